@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
+#include "drovanel/base/utf8.h"
 #include "engine/engine.h"
 #include "hangul.h"
 #include "sample_text.h"
-#include "utf8.h"
 
 namespace e = drovanel_core::engine;
 
@@ -40,7 +40,7 @@ std::string mixed_text(std::size_t n, bool spaces) {
   for (std::size_t i = 0, chars = 0; chars < n;) {
     if (i == round.size()) i = 0;
     std::size_t len;
-    const char32_t c = drovanel_core::utf8::decode(round, i, len);
+    const char32_t c = drovanel_core::base::utf8::decode(round, i, len);
     if (spaces || (c != ' ' && c != '\n')) {
       text.append(round, i, len);
       ++chars;

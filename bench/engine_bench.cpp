@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "drovanel/base/utf8.h"
 #include "engine/engine.h"
-#include "sample_text.h"
 #include "hangul.h"
-#include "utf8.h"
+#include "sample_text.h"
 
 namespace e = drovanel_core::engine;
 

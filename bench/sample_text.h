@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "drovanel/base/utf8.h"
 #include "hangul.h"
-#include "utf8.h"
 
 namespace drovanel_bench {
 
@@ -49,7 +49,7 @@ inline std::vector<std::uint32_t> sample_keys() {
       const std::string typed = drovanel_core::hangul::hangul_to_keys(word);
       for (std::size_t i = 0; i < typed.size();) {
         std::size_t len;
-        keys.push_back(drovanel_core::utf8::decode(typed, i, len));
+        keys.push_back(drovanel_core::base::utf8::decode(typed, i, len));
         i += len;
       }
     }

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "atomic_file.h"
+#include "drovanel/base/atomic_file.h"
+#include "drovanel/base/utf8.h"
 #include "drovanel/dv.h"
 #include "hangul.h"
-#include "utf8.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ struct Screen {
     const std::string_view ins(e.insert ? e.insert : "");
     for (std::size_t i = 0; i < ins.size();) {
       std::size_t len;
-      text.push_back(drovanel_core::utf8::decode(ins, i, len));
+      text.push_back(drovanel_core::base::utf8::decode(ins, i, len));
       i += len;
     }
     if (e.pass_key && key) {
@@ -82,7 +82,7 @@ struct Screen {
 
   std::string utf8() const {
     std::string out;
-    for (char32_t c : text) drovanel_core::utf8::append(out, c);
+    for (char32_t c : text) drovanel_core::base::utf8::append(out, c);
     return out;
   }
 };
@@ -108,7 +108,7 @@ struct Typist {
     } else if (c == 8) {
       name = "{B}";
     } else {
-      drovanel_core::utf8::append(name, c);
+      drovanel_core::base::utf8::append(name, c);
     }
     report(name, e);
     screen.apply(e, c);
@@ -163,7 +163,7 @@ struct Typist {
         continue;
       }
       std::size_t len;
-      const char32_t c = drovanel_core::utf8::decode(s, i, len);
+      const char32_t c = drovanel_core::base::utf8::decode(s, i, len);
       key(c);
       i += len;
     }
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (data_dir && !drovanel_core::atomic_file::make_dirs(*data_dir)) {
+  if (data_dir && !drovanel_core::base::atomic_file::make_dirs(*data_dir)) {
     return fail("--data-dir " + *data_dir + " is not a directory and cannot be made one");
   }
 
@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
   }
 
   const std::string input = read_all(std::cin);
-  if (!drovanel_core::utf8::valid(input)) return fail("standard input is not UTF-8");
+  if (!drovanel_core::base::utf8::valid(input)) return fail("standard input is not UTF-8");
   // The engine takes C strings: a NUL would end the text early.
   if (input.find('\0') != std::string::npos) return fail("standard input holds a NUL byte");
 

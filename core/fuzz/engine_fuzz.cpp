@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "drovanel/base/utf8.h"
 #include "engine/engine.h"
-#include "utf8.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr char32_t kSpecial[] = {' ', '\t', '\n', '.', ',', '!', '?', '\'', '"',
                                  0xFE0F, 0xD800, 0x110000, 0xE9};
 
 void check(const e::Edit& ed) {
-  if (!drovanel_core::utf8::valid(ed.text)) std::abort();
+  if (!drovanel_core::base::utf8::valid(ed.text)) std::abort();
 }
 
 }  // namespace
@@ -73,14 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 14: {
         const std::string_view text = take_text(arg);
-        eng->set_context(drovanel_core::utf8::valid(text) ? text : std::string_view{});
+        eng->set_context(drovanel_core::base::utf8::valid(text) ? text : std::string_view{});
         break;
       }
       case 15: {
         const std::string_view text = take_text(arg);
-        if (drovanel_core::utf8::valid(text)) {
+        if (drovanel_core::base::utf8::valid(text)) {
           const std::string out = eng->convert_text(text, next() % 4);
-          if (!drovanel_core::utf8::valid(out)) std::abort();
+          if (!drovanel_core::base::utf8::valid(out)) std::abort();
         }
         (void)eng->preview_json();
         break;

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "json.h"
+#include "drovanel/base/json.h"
 
 namespace {
 
-namespace json = drovanel_core::json;
+namespace json = drovanel_core::base::json;
 
 void write(const json::J& v, std::string& out) {
   switch (v.kind()) {

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
   for (const bool verify : {false, true}) {
     auto lex = lexicon::Lex::from_payload(
-        bytes, drovanel_core::pack::Storage::of_static(bytes), verify);
+        bytes, drovanel_core::base::mapped::Storage::of_static(bytes), verify);
     if (!lex) continue;
     check(lex->kuni().size() == lexicon::kKuniSize);
     lookups(*lex, bytes);

@@ -39,7 +39,7 @@ std::atomic<std::size_t> parses{0};
 Lex parse_embedded() {
   parses.fetch_add(1);
   const auto bytes = embedded::payload();
-  auto lex = Lex::from_payload(bytes, pack::Storage::of_static(bytes), false);
+  auto lex = Lex::from_payload(bytes, base::mapped::Storage::of_static(bytes), false);
   if (!lex) {
     std::fputs("embedded lexicon is valid\n", stderr);
     std::abort();

@@ -1,24 +1,17 @@
 #include "fst.h"
 
-#include "crc32c.h"
+#include "drovanel/base/bytes.h"
+#include "drovanel/base/crc32c.h"
 
 namespace drovanel_core::fst {
 namespace {
 
-std::uint64_t le64(const std::uint8_t* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-
-std::uint32_t le32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
+using base::bytes::le32;
+using base::bytes::le64;
 
 }  // namespace
 
-Result<FstMap, OpenError> FstMap::open(Bytes bytes) {
+base::Result<FstMap, OpenError> FstMap::open(Bytes bytes) {
   const std::size_t size = bytes.size();
   if (size < kHeaderBytes + kFooterBytes) return OpenError{FormatError{size}};
   const std::uint8_t* p = bytes.data();
@@ -40,9 +33,9 @@ Result<FstMap, OpenError> FstMap::open(Bytes bytes) {
   return m;
 }
 
-Result<void, VerifyError> FstMap::verify() const {
+base::Result<void, VerifyError> FstMap::verify() const {
   if (!has_checksum_) return VerifyError{ChecksumMissing{}};
-  const std::uint32_t computed = crc32c::masked(bytes_.first(bytes_.size() - 4));
+  const std::uint32_t computed = base::crc32c::masked(bytes_.first(bytes_.size() - 4));
   if (computed != checksum_) return VerifyError{ChecksumMismatch{checksum_, computed}};
   return {};
 }

@@ -11,7 +11,8 @@
 #include <string_view>
 #include <variant>
 
-#include "result.h"
+#include "drovanel/base/bytes.h"
+#include "drovanel/base/result.h"
 
 namespace drovanel_core::fst {
 
@@ -118,9 +119,9 @@ class FstMap {
   FstMap() = default;
 
   // Checks the header and footer; does not check the nodes.
-  static Result<FstMap, OpenError> open(Bytes bytes);
+  static base::Result<FstMap, OpenError> open(Bytes bytes);
   // Compares the stored checksum with the masked CRC-32C of the bytes before it.
-  Result<void, VerifyError> verify() const;
+  base::Result<void, VerifyError> verify() const;
 
   std::optional<std::uint64_t> get(Bytes key) const;
   std::optional<std::uint64_t> get(std::string_view key) const {
@@ -167,14 +168,10 @@ inline FstNode::FstNode(Bytes bytes, std::uint64_t version, std::uint64_t addr)
 
 inline std::uint64_t FstNode::read(std::uint64_t pos, unsigned width) const {
   if (pos + 8 <= size_) {
-    std::uint64_t v;
-    std::memcpy(&v, data_ + pos, 8);
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    const std::uint64_t v = base::bytes::le64(data_ + pos);
     return width >= 8 ? v : v & ((std::uint64_t{1} << (8 * width)) - 1);
   }
-  std::uint64_t v = 0;
-  for (unsigned i = width; i-- > 0;) v = (v << 8) | data_[pos + i];
-  return v;
+  return base::bytes::le(data_ + pos, width);
 }
 
 inline void FstNode::decode_one(std::uint8_t state) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "utf8.h"
+#include "drovanel/base/utf8.h"
 
 namespace drovanel_core::hangul {
 namespace {
@@ -211,7 +211,7 @@ void HBuf::push(char32_t c) {
   if (count >= kBufChars) return;
   // The text is sized for 3-byte characters; a wider one may not fit.
   char bytes[4];
-  const std::size_t n = utf8::encode(c, bytes);
+  const std::size_t n = base::utf8::encode(c, bytes);
   if (len + n > kBufBytes) return;
   std::memcpy(text + len, bytes, n);
   len += n;
@@ -224,7 +224,7 @@ void flush(State& st, std::string& out, std::size_t& syllables, std::size_t& jam
   bool is_syl;
   const char32_t c = emitted(st, is_syl);
   if (c != kEmpty) {
-    utf8::append(out, c);
+    base::utf8::append(out, c);
     if (is_syl) {
       ++syllables;
     } else {
@@ -251,7 +251,7 @@ Composed compose(std::string_view text) {
   auto emit = [&] { flush(st, r.text, r.syllables, r.jamo); };
   for (std::size_t i = 0; i < text.size();) {
     std::size_t len;
-    const char32_t c = utf8::decode(text, i, len);
+    const char32_t c = base::utf8::decode(text, i, len);
     if (auto j = key_to_jamo(c)) {
       step(st, *j, emit);
     } else {
@@ -286,7 +286,7 @@ void push_hangul_keys(char32_t c, std::string& out) {
   } else if (auto k = jamo_to_key(c)) {
     out.append(*k);
   } else {
-    utf8::append(out, c);
+    base::utf8::append(out, c);
   }
 }
 
@@ -295,7 +295,7 @@ std::string hangul_to_keys(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     std::size_t len;
-    const char32_t c = utf8::decode(text, i, len);
+    const char32_t c = base::utf8::decode(text, i, len);
     if (is_syllable(c) || is_compat_jamo(c)) {
       push_hangul_keys(c, out);
     } else {
@@ -313,7 +313,7 @@ bool is_hangul_char(char32_t c) {
 bool has_hangul(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     std::size_t len;
-    if (is_hangul_char(utf8::decode(s, i, len))) return true;
+    if (is_hangul_char(base::utf8::decode(s, i, len))) return true;
     i += len;
   }
   return false;

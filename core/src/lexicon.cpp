@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "utf8.h"
+#include "drovanel/base/bytes.h"
+#include "drovanel/base/utf8.h"
 
 namespace drovanel_core::lexicon {
 namespace {
@@ -12,10 +13,7 @@ constexpr std::size_t kTableStart = 12;
 constexpr std::size_t kEntrySize = 12;
 constexpr std::uint32_t kMaxSections = 64;
 
-std::uint32_t u32_at(Bytes b, std::size_t at) {
-  return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
-         std::uint32_t{b[at + 3]} << 24;
-}
+std::uint32_t u32_at(Bytes b, std::size_t at) { return base::bytes::le32(b.data() + at); }
 
 struct Table {
   Bytes payload;
@@ -95,7 +93,7 @@ struct PathEntry {
 
 std::string_view debug_text(LexError e) { return e == LexError::Format ? "Format" : "Section"; }
 
-Result<Lex, LexError> Lex::from_payload(Bytes payload, pack::Storage storage, bool verify) {
+base::Result<Lex, LexError> Lex::from_payload(Bytes payload, base::mapped::Storage storage, bool verify) {
   // storage is released with this frame on every early return.
   const std::size_t size = payload.size();
   if (size < kTableStart || std::memcmp(payload.data(), "DVLX", 4) != 0 || u32_at(payload, 4) != 1)
@@ -137,7 +135,7 @@ Result<Lex, LexError> Lex::from_payload(Bytes payload, pack::Storage storage, bo
 
   const auto typo = table.find("TYPO");
   const auto meta = table.find("META");
-  if (!typo || !meta || !utf8::valid(text_of(*meta))) return LexError::Section;
+  if (!typo || !meta || !base::utf8::valid(text_of(*meta))) return LexError::Section;
 
   Lex lex;
   const std::string_view meta_text = text_of(*meta);
@@ -230,7 +228,7 @@ std::vector<std::string> complete(const fst::FstMap& map, Bytes prefix, std::siz
   }
   if (out.size() > n) out.resize(n);
   for (std::string& t : out)
-    if (!utf8::valid(t)) t = utf8::lossy(t);
+    if (!base::utf8::valid(t)) t = base::utf8::lossy(t);
   return out;
 }
 

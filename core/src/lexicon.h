@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "drovanel/base/bytes.h"
+#include "drovanel/base/mapped.h"
+#include "drovanel/base/result.h"
 #include "fst.h"
-#include "pack/storage.h"
-#include "result.h"
 
 namespace drovanel_core::lexicon {
 
@@ -128,7 +129,7 @@ class Lex {
   // Checks and parses payload, which lies inside storage's bytes. With
   // verify, both maps' checksums are checked too. On failure the storage is
   // released before the error is returned.
-  static Result<Lex, LexError> from_payload(Bytes payload, pack::Storage storage, bool verify);
+  static base::Result<Lex, LexError> from_payload(Bytes payload, base::mapped::Storage storage, bool verify);
 
   // The built-in lexicon, parsed on first use (once, whatever the number
   // of threads asking) and kept for the life of the process. A built-in
@@ -186,20 +187,12 @@ class Lex {
   // "pack" for a verified payload, else "embedded".
   std::string_view source() const { return verified_ ? "pack" : "embedded"; }
 
-  const pack::Storage& storage() const { return storage_; }
+  const base::mapped::Storage& storage() const { return storage_; }
 
  private:
   Lex() = default;
 
-  static std::uint32_t le16(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;
-  }
-  static std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-           std::uint32_t{p[3]} << 24;
-  }
-
-  pack::Storage storage_;
+  base::mapped::Storage storage_;
   fst::FstMap korean_;
   fst::FstMap english_;
   Bytes kuni_, kbix_, kb2u_, kbco_, etri_;
@@ -212,12 +205,12 @@ class Lex {
 inline float Lex::ko_bigram(std::uint32_t prev, std::uint32_t cur) const {
   if (prev > kBoundary || cur > kBoundary) return kBadTokenCost;
   // Rows were checked at parsing: they ascend and end at the entry count.
-  std::size_t lo = le32(kbix_.data() + 4 * prev);
-  std::size_t hi = le32(kbix_.data() + 4 * (prev + 1));
+  std::size_t lo = base::bytes::le32(kbix_.data() + 4 * prev);
+  std::size_t hi = base::bytes::le32(kbix_.data() + 4 * (prev + 1));
   const std::uint8_t* second = kb2u_.data();
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    const std::uint32_t s = le16(second + 2 * mid);
+    const std::uint32_t s = base::bytes::le16(second + 2 * mid);
     if (s == cur) return static_cast<float>(kbco_[mid]) * 0.125f;
     if (s < cur)
       lo = mid + 1;

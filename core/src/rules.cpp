@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "utf8.h"
+#include "drovanel/base/utf8.h"
 
 namespace drovanel_core::rules {
 
@@ -77,7 +77,7 @@ bool apply_word(std::string_view line, Rules& r) {
 }  // namespace
 
 Result<Rules> parse_payload(std::string_view text) {
-  if (!utf8::valid(text)) return Refused{pack::kBadPayload};
+  if (!base::utf8::valid(text)) return Refused{pack::kBadPayload};
   Rules r;
   bool has_version = false;
   while (!text.empty()) {

@@ -1,4 +1,5 @@
 #include "decide/cost.h"
+#include "drovanel/base/ascii.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(DecideCost, KoreanShiftPenalties) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     std::string lower = c.keys;
-    for (char& ch : lower) ch = d::to_lower(ch);
+    for (char& ch : lower) ch = drovanel_core::base::ascii::to_lower(ch);
     // Compare readings of the same jamo: the penalty is what is left.
     const d::KoScan scan = d::ko_scan(lex, lower);
     const float base = d::ko_cost_scan(scan, lower, true, none, c.mode, lex);

@@ -1,4 +1,5 @@
 #include "decide/segment.h"
+#include "drovanel/base/ascii.h"
 
 #include <gtest/gtest.h>
 
@@ -290,7 +291,7 @@ TEST(DecideSegment, MeasurementPrefix) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     std::string lower = c.keys;
-    for (char& ch : lower) ch = d::to_lower(ch);
+    for (char& ch : lower) ch = drovanel_core::base::ascii::to_lower(ch);
     EXPECT_EQ(d::measurement_prefix(c.keys, lower), c.want);
   }
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "json.h"
+#include "drovanel/base/json.h"
 #include "user_dict_text.h"
 
 namespace dm = drovanel_core::dict_merge;

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "dict_merge.h"
-#include "json.h"
-#include "user_dict_text.h"
+#include "drovanel/base/json.h"
 #include "lock_holder.h"
 #include "temp_dir.h"
+#include "user_dict_text.h"
 
 namespace fs = std::filesystem;
 using drovanel_core::dict_merge::dict_eq;

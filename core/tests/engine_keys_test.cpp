@@ -396,13 +396,13 @@ TEST(EngineKeys, ScreenFollowsTheEngine) {
         ed = &eng->key_ref(c == U'\b' ? e::kBackspace : c, c >= 'A' && c <= 'Z' ? e::kKeyShift : 0);
       }
       const bool deletes = c == U'\b' && roll >= 4;
-      for (std::uint32_t n = ed->back; n > 0 && !screen.empty(); --n) screen.resize(drovanel_core::utf8::last_start(screen));
+      for (std::uint32_t n = ed->back; n > 0 && !screen.empty(); --n) screen.resize(drovanel_core::base::utf8::last_start(screen));
       screen += ed->text;
       if (ed->pass && roll >= 4) {
         if (deletes) {
-          if (!screen.empty()) screen.resize(drovanel_core::utf8::last_start(screen));
+          if (!screen.empty()) screen.resize(drovanel_core::base::utf8::last_start(screen));
         } else {
-          drovanel_core::utf8::append(screen, c);
+          drovanel_core::base::utf8::append(screen, c);
         }
       }
       if (eng->history.empty() && eng->tok.empty()) screen.clear();  // reset or emoji

@@ -3,10 +3,10 @@
 #include <random>
 #include <string>
 
+#include "drovanel/base/utf8.h"
 #include "engine/engine.h"
 #include "fixture_engine.h"
 #include "temp_dir.h"
-#include "utf8.h"
 
 namespace e = drovanel_core::engine;
 using drovanel_test::engine_on;
@@ -20,7 +20,7 @@ std::unique_ptr<e::Engine> fresh() { return e::Engine::create(std::nullopt); }
 // The screen after an edit that is not a key's (undo): delete, then insert.
 void show(std::string& screen, const e::Edit& ed) {
   for (std::uint32_t n = ed.back; n > 0 && !screen.empty(); --n)
-    screen.resize(drovanel_core::utf8::last_start(screen));
+    screen.resize(drovanel_core::base::utf8::last_start(screen));
   screen += ed.text;
 }
 
@@ -378,9 +378,9 @@ TEST(EngineToggle, ScreenFollowsTheEngine) {
         const e::Edit& ed = eng->key_ref(c == U'\b' ? e::kBackspace : c, c >= 'A' && c <= 'Z' ? e::kKeyShift : 0);
         show(screen, ed);
         if (ed.pass && c != U'\b')
-          drovanel_core::utf8::append(screen, c);
+          drovanel_core::base::utf8::append(screen, c);
         else if (ed.pass && !screen.empty())
-          screen.resize(drovanel_core::utf8::last_start(screen));
+          screen.resize(drovanel_core::base::utf8::last_start(screen));
       } else if (roll < 13) {
         show(screen, eng->toggle_ref(false));
         if (roll == 12) show(screen, eng->toggle_ref(true));

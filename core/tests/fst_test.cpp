@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "crc32c.h"
+#include "drovanel/base/crc32c.h"
 #include "fst_builder.h"
 
 namespace fst = drovanel_core::fst;
@@ -50,7 +50,7 @@ Bytes hand_map(std::uint64_t version, const Bytes& nodes, std::uint64_t count, s
   b.insert(b.end(), nodes.begin(), nodes.end());
   put_le(b, count, 8);
   put_le(b, root, 8);
-  if (version == 3) put_le(b, drovanel_core::crc32c::masked(b), 4);
+  if (version == 3) put_le(b, drovanel_core::base::crc32c::masked(b), 4);
   return b;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "alloc_counter.h"
-#include "utf8.h"
+#include "drovanel/base/utf8.h"
 
 namespace h = drovanel_core::hangul;
 
@@ -139,7 +139,7 @@ TEST(Hangul, RoundTripAllSyllables) {
   for (char32_t s = 0xAC00; s <= 0xD7A3; ++s) {
     text.clear();
     char b[4];
-    text.append(b, drovanel_core::utf8::encode(s, b));
+    text.append(b, drovanel_core::base::utf8::encode(s, b));
     const std::string keys = h::hangul_to_keys(text);
     h::compose_into(keys, buf);
     ASSERT_EQ(buf.str(), text) << keys;
@@ -157,7 +157,7 @@ TEST(Hangul, BufferKeepsToItsBytes) {
     for (int i = 0; i < 100; ++i) buf.push(k.c);
     EXPECT_EQ(buf.count, k.count);
     EXPECT_EQ(buf.len, k.count * k.width);
-    EXPECT_TRUE(drovanel_core::utf8::valid(buf.str()));
+    EXPECT_TRUE(drovanel_core::base::utf8::valid(buf.str()));
   }
 }
 

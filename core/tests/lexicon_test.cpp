@@ -23,11 +23,12 @@
 
 namespace lexicon = drovanel_core::lexicon;
 namespace pack = drovanel_core::pack;
+namespace base = drovanel_core::base;
 using drovanel_test::FixtureLex;
 using drovanel_test::Section;
 using lexicon::Lex;
 using lexicon::LexError;
-using drovanel_core::Result;
+using drovanel_core::base::Result;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -57,7 +58,7 @@ Result<Lex, LexError> parse(const Bytes& bytes, bool verify) {
   auto data = std::make_unique<std::uint8_t[]>(bytes.size() + 1);
   std::memcpy(data.get(), bytes.data(), bytes.size());
   const std::span<const std::uint8_t> view(data.get(), bytes.size());
-  return Lex::from_payload(view, pack::Storage::of_heap(std::move(data), bytes.size()), verify);
+  return Lex::from_payload(view, base::mapped::Storage::of_heap(std::move(data), bytes.size()), verify);
 }
 
 const Bytes& good_payload() {
@@ -283,7 +284,7 @@ TEST(LexParse, FailureReleasesAMappedStorage) {
     drovanel_test::write_file(path, std::string(c.payload.begin(), c.payload.end()));
     auto storage = pack::read_file(path, 0, 1 << 20, true);
     ASSERT_TRUE(storage);
-    ASSERT_EQ(storage->kind(), pack::Storage::Kind::Mapped);
+    ASSERT_EQ(storage->kind(), base::mapped::Storage::Kind::Mapped);
     const auto bytes = storage->bytes();
     ASSERT_NE(drovanel_test::read_file("/proc/self/maps").find(path), std::string::npos);
     const auto lex = Lex::from_payload(bytes, std::move(*storage), true);
@@ -597,7 +598,7 @@ TEST(LexEmbedded, SectionsPointIntoTheLinkedConstant) {
   const auto inside = [&](std::span<const std::uint8_t> s) {
     return s.data() >= constant.data() && s.data() + s.size() <= constant.data() + constant.size();
   };
-  EXPECT_EQ(lex.storage().kind(), pack::Storage::Kind::Static);
+  EXPECT_EQ(lex.storage().kind(), base::mapped::Storage::Kind::Static);
   EXPECT_EQ(lex.storage().bytes().data(), constant.data());
   EXPECT_EQ(constant.size(), drovanel_test::manifest_number({"payload", "size"}));
   for (const auto s : {lex.kuni(), lex.kbix(), lex.kb2u(), lex.kbco(), lex.etri(),

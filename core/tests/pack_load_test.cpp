@@ -12,6 +12,7 @@
 
 namespace pack = drovanel_core::pack;
 namespace sign = drovanel_tools::sign;
+namespace base = drovanel_core::base;
 using drovanel_test::FixtureLex;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -61,8 +62,8 @@ bool mapped(const std::string& path) {
 
 // Turns mapping off for one scope.
 struct NoMapping {
-  NoMapping() { pack::disable_mapping_for_testing(true); }
-  ~NoMapping() { pack::disable_mapping_for_testing(false); }
+  NoMapping() { base::mapped::disable_mapping_for_testing(true); }
+  ~NoMapping() { base::mapped::disable_mapping_for_testing(false); }
 };
 
 void expect_loaded(const pack::Loaded& l) {
@@ -89,7 +90,7 @@ TEST(PackLoad, MappedPackIsOwnedByItsLexicon) {
   {
     auto loaded = pack::load(path, test_key().public_key);
     ASSERT_TRUE(loaded) << loaded.code();
-    EXPECT_EQ(loaded->lex.storage().kind(), pack::Storage::Kind::Mapped);
+    EXPECT_EQ(loaded->lex.storage().kind(), base::mapped::Storage::Kind::Mapped);
     EXPECT_EQ(loaded->lex.storage().bytes().size(), file.size());
     expect_loaded(*loaded);
     EXPECT_TRUE(mapped(path));
@@ -109,7 +110,7 @@ TEST(PackLoad, HeapFallbackGivesTheSameLexicon) {
   NoMapping no_mapping;
   auto loaded = pack::load(path, test_key().public_key);
   ASSERT_TRUE(loaded) << loaded.code();
-  EXPECT_EQ(loaded->lex.storage().kind(), pack::Storage::Kind::Heap);
+  EXPECT_EQ(loaded->lex.storage().kind(), base::mapped::Storage::Kind::Heap);
   EXPECT_FALSE(mapped(path));
   expect_loaded(*loaded);
 }
@@ -172,9 +173,9 @@ TEST(PackLoad, RefusalCodes) {
     const std::string path = write_pack(dir, "case" + std::to_string(n++) + ".dvpk", c.file());
     for (const bool map : {true, false}) {
       SCOPED_TRACE(map ? "mapped" : "heap");
-      pack::disable_mapping_for_testing(!map);
+      base::mapped::disable_mapping_for_testing(!map);
       const auto loaded = pack::load(path, test_key().public_key);
-      pack::disable_mapping_for_testing(false);
+      base::mapped::disable_mapping_for_testing(false);
       EXPECT_EQ(loaded.code(), c.want);
       if (!loaded) {
         EXPECT_FALSE(mapped(path));  // released on refusal

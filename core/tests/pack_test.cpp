@@ -19,6 +19,7 @@
 namespace pack = drovanel_core::pack;
 namespace sign = drovanel_tools::sign;
 namespace fs = std::filesystem;
+namespace base = drovanel_core::base;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -289,7 +290,7 @@ class PackFile : public testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    pack::disable_mapping_for_testing(false);
+    base::mapped::disable_mapping_for_testing(false);
     fs::remove_all(dir_);
   }
 
@@ -340,13 +341,13 @@ TEST_F(PackFile, LoadBytesCodes) {
       {"64 MiB + 1", sparse("64m1.dvpk", header_64mib, (64u << 20) + 1), -2, 0},
   };
   for (bool heap : {false, true}) {
-    pack::disable_mapping_for_testing(heap);
+    base::mapped::disable_mapping_for_testing(heap);
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (heap ? " (heap)" : " (mapped)"));
       auto s = pack::load_bytes(c.path);
       ASSERT_EQ(s.code(), c.want);
       if (!s) continue;
-      EXPECT_EQ(s->kind(), heap ? pack::Storage::Kind::Heap : pack::Storage::Kind::Mapped);
+      EXPECT_EQ(s->kind(), heap ? base::mapped::Storage::Kind::Heap : base::mapped::Storage::Kind::Mapped);
       EXPECT_EQ(pack::verify_with_meta(s->bytes(), test_key().public_key).code(), c.then);
     }
   }
@@ -358,13 +359,13 @@ TEST_F(PackFile, MappedAndHeapGiveTheSameResult) {
 
   auto mapped = pack::load_bytes(path);
   ASSERT_TRUE(mapped);
-  EXPECT_EQ(mapped->kind(), pack::Storage::Kind::Mapped);
+  EXPECT_EQ(mapped->kind(), base::mapped::Storage::Kind::Mapped);
   EXPECT_TRUE(mapped_now(path));
 
-  pack::disable_mapping_for_testing(true);
+  base::mapped::disable_mapping_for_testing(true);
   auto heap = pack::load_bytes(path);
   ASSERT_TRUE(heap);
-  EXPECT_EQ(heap->kind(), pack::Storage::Kind::Heap);
+  EXPECT_EQ(heap->kind(), base::mapped::Storage::Kind::Heap);
 
   const auto a = mapped->bytes(), b = heap->bytes();
   EXPECT_TRUE(std::equal(a.begin(), a.end(), good.begin(), good.end()));
@@ -377,17 +378,17 @@ TEST_F(PackFile, MappedAndHeapGiveTheSameResult) {
 
   // Moving the storage keeps the bytes where they are; dropping it unmaps.
   const std::uint8_t* where = a.data();
-  pack::Storage moved = std::move(*mapped);
+  base::mapped::Storage moved = std::move(*mapped);
   EXPECT_EQ(moved.bytes().data(), where);
   EXPECT_TRUE(mapped_now(path));
-  moved = pack::Storage();
+  moved = base::mapped::Storage();
   EXPECT_FALSE(mapped_now(path));
 }
 
 TEST(PackStorage, StaticBytesAreBorrowed) {
   static const std::uint8_t bytes[] = {1, 2, 3};
-  pack::Storage s = pack::Storage::of_static(bytes);
-  EXPECT_EQ(s.kind(), pack::Storage::Kind::Static);
+  base::mapped::Storage s = base::mapped::Storage::of_static(bytes);
+  EXPECT_EQ(s.kind(), base::mapped::Storage::Kind::Static);
   EXPECT_EQ(s.bytes().data(), bytes);
   EXPECT_EQ(s.bytes().size(), 3u);
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "json.h"
+#include "drovanel/base/json.h"
 #include "lock_holder.h"
 #include "temp_dir.h"
 
@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 namespace {
 
 Stats parse(const char* text) {
-  const auto v = drovanel_core::json::parse(text);
+  const auto v = drovanel_core::base::json::parse(text);
   return v ? Stats::from_json(*v) : Stats{};
 }
 

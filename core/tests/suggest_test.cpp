@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "drovanel/base/utf8.h"
 #include "fixture_lex.h"
 #include "model/keyboard.h"
-#include "utf8.h"
 
 namespace model = drovanel_core::model;
 using drovanel_core::lexicon::Lex;
@@ -47,7 +47,7 @@ std::string repeat(std::string_view s, int n) {
 
 std::string text_of(char32_t c) {
   std::string s;
-  drovanel_core::utf8::append(s, c);
+  drovanel_core::base::utf8::append(s, c);
   return s;
 }
 

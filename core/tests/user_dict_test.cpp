@@ -6,11 +6,11 @@
 
 #include "alloc_counter.h"
 #include "dict_merge.h"
+#include "drovanel/base/json.h"
 #include "engine/keys.h"
-#include "json.h"
 #include "user_dict_text.h"
 
-namespace json = drovanel_core::json;
+namespace json = drovanel_core::base::json;
 using drovanel_core::engine::to_keys;
 using drovanel_core::engine::UserDict;
 

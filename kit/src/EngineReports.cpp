@@ -1,13 +1,13 @@
 #include "EngineReports.h"
 
 #include "JsonRead.h"
-#include "json.h"
+#include "drovanel/base/json.h"
 
 namespace DrovanelKit {
 
 namespace {
 
-using drovanel_core::json::J;
+using drovanel_core::base::json::J;
 
 // Reads the members of an object strictly: a required member must be there
 // with its type; an optional one may be absent or null. Any mismatch fails
@@ -58,7 +58,7 @@ class StrictReader {
 // object or any member failed. Members are read in the order of the braces.
 template <typename T, typename Fill>
 std::optional<T> decodeObject(std::string_view json, Fill fill) {
-  std::optional<J> v = drovanel_core::json::parse(json);
+  std::optional<J> v = drovanel_core::base::json::parse(json);
   if (!v || !v->is_object()) return std::nullopt;
   StrictReader r(*v);
   T out = fill(r);
@@ -69,7 +69,7 @@ std::optional<T> decodeObject(std::string_view json, Fill fill) {
 std::vector<std::string> wordList(const J& object, std::string_view key) {
   std::vector<std::string> out;
   const J* member = object.get(key);
-  const drovanel_core::json::Array* items = member ? member->as_array() : nullptr;
+  const drovanel_core::base::json::Array* items = member ? member->as_array() : nullptr;
   if (!items) return out;
   for (const J& item : *items) {
     if (const std::string* s = item.as_string()) {
@@ -105,7 +105,7 @@ std::optional<EngineStats> EngineStats::decode(std::string_view json) {
 }
 
 EngineUserDict EngineUserDict::parse(std::string_view json) {
-  std::optional<J> v = drovanel_core::json::parse(json);
+  std::optional<J> v = drovanel_core::base::json::parse(json);
   if (!v || !v->is_object()) return {};
   return {wordList(*v, "keep"), wordList(*v, "force"), wordList(*v, "learned")};
 }

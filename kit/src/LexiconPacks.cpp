@@ -5,7 +5,7 @@
 #include <compare>
 #include <system_error>
 
-#include "data_dir.h"
+#include "drovanel/base/data_dir.h"
 
 namespace DrovanelKit::LexiconPacks {
 
@@ -67,7 +67,7 @@ std::vector<std::string> listing(const fs::path& dir) {
 
 }  // namespace
 
-fs::path userDir() { return drovanel_core::data_dir::resolve().path / "packs"; }
+fs::path userDir() { return drovanel_core::base::data_dir::resolve().path / "packs"; }
 
 std::optional<fs::path> bundledDir() {
   fs::path share(DROVANEL_SHARE_DIR);

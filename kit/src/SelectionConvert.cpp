@@ -1,17 +1,17 @@
 #include "SelectionConvert.h"
 
-#include "json.h"
-#include "utf8.h"
+#include "drovanel/base/json.h"
+#include "drovanel/base/utf8.h"
 
 namespace DrovanelKit::SelectionConvert {
 
 namespace {
 
-namespace utf8 = drovanel_core::utf8;
+namespace utf8 = drovanel_core::base::utf8;
 
 bool isBlank(std::string_view text) {
   for (std::size_t i = 0, len = 0; i < text.size(); i += len) {
-    if (!drovanel_core::json::is_white_space(utf8::decode(text, i, len))) return false;
+    if (!utf8::is_white_space(utf8::decode(text, i, len))) return false;
   }
   return true;
 }

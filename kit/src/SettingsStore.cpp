@@ -6,15 +6,15 @@
 #include <utility>
 
 #include "JsonRead.h"
-#include "atomic_file.h"
-#include "data_dir.h"
-#include "json.h"
+#include "drovanel/base/atomic_file.h"
+#include "drovanel/base/data_dir.h"
+#include "drovanel/base/json.h"
 
 namespace DrovanelKit {
 
 namespace {
 
-namespace json = drovanel_core::json;
+namespace json = drovanel_core::base::json;
 
 constexpr std::string_view kFileName = "settings.json";
 
@@ -91,10 +91,10 @@ std::string DrovSettings::toJSON() const {
   return out + "}\n";
 }
 
-std::filesystem::path SettingsStore::defaultDir() { return drovanel_core::data_dir::resolve().path; }
+std::filesystem::path SettingsStore::defaultDir() { return drovanel_core::base::data_dir::resolve().path; }
 
 SettingsStore::SettingsStore(std::filesystem::path dir) : dir_(std::move(dir)) {
-  drovanel_core::atomic_file::make_dirs(dir_.string());
+  drovanel_core::base::atomic_file::make_dirs(dir_.string());
   std::ifstream in(dir_ / kFileName, std::ios::binary);
   if (!in) return;
   std::ostringstream text;
@@ -139,7 +139,7 @@ SettingsWrite SettingsStore::replace(DrovSettings next) {
 }
 
 bool SettingsStore::save() const {
-  return drovanel_core::atomic_file::write(dir_.string(), kFileName, settings_.toJSON());
+  return drovanel_core::base::atomic_file::write(dir_.string(), kFileName, settings_.toJSON());
 }
 
 }  // namespace DrovanelKit

@@ -1,12 +1,12 @@
 #include "TextBuffer.h"
 
-#include "utf8.h"
+#include "drovanel/base/utf8.h"
 
 namespace DrovanelKit {
 
 namespace {
 
-namespace utf8 = drovanel_core::utf8;
+namespace utf8 = drovanel_core::base::utf8;
 
 // Scalars that belong to the character before them: combining marks,
 // variation selectors, emoji modifiers, tags and the zero-width joiner. With

@@ -19,9 +19,9 @@
 
 #include "decide/analyze.h"
 #include "decide/cost.h"
+#include "drovanel/base/utf8.h"
 #include "hangul.h"
 #include "lexicon.h"
-#include "utf8.h"
 
 namespace d = drovanel_core::decide;
 namespace h = drovanel_core::hangul;
@@ -45,7 +45,7 @@ bool to_token(std::string_view text, Token& t) {
   bool ko = false, en = false;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t len;
-    const char32_t c = drovanel_core::utf8::decode(text, i, len);
+    const char32_t c = drovanel_core::base::utf8::decode(text, i, len);
     if (h::is_syllable(c) || h::is_compat_jamo(c)) {
       h::push_hangul_keys(c, t.keys);
       ko = true;

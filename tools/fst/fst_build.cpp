@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "drovanel/base/atomic_file.h"
 #include "fst_builder.h"
 
 namespace {
@@ -42,17 +43,10 @@ int fail(const std::string& msg) {
 }
 
 bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    f.flush();
-    if (!f) {
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  return std::rename(tmp.c_str(), path.c_str()) == 0;
+  namespace atomic_file = drovanel_core::base::atomic_file;
+  return atomic_file::write_path(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+      atomic_file::kPublicMode);
 }
 
 const char* status_text(InsertStatus s) {

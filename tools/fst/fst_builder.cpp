@@ -8,7 +8,8 @@
 
 #include <sys/mman.h>
 
-#include "crc32c.h"
+#include "drovanel/base/bytes.h"
+#include "drovanel/base/crc32c.h"
 #include "fst.h"
 
 namespace drovanel_tools::fst {
@@ -222,7 +223,7 @@ struct Builder::Impl {
     const std::uint64_t root = count == 0 ? 0 : compile(stack[0]);
     put(count, 8);
     put(root, 8);
-    put(drovanel_core::crc32c::masked(out), 4);
+    put(drovanel_core::base::crc32c::masked(out), 4);
     return std::move(out);
   }
 
@@ -313,7 +314,7 @@ struct Builder::Impl {
   }
 
   void put(std::uint64_t v, unsigned width) {
-    for (unsigned i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    drovanel_core::base::bytes::append_le(out, v, width);
   }
 
   std::vector<Unfinished> stack;  // stack[0] is the root; the first depth are in use

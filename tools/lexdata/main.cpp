@@ -17,6 +17,7 @@
 #include <unordered_set>
 
 #include "decide/tables.h"
+#include "drovanel/base/bytes.h"
 #include "lexdata.h"
 
 namespace fs = std::filesystem;
@@ -55,7 +56,7 @@ std::string le_bytes(const std::vector<T>& v) {
   std::string out;
   out.reserve(v.size() * sizeof(T));
   for (T x : v)
-    for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(char((uint64_t(x) >> (8 * i)) & 0xFF));
+    drovanel_core::base::bytes::append_le(out, uint64_t(x), sizeof(T));
   return out;
 }
 

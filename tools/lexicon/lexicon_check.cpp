@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   if (!read_file(argv[1], data, size)) return fail(std::string("cannot read ") + argv[1]);
   const std::span<const std::uint8_t> payload(data.get(), size);
   auto lex = core::lexicon::Lex::from_payload(
-      payload, core::pack::Storage::of_heap(std::move(data), size), true);
+      payload, core::base::mapped::Storage::of_heap(std::move(data), size), true);
   if (!lex)
     return fail(std::string(argv[1]) + ": " + std::string(core::lexicon::debug_text(lex.error())));
   if (lex->version() == 0) return fail(std::string(argv[1]) + ": META has no version");

@@ -24,11 +24,12 @@
 #include <thread>
 #include <vector>
 
+#include "drovanel/base/atomic_file.h"
+#include "drovanel/base/json.h"
+#include "drovanel/base/utf8.h"
 #include "hangul.h"
-#include "json.h"
 #include "pairs_writer.h"
 #include "payload_writer.h"
-#include "utf8.h"
 
 namespace {
 
@@ -55,18 +56,9 @@ std::string read_all(const fs::path& path) {
 }
 
 void write_all(const fs::path& path, std::string_view bytes) {
-  const fs::path tmp = path.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      throw Failure("cannot write " + path.string());
-    }
-  }
-  fs::rename(tmp, path);
+  namespace atomic_file = drovanel_core::base::atomic_file;
+  if (!atomic_file::write_path(path.string(), bytes, atomic_file::kPublicMode))
+    throw Failure("cannot write " + path.string());
 }
 
 // Calls f(line, number) for every LF-terminated line (a last line without LF
@@ -202,7 +194,7 @@ std::uint8_t cost8(double p) {
 
 // Syllable costs from the Korean words, each word once, with its boundary.
 std::vector<std::uint8_t> estimate_kuni(const std::vector<lx::Word>& korean) {
-  namespace utf8 = drovanel_core::utf8;
+  namespace utf8 = drovanel_core::base::utf8;
   std::vector<double> count(lx::kTokens, 0.5);
   double total = 0.5 * lx::kTokens;
   for (const lx::Word& w : korean) {
@@ -258,7 +250,7 @@ std::vector<std::uint8_t> table(const fs::path& dir, const char* name, bool synt
 
 std::string manifest(const lx::Payload& p, const lx::PairsMap& pairs,
                      std::vector<std::pair<std::string, std::string>>& meta) {
-  using drovanel_core::json::esc;
+  using drovanel_core::base::json::esc;
   const auto num = [&](const char* key) { return *number(*meta_find(meta, key)); };
   std::string j = "{\n  \"payload\": {\n";
   j += "    \"file\": \"payload.dvlx\",\n";

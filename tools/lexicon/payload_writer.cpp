@@ -5,14 +5,15 @@
 #include <exception>
 #include <thread>
 
+#include "drovanel/base/bytes.h"
+#include "drovanel/base/utf8.h"
 #include "fst_builder.h"
 #include "hangul.h"
-#include "utf8.h"
 
 namespace drovanel_tools::lexicon {
 namespace {
 
-namespace utf8 = drovanel_core::utf8;
+namespace utf8 = drovanel_core::base::utf8;
 namespace hangul = drovanel_core::hangul;
 
 constexpr std::size_t kSections = 9;
@@ -67,17 +68,10 @@ std::vector<std::uint8_t> build_map(const std::vector<const Word*>& words) {
   return b.finish();
 }
 
-void put_u16(std::vector<std::uint8_t>& b, std::uint32_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void put_u32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
+void put_u16(std::vector<std::uint8_t>& b, std::uint32_t v) { drovanel_core::base::bytes::append_le(b, v, 2); }
+void put_u32(std::vector<std::uint8_t>& b, std::uint32_t v) { drovanel_core::base::bytes::append_le(b, v, 4); }
 void set_u32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  drovanel_core::base::bytes::put_le(b.data() + at, v, 4);
 }
 
 std::string check_meta(const std::vector<std::pair<std::string, std::string>>& meta) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "drovanel/base/atomic_file.h"
 #include "pack/pack.h"
 #include "sign.h"
 
@@ -55,41 +56,24 @@ bool read_all(const std::string& path, std::vector<std::uint8_t>& out) {
   return !in.bad();
 }
 
-bool write_all(int fd, const std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
 // Creates path exclusively (never following a link) with mode and writes it.
 bool create_file(const std::string& path, std::string_view text, mode_t mode, bool force) {
   if (force && ::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return false;
   bool ok = ::fchmod(fd, mode) == 0 &&
-            write_all(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) &&
+            drovanel_core::base::atomic_file::write_all(fd, text) &&
             ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (!ok) ::unlink(path.c_str());
   return ok;
 }
 
-// Writes a temporary file beside path, then renames it over path.
 bool write_atomic(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::string tmp = path + ".tmp.XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0644) == 0 && write_all(fd, bytes.data(), bytes.size()) &&
-            ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  namespace atomic_file = drovanel_core::base::atomic_file;
+  return atomic_file::write_path(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+      atomic_file::kPublicMode);
 }
 
 bool read_seed(const std::string& path, sign::Seed& seed, std::string& why) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "drovanel/base/bytes.h"
 #include "pack/pack.h"
 #include "rules.h"
 
@@ -21,8 +22,8 @@ void need_sodium() {
   if (!ready) throw std::runtime_error("libsodium failed to start");
 }
 
-void put_le(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t v, int width) {
-  for (int i = 0; i < width; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+void put_le(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t v, unsigned width) {
+  drovanel_core::base::bytes::put_le(out.data() + at, v, width);
 }
 
 std::string_view trim(std::string_view s) {

@@ -6,9 +6,10 @@
 #include "decide/cost.h"
 #include "decide/segment.h"
 #include "decide/tokens.h"
+#include "drovanel/base/ascii.h"
+#include "drovanel/base/utf8.h"
 #include "hangul.h"
 #include "lexicon.h"
-#include "utf8.h"
 
 namespace drovanel_core::decide {
 namespace {
@@ -114,10 +115,10 @@ std::uint8_t user_language(std::string_view keys, const DecideCtx& ctx, const Us
   if (body.empty()) return 2;
   if (user.keep(body)) return 0;
   if (user.force(body)) return 1;
-  if (body.size() <= kMaxKeys && ctx.cap_start == 2 && is_upper(body[0])) {
+  if (body.size() <= kMaxKeys && ctx.cap_start == 2 && base::ascii::is_upper(body[0])) {
     char buf[kMaxKeys];
     body.copy(buf, body.size());
-    buf[0] = to_lower(buf[0]);
+    buf[0] = base::ascii::to_lower(buf[0]);
     const std::string_view low(buf, body.size());
     if (user.keep(low)) return 0;
     if (user.force(low)) return 1;
@@ -181,7 +182,7 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx,
 
   std::size_t words = 0;
   for (std::size_t i = 0; i < size; ++i)
-    if (is_letter(keys[i]) && (i == 0 || !is_letter(keys[i - 1]))) ++words;
+    if (base::ascii::is_letter(keys[i]) && (i == 0 || !base::ascii::is_letter(keys[i - 1]))) ++words;
 
   std::uint8_t lang = ctx.forced;
   if (lang > 1) {
@@ -194,9 +195,9 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx,
   }
 
   std::uint8_t lone = 0;
-  if (words == 1 && size > 0 && is_letter(keys[0])) {
+  if (words == 1 && size > 0 && base::ascii::is_letter(keys[0])) {
     std::size_t i = 0;
-    while (i < size && is_letter(keys[i])) ++i;
+    while (i < size && base::ascii::is_letter(keys[i])) ++i;
     bool tail_ok = true;
     for (; i < size; ++i) tail_ok = tail_ok && in(kLoneTail, keys[i]);
     if (tail_ok) lone = static_cast<std::uint8_t>(ctx.lone_base + 1);
@@ -209,13 +210,13 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx,
   bool last_unit = false;
   for (std::size_t i = 0; i < size;) {
     std::size_t j = i;
-    if (!is_letter(keys[i])) {
-      while (j < size && !is_letter(keys[j])) ++j;
+    if (!base::ascii::is_letter(keys[i])) {
+      while (j < size && !base::ascii::is_letter(keys[j])) ++j;
       out.text.append(keys.substr(i, j - i));
       i = j;
       continue;
     }
-    while (j < size && is_letter(keys[j])) ++j;
+    while (j < size && base::ascii::is_letter(keys[j])) ++j;
     const std::string_view s = keys.substr(i, j - i);
     const bool first = i == 0;
     const bool last_seg = seg + 1 == words;
@@ -232,7 +233,7 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx,
       margin = 0.0f;
     } else if (lang <= 1) {
       pick = Pick::en();
-      if (lang == 1) pick = first && ctx.cap_start == 2 && is_shift_letter(s[0]) ? Pick::ko_l()
+      if (lang == 1) pick = first && ctx.cap_start == 2 && base::ascii::is_shift_capital(s[0]) ? Pick::ko_l()
                                                                                   : Pick::ko();
     } else if (out.code) {
       pick = Pick::en();
@@ -264,9 +265,9 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx,
           .position = position,
           .lean_ko = have_prev_seg ? prev_seg_ko : ctx.ko != 0,
           .complete = complete,
-          .after_digit = is_digit(before),
+          .after_digit = base::ascii::is_digit(before),
           .suffix_reading = have_prev_seg && !prev_seg_ko && in(")]}\"'", before),
-          .before_digit = is_digit(after),
+          .before_digit = base::ascii::is_digit(after),
           .single_key_mode = std::uint8_t{after == '2'},
       };
       const SegResult r = decide_segment(s, sc, user);
@@ -281,7 +282,7 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx,
     out.margins.push_back(margin);
     have_prev_seg = true;
     prev_seg_ko = pick.ends_korean();
-    last_en_near_digit = decided && pick.is_en() && (is_digit(before) || is_digit(after));
+    last_en_near_digit = decided && pick.is_en() && (base::ascii::is_digit(before) || base::ascii::is_digit(after));
     last_unit = unit;
     ++seg;
     i = j;

@@ -2,8 +2,9 @@
 
 #include <span>
 
+#include "drovanel/base/ascii.h"
+#include "drovanel/base/utf8.h"
 #include "lexicon.h"
-#include "utf8.h"
 
 namespace drovanel_core::decide {
 namespace {
@@ -15,8 +16,8 @@ constexpr float kForced = 1.0f;        // the user's own words cost at most this
 
 // Letter class of the trigram table: a..z 0..25, anything else the boundary.
 inline std::size_t tri_class(char c) {
-  const char l = to_lower(c);
-  return is_lower(l) ? static_cast<std::size_t>(l - 'a') : 26;
+  const char l = base::ascii::to_lower(c);
+  return base::ascii::is_lower(l) ? static_cast<std::size_t>(l - 'a') : 26;
 }
 
 inline float trigram(const lexicon::Lex& lex, std::size_t a, std::size_t b, std::size_t c) {
@@ -24,20 +25,20 @@ inline float trigram(const lexicon::Lex& lex, std::size_t a, std::size_t b, std:
 }
 
 // The keys as user-view text (empty when not valid UTF-8).
-inline std::string_view as_text(std::string_view s) { return utf8::valid(s) ? s : std::string_view{}; }
+inline std::string_view as_text(std::string_view s) { return base::utf8::valid(s) ? s : std::string_view{}; }
 
 float shift_penalty(std::string_view keys, std::uint8_t mode) {
   const std::size_t n = keys.size();
   std::size_t u = 0;
-  for (const char c : keys) u += is_upper(c) ? 1 : 0;
+  for (const char c : keys) u += base::ascii::is_upper(c) ? 1 : 0;
   if (u == 0) return 0.0f;
   if (n != 1 && u == n) return 40.0f;
   float p = 0.0f;
   for (std::size_t i = 0; i < n; ++i) {
     const char c = keys[i];
-    if (!is_upper(c)) continue;
+    if (!base::ascii::is_upper(c)) continue;
     const bool first = i == 0;
-    if (is_shift_letter(c)) {
+    if (base::ascii::is_shift_capital(c)) {
       if (mode == 2)
         p += first ? 1.2f : 0.0f;
       else if (n != 1 && u == 1)
@@ -53,11 +54,11 @@ float shift_penalty(std::string_view keys, std::uint8_t mode) {
 
 float capital_penalty(std::string_view keys, std::size_t n) {
   std::size_t u = 0;
-  for (std::size_t i = 0; i < n; ++i) u += is_upper(keys[i]) ? 1 : 0;
+  for (std::size_t i = 0; i < n; ++i) u += base::ascii::is_upper(keys[i]) ? 1 : 0;
   if (u == 0 || u == n) return 0.0f;
   float p = 0.0f;
   for (std::size_t i = 1; i < n; ++i) {
-    if (!is_upper(keys[i])) continue;
+    if (!base::ascii::is_upper(keys[i])) continue;
     p += u == 1 ? (i + 1 == n ? 2.0f : 1.0f) : 2.0f;
   }
   return p;
@@ -125,7 +126,7 @@ float ko_cost(const lexicon::Lex& lex, std::string_view keys, bool complete,
 EnScan::EnScan(const lexicon::Lex& lex, std::string_view keys) {
   len = std::min(keys.size(), kMaxKeys);
   for (std::size_t i = 0; i < kMaxKeys; ++i) word_cost[i] = lexicon::kNotWord;
-  for (std::size_t i = 0; i < len; ++i) lower_keys[i] = to_lower(keys[i]);
+  for (std::size_t i = 0; i < len; ++i) lower_keys[i] = base::ascii::to_lower(keys[i]);
   constexpr std::size_t B = 26;
   std::size_t c2 = B, c1 = B;  // the two classes before position i
   cum[0] = 0.0f;
@@ -143,7 +144,7 @@ EnScan::EnScan(const lexicon::Lex& lex, std::string_view keys) {
 
 std::string_view EnScan::lower(std::size_t n) const {
   const std::string_view s(lower_keys, std::min(n, len));
-  return utf8::valid(s) ? s : std::string_view{};
+  return base::utf8::valid(s) ? s : std::string_view{};
 }
 
 std::optional<std::uint32_t> EnScan::word(std::size_t n) const {

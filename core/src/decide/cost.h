@@ -11,6 +11,7 @@
 
 #include "decide/tables.h"
 #include "decide/user_view.h"
+#include "drovanel/base/ascii.h"
 #include "hangul.h"
 
 namespace drovanel_core::lexicon {
@@ -29,22 +30,11 @@ inline constexpr std::size_t kMaxKeys = 64;
 // The stored English cost (1/8 nat) of a common word, at most 11.25 nats.
 inline constexpr std::uint32_t kCommonEnStored = 90;
 
-inline bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
-inline bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
-inline bool is_letter(char c) { return is_upper(c) || is_lower(c); }
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-inline bool is_alnum(char c) { return is_letter(c) || is_digit(c); }
-inline char to_lower(char c) { return is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
-// The capitals whose 2-set jamo differs from the lower-case key's.
-inline bool is_shift_letter(char c) {
-  return c == 'E' || c == 'O' || c == 'P' || c == 'Q' || c == 'R' || c == 'T' || c == 'W';
-}
-
 // Lower-cases at most kMaxKeys bytes into buf; false (and empty out) when longer.
 inline bool lower_into(std::string_view s, char (&buf)[kMaxKeys], std::string_view& out) {
   out = {};
   if (s.size() > kMaxKeys) return false;
-  for (std::size_t i = 0; i < s.size(); ++i) buf[i] = to_lower(s[i]);
+  for (std::size_t i = 0; i < s.size(); ++i) buf[i] = base::ascii::to_lower(s[i]);
   out = std::string_view(buf, s.size());
   return true;
 }

@@ -5,11 +5,12 @@
 #include <limits>
 
 #include "decide/tokens.h"
+#include "drovanel/base/ascii.h"
+#include "drovanel/base/utf8.h"
 #include "hangul.h"
 #include "lexicon.h"
 #include "model/keyboard.h"
 #include "model/pairs.h"
-#include "utf8.h"
 
 namespace drovanel_core::decide {
 namespace {
@@ -51,11 +52,11 @@ bool one_of(const std::string_view (&list)[N], std::string_view s) {
 // No capital but the 2-set Shift letters.
 bool plain_caps_free(std::string_view keys) {
   return std::none_of(keys.begin(), keys.end(),
-                      [](char c) { return is_upper(c) && !is_shift_letter(c); });
+                      [](char c) { return base::ascii::is_upper(c) && !base::ascii::is_shift_capital(c); });
 }
 
 bool has_lower(std::string_view keys) {
-  return std::any_of(keys.begin(), keys.end(), is_lower);
+  return std::any_of(keys.begin(), keys.end(), base::ascii::is_lower);
 }
 
 std::optional<float> ko_word_cost(const lexicon::Lex& lex, std::string_view text) {
@@ -103,7 +104,7 @@ bool counter_word(std::string_view text) {
 bool pairs_after(std::string_view text) {
   char key[model::kMaxPairKey];
   if (text.size() + 1 > sizeof key) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) key[i] = to_lower(text[i]);
+  for (std::size_t i = 0; i < text.size(); ++i) key[i] = base::ascii::to_lower(text[i]);
   key[text.size()] = ' ';
   return lexicon::has_prefix(model::embedded_pairs(), std::string_view(key, text.size() + 1));
 }
@@ -135,8 +136,8 @@ struct Seg {
       : keys(k), ctx(c), user(u), lex(*c.lex), n(k.size()), en_scan(*c.lex, k) {
     for (std::size_t i = 0; i < n; ++i) {
       const char ch = keys[i];
-      lowered_buf[i] = is_shift_letter(ch) ? ch : to_lower(ch);
-      lower_buf[i] = to_lower(ch);
+      lowered_buf[i] = base::ascii::is_shift_capital(ch) ? ch : base::ascii::to_lower(ch);
+      lower_buf[i] = base::ascii::to_lower(ch);
     }
     lowered = std::string_view(lowered_buf, n);
     lower = std::string_view(lower_buf, n);
@@ -167,12 +168,12 @@ struct Seg {
 void Seg::sentence_capital() {
   const std::uint8_t mode = ctx.initial_mode;
   const char first = keys[0];
-  if (!((mode == 2 && is_upper(first)) ||
-        (mode == 1 && ctx.complete && is_shift_letter(first))))
+  if (!((mode == 2 && base::ascii::is_upper(first)) ||
+        (mode == 1 && ctx.complete && base::ascii::is_shift_capital(first))))
     return;
   char low1[kMaxKeys];
   keys.copy(low1, n);
-  low1[0] = to_lower(first);
+  low1[0] = base::ascii::to_lower(first);
   const std::string_view low(low1, n);
   ko_scan_into(lex, low, low_scan);
   const float ko2 = ko_cost_scan(low_scan, low, ctx.complete, user, 0, lex);
@@ -213,7 +214,7 @@ void Seg::sentence_capital() {
     pick = Pick::ko_l();
     ko = cost;
     reading = &low_scan;
-    lowered_buf[0] = to_lower(lowered_buf[0]);
+    lowered_buf[0] = base::ascii::to_lower(lowered_buf[0]);
   }
 }
 
@@ -259,7 +260,7 @@ std::optional<SegResult> Seg::after_digit() {
 // Rule: a capital letter followed by Korean, as in Xfmf (X를).
 std::optional<SegResult> Seg::single_capital() {
   if (!ctx.lean_ko || ctx.initial_mode != 0 || n < 2) return std::nullopt;
-  if (!is_upper(keys[0]) || is_shift_letter(keys[0])) return std::nullopt;
+  if (!base::ascii::is_upper(keys[0]) || base::ascii::is_shift_capital(keys[0])) return std::nullopt;
   const std::string_view rest = keys.substr(1);
   const auto rest_suffix = suffix_cost(lowered.substr(1));
   if (ctx.after_digit && !rest_suffix) return std::nullopt;
@@ -293,7 +294,7 @@ std::optional<SegResult> Seg::split_search() {
     // The tail: suffix words (or, while typing, the start of one), else a
     // Korean word, else a Korean word followed by suffix words.
     std::optional<float> t = suffix_cost(ltail);
-    if (!t && !ctx.complete && is_lower(tail[0]) && suffix_key_prefix(ltail)) t = 3.5f;
+    if (!t && !ctx.complete && base::ascii::is_lower(tail[0]) && suffix_key_prefix(ltail)) t = 3.5f;
     const bool suffix_tail = t.has_value();
     bool one_syllable_word = false;
     if (!t && syllable_word(lex, tail, kTailWord, buf)) {
@@ -317,7 +318,7 @@ std::optional<SegResult> Seg::split_search() {
     if (abbreviation_with_particle(lex, lhead, tail)) return result(Pick::split(k), 5.0f);
     const auto hw = en_scan.word(k);
     const bool word = hw && static_cast<float>(*hw) * 0.125f <= kHeadWord;
-    const bool acronym = k >= 2 && std::all_of(head.begin() + 1, head.end(), is_upper);
+    const bool acronym = k >= 2 && std::all_of(head.begin() + 1, head.end(), base::ascii::is_upper);
     const bool users =
         has_user() && (user.keep(head) || user.keep(lhead) || user.learned(head));
     if (!word && !acronym && !users && !suffix_tail && !english_compound(lex, lhead)) continue;
@@ -360,14 +361,14 @@ std::optional<SegResult> Seg::short_korean_word() const {
   bool pass = false;
   // A sentence capital before the Shift vowels ㅒ and ㅖ (DP 예, RO 걔): two
   // capitals, so this comes before the test for a lower-case letter.
-  if (ctx.initial_mode == 2 && n == 2 && is_upper(keys[0]) &&
+  if (ctx.initial_mode == 2 && n == 2 && base::ascii::is_upper(keys[0]) &&
       (keys[1] == 'O' || keys[1] == 'P')) {
     pass = true;
   } else {
     if (!has_lower(keys)) return std::nullopt;
     std::size_t runs = 0;
     for (std::size_t i = 0; i < n; ++i)
-      if (is_lower(keys[i]) && (i == 0 || !is_lower(keys[i - 1]))) ++runs;
+      if (base::ascii::is_lower(keys[i]) && (i == 0 || !base::ascii::is_lower(keys[i - 1]))) ++runs;
     if (runs != 1) return std::nullopt;
     const std::string_view text = reading->buf.str();
     if (chat_reply(text) && en_word_nats() >= 13.0f)
@@ -392,7 +393,7 @@ SegResult Seg::final_comparison() const {
   }
   // A finished word in Korean text that is one slip from a Korean word.
   if (!(en > ko) && n >= 4 && ctx.complete && ctx.lean_ko && !en_word() &&
-      std::all_of(keys.begin(), keys.end(), is_letter) && plain_caps_free(keys) && !kept() &&
+      std::all_of(keys.begin(), keys.end(), base::ascii::is_letter) && plain_caps_free(keys) && !kept() &&
       !learned() && near_ko_word_with_limit(lex, keys, kNearWord))
     return result(Pick::ko(), 0.0f);
   if (en > ko) return korean(en - ko);
@@ -444,7 +445,7 @@ SegResult decide_segment(std::string_view keys, const SegCtx& ctx, const UserVie
 
 std::optional<std::size_t> measurement_prefix(std::string_view keys, std::string_view lower) {
   const auto capital = [&]() -> std::optional<std::size_t> {
-    if (keys.size() < 2 || !is_upper(keys[0])) return std::nullopt;
+    if (keys.size() < 2 || !base::ascii::is_upper(keys[0])) return std::nullopt;
     return 1;
   };
   if (lower.size() <= 2) return capital();
@@ -480,12 +481,12 @@ bool abbreviation_with_particle(const lexicon::Lex& lex, std::string_view head,
     return tail_in(kShortParticles);
   }
   if (head.size() == 3) {
-    if (!std::all_of(head.begin(), head.end(), is_lower) || !common_en_word(lex, head))
+    if (!std::all_of(head.begin(), head.end(), base::ascii::is_lower) || !common_en_word(lex, head))
       return false;
     hangul::compose_into(head, buf);
     if (buf.count != 1 || buf.syllables != 1) return false;
     std::size_t len = 0;
-    const hangul::Parts parts = hangul::decompose(utf8::decode(buf.str(), 0, len));
+    const hangul::Parts parts = hangul::decompose(base::utf8::decode(buf.str(), 0, len));
     if (parts.final_jamo == hangul::kEmpty) return false;
     return tail_in(kWordParticles);
   }
@@ -529,7 +530,7 @@ bool english_compound(const lexicon::Lex& lex, std::string_view word) {
 
 bool near_ko_word_with_limit(const lexicon::Lex& lex, std::string_view keys, float limit) {
   const std::size_t n = keys.size();
-  if (n < 2 || n > model::kMaxEditKeys || !model::all_ascii_letters(keys)) return false;
+  if (n < 2 || n > model::kMaxEditKeys || !base::ascii::all_letters(keys)) return false;
   hangul::HBuf buf;
   // Every syllable that keys compose to but the last stays whatever keys
   // follow: when those syllables begin no Korean word, no continuation gives one.

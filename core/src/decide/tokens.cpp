@@ -4,9 +4,10 @@
 #include <array>
 
 #include "decide/cost.h"
+#include "drovanel/base/ascii.h"
+#include "drovanel/base/utf8.h"
 #include "hangul.h"
 #include "lexicon.h"
-#include "utf8.h"
 
 namespace drovanel_core::decide {
 namespace {
@@ -44,7 +45,7 @@ template <std::size_t N>
 bool all_in(const hangul::HBuf& b, const char32_t (&set)[N]) {
   for (std::size_t i = 0; i < b.len;) {
     std::size_t len;
-    const char32_t c = utf8::decode(b.str(), i, len);
+    const char32_t c = base::utf8::decode(b.str(), i, len);
     if (std::find(std::begin(set), std::end(set), c) == std::end(set)) return false;
     i += len;
   }
@@ -64,14 +65,14 @@ bool chat_reply(std::string_view text) {
 }
 
 bool chat_face(std::string_view keys) {
-  if (std::all_of(keys.begin(), keys.end(), is_letter)) return false;
+  if (std::all_of(keys.begin(), keys.end(), base::ascii::is_letter)) return false;
   std::size_t runs = 0;
   std::string_view first, last;
   hangul::HBuf buf;
   for (std::size_t i = 0; i < keys.size();) {
     std::size_t j = i;
-    if (is_letter(keys[i])) {
-      while (j < keys.size() && is_letter(keys[j])) ++j;
+    if (base::ascii::is_letter(keys[i])) {
+      while (j < keys.size() && base::ascii::is_letter(keys[j])) ++j;
       const std::string_view run = keys.substr(i, j - i);
       if (run.size() > 3) return false;
       hangul::compose_into(run, buf);
@@ -79,7 +80,7 @@ bool chat_face(std::string_view keys) {
       if (runs++ == 0) first = run;
       last = run;
     } else {
-      while (j < keys.size() && !is_letter(keys[j])) {
+      while (j < keys.size() && !base::ascii::is_letter(keys[j])) {
         if (!in(kFacePunct, keys[j])) return false;
         ++j;
       }
@@ -93,25 +94,25 @@ bool chat_face(std::string_view keys) {
 bool korean_chat_token(const lexicon::Lex& lex, std::string_view keys) {
   if (keys.find_first_of("^~") == std::string_view::npos) return false;
   for (const char c : keys) {
-    if (!is_letter(c) && !in(kChatPunct, c)) return false;
+    if (!base::ascii::is_letter(c) && !in(kChatPunct, c)) return false;
   }
   hangul::HBuf buf;
   std::size_t i = 0;
   while (i < keys.size()) {
-    while (i < keys.size() && !is_letter(keys[i])) ++i;
+    while (i < keys.size() && !base::ascii::is_letter(keys[i])) ++i;
     std::size_t j = i;
-    while (j < keys.size() && is_letter(keys[j])) ++j;
+    while (j < keys.size() && base::ascii::is_letter(keys[j])) ++j;
     if (j == i) break;
     const std::string_view run = keys.substr(i, j - i);
     for (const char c : run) {
-      if (c >= 'A' && c <= 'Z' && !is_shift_letter(c)) return false;
+      if (c >= 'A' && c <= 'Z' && !base::ascii::is_shift_capital(c)) return false;
     }
     if (is_english(lex, run)) {
       if (run.size() > hangul::kBufChars) return false;
       hangul::compose_into(run, buf);
       if (!lex.ko_dict(buf.str())) return false;
       const bool last_run =
-          std::none_of(keys.begin() + static_cast<std::ptrdiff_t>(j), keys.end(), is_letter);
+          std::none_of(keys.begin() + static_cast<std::ptrdiff_t>(j), keys.end(), base::ascii::is_letter);
       if (last_run) return true;
     }
     i = j;
@@ -122,9 +123,9 @@ bool korean_chat_token(const lexicon::Lex& lex, std::string_view keys) {
 bool korean_dot(const lexicon::Lex& lex, std::string_view keys, std::size_t dot) {
   if (dot >= keys.size()) return false;
   std::size_t l = dot;
-  while (l > 0 && is_letter(keys[l - 1])) --l;
+  while (l > 0 && base::ascii::is_letter(keys[l - 1])) --l;
   std::size_t r = dot + 1;
-  while (r < keys.size() && is_letter(keys[r])) ++r;
+  while (r < keys.size() && base::ascii::is_letter(keys[r])) ++r;
   const std::string_view left = keys.substr(l, dot - l);
   const std::string_view right = keys.substr(dot + 1, r - dot - 1);
   if (left.size() < 2 || left.size() > 64 || right.empty() || right.size() > 64) return false;
@@ -148,9 +149,9 @@ bool korean_pieces(const lexicon::Lex& lex, std::string_view text) {
   hangul::HBuf buf;
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && !is_letter(text[i])) ++i;
+    while (i < text.size() && !base::ascii::is_letter(text[i])) ++i;
     std::size_t j = i;
-    while (j < text.size() && is_letter(text[j])) ++j;
+    while (j < text.size() && base::ascii::is_letter(text[j])) ++j;
     if (j == i) break;
     const std::string_view run = text.substr(i, j - i);
     if (run.size() > hangul::kBufChars) return false;
@@ -164,14 +165,14 @@ bool korean_pieces(const lexicon::Lex& lex, std::string_view text) {
 }
 
 bool code_like(const lexicon::Lex& lex, std::string_view keys) {
-  if (std::none_of(keys.begin(), keys.end(), is_letter)) return false;
+  if (std::none_of(keys.begin(), keys.end(), base::ascii::is_letter)) return false;
   if (keys.find("://") != std::string_view::npos) return true;
   if (keys.size() >= 4 && keys.starts_with("www.")) return true;
   if (keys.find('@') != std::string_view::npos) return true;
-  if (keys.size() > 1 && keys[0] == '-' && (is_letter(keys[1]) || keys[1] == '-')) return true;
+  if (keys.size() > 1 && keys[0] == '-' && (base::ascii::is_letter(keys[1]) || keys[1] == '-')) return true;
 
   std::size_t end = keys.size();
-  while (end > 0 && !is_alnum(keys[end - 1])) --end;
+  while (end > 0 && !base::ascii::is_alnum(keys[end - 1])) --end;
   const std::string_view core = keys.substr(0, end);
   if (core.find_first_of("/\\") != std::string_view::npos && !korean_pieces(lex, core)) {
     return true;
@@ -185,24 +186,24 @@ bool code_like(const lexicon::Lex& lex, std::string_view keys) {
     const char c = core[i];
     if (in(kCodeSymbols, c)) return true;
     if (c == '~') {
-      const bool digit_before = i > 0 && is_digit(core[i - 1]);
-      const bool digit_after = i + 1 < core.size() && is_digit(core[i + 1]);
+      const bool digit_before = i > 0 && base::ascii::is_digit(core[i - 1]);
+      const bool digit_after = i + 1 < core.size() && base::ascii::is_digit(core[i + 1]);
       if (!digit_before && !digit_after) return true;
     }
   }
 
-  if (utf8::nchars(keys) < 3) return false;
+  if (base::utf8::nchars(keys) < 3) return false;
 
   for (std::size_t i = 1; i + 1 < core.size(); ++i) {
     const char c = core[i];
     const char a = core[i - 1];
     const char b = core[i + 1];
-    if (!is_alnum(a) || !is_alnum(b)) continue;
+    if (!base::ascii::is_alnum(a) || !base::ascii::is_alnum(b)) continue;
     if (c == '_') return true;
-    if (c != '.' || (is_digit(a) && is_digit(b))) continue;
-    if (is_letter(a) && is_letter(b) && korean_dot(lex, keys, i)) continue;
+    if (c != '.' || (base::ascii::is_digit(a) && base::ascii::is_digit(b))) continue;
+    if (base::ascii::is_letter(a) && base::ascii::is_letter(b) && korean_dot(lex, keys, i)) continue;
     std::size_t t = i + 1;
-    while (t < core.size() && is_alnum(core[t])) ++t;
+    while (t < core.size() && base::ascii::is_alnum(core[t])) ++t;
     const std::string_view tail = core.substr(i + 1, t - i - 1);
     if (tail.size() < 3) return true;
     if (core.find('.', i + 1) != std::string_view::npos) return true;

@@ -3,16 +3,17 @@
 // savings count, learning of English words and filing into the history.
 #include <algorithm>
 
-#include "decide/tables.h"
-#include "decide/tokens.h"
-#include "engine/context.h"
-#include "engine/engine.h"
 #include "decide/cost.h"
 #include "decide/segment.h"
+#include "decide/tables.h"
+#include "decide/tokens.h"
+#include "drovanel/base/ascii.h"
+#include "drovanel/base/utf8.h"
+#include "engine/context.h"
+#include "engine/engine.h"
 #include "hangul.h"
 #include "lexicon.h"
 #include "model/pairs.h"
-#include "utf8.h"
 
 namespace drovanel_core::engine {
 namespace {
@@ -21,19 +22,15 @@ constexpr float kStrong = 9.5f;
 constexpr float kWeak = 3.0f;
 constexpr std::size_t kMaxSeen = 1024;
 
-using decide::is_letter;
-using decide::is_lower;
-using decide::is_shift_letter;
-using decide::is_upper;
 
-bool lower_word(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), is_lower); }
+bool lower_word(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), base::ascii::is_lower); }
 
 using hangul::has_hangul;
 
 bool only_laughs(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     std::size_t len;
-    const char32_t c = utf8::decode(s, i, len);
+    const char32_t c = base::utf8::decode(s, i, len);
     if (c != U'ㅋ' && c != U'ㅎ' && c != U'ㅠ' && c != U'ㅜ' && c != U'ㅡ') return false;
     i += len;
   }
@@ -41,10 +38,10 @@ bool only_laughs(std::string_view s) {
 }
 
 std::string_view without_trailing_hangul(std::string_view t) {
-  return utf8::without_trailing(t, [](char32_t c) { return hangul::is_hangul_char(c); });
+  return base::utf8::without_trailing(t, [](char32_t c) { return hangul::is_hangul_char(c); });
 }
 std::string_view without_trailing_non_hangul(std::string_view t) {
-  return utf8::without_trailing(t, [](char32_t c) { return !hangul::is_hangul_char(c); });
+  return base::utf8::without_trailing(t, [](char32_t c) { return !hangul::is_hangul_char(c); });
 }
 
 bool ends_in_closing(std::string_view t) {
@@ -67,7 +64,7 @@ struct Lowered {
   explicit Lowered(std::string_view s) {
     if (s.size() > sizeof buf) return;
     for (std::size_t i = 0; i < s.size(); ++i)
-      buf[i] = is_upper(s[i]) ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+      buf[i] = base::ascii::is_upper(s[i]) ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
     n = s.size();
     ok = true;
   }
@@ -99,18 +96,18 @@ bool ends_sentence(std::string_view text) {
 }
 
 bool ascii_letters(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), is_letter);
+  return !s.empty() && std::all_of(s.begin(), s.end(), base::ascii::is_letter);
 }
 
 bool lower_or_shift(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return is_lower(c) || is_shift_letter(c); });
+  return std::all_of(s.begin(), s.end(), [](char c) { return base::ascii::is_lower(c) || base::ascii::is_shift_capital(c); });
 }
 
 bool whole_syllables(std::string_view text) {
   if (text.empty()) return false;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t len;
-    if (!hangul::is_syllable(utf8::decode(text, i, len))) return false;
+    if (!hangul::is_syllable(base::utf8::decode(text, i, len))) return false;
     i += len;
   }
   return true;
@@ -120,7 +117,7 @@ std::string_view word_body(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0) {
     const char c = text[end - 1];
-    if (is_letter(c) || (c >= '0' && c <= '9')) break;
+    if (base::ascii::is_letter(c) || (c >= '0' && c <= '9')) break;
     --end;
   }
   return text.substr(0, end);
@@ -209,7 +206,7 @@ void Engine::redecide_open(std::string_view body) {
 
   // R6: two or three keys.
   if (n < 2 || n > 3 || m >= 4.0f || !lower_word(body)) return;
-  const std::string_view t = utf8::without_trailing_marks(text);
+  const std::string_view t = base::utf8::without_trailing_marks(text);
   if (!p.korean && korean && tok.start_lang == kEnglish) {
     // R6a
     const auto en = decide::en_word_cost(*lex, body);
@@ -337,7 +334,7 @@ std::optional<std::uint8_t> Engine::previous_weight(bool proper_noun) const {
     if (whole_syllables(p.text) && lex->ko_dict(p.text)) {
       if (!en_word(p.keys)) return std::nullopt;
       if (p.chat && (decide::chat_reply(t) || t == "가" || t == "나" || t == "너")) {
-        if (!tok.keys.empty() && is_upper(tok.keys[0])) return std::nullopt;
+        if (!tok.keys.empty() && base::ascii::is_upper(tok.keys[0])) return std::nullopt;
         if (om >= 4.0f && decide::common_en_word(*lex, tok.keys)) return strong;
       }
       if (!b) {
@@ -427,7 +424,7 @@ std::uint8_t Engine::retro_fix() {
     // An English slip between Korean words. Only a single space after it is
     // deleted and typed again.
     if (p.separator == " " && p.start_lang == kEnglish && p.keys.size() >= 2 &&
-        p.keys.size() <= 12 && !p.text.empty() && is_lower(p.text[0]) && lower_or_shift(p.keys) &&
+        p.keys.size() <= 12 && !p.text.empty() && base::ascii::is_lower(p.text[0]) && lower_or_shift(p.keys) &&
         (!pp || pp->korean || ends_sentence(pp->text)) && !user.keep(p.keys) &&
         !user.learned(p.keys) && whole_syllables(shown) && lex->ko_dict(shown)) {
       const std::string_view head = without_trailing_hangul(p.text);
@@ -449,9 +446,9 @@ std::uint8_t Engine::retro_fix() {
     }
     // A sentence-start capital read as a Shift letter.
     if (p.sentence == 1 && p.korean && one_space_plain(p) && p.segments == 1 &&
-        p.keys.size() <= 64 && !p.keys.empty() && is_shift_letter(p.keys[0]) &&
+        p.keys.size() <= 64 && !p.keys.empty() && base::ascii::is_shift_capital(p.keys[0]) &&
         whole_syllables(p.text) && !user.force(p.keys)) {
-      const std::string_view t = utf8::without_trailing_marks(shown);
+      const std::string_view t = base::utf8::without_trailing_marks(shown);
       if (whole_syllables(t) && model::context_entry(*pairs, p.text, ' ', t) == 0) {
         hangul::compose_into(p.keys, buf);
         if (buf.str() == p.text) {
@@ -490,7 +487,7 @@ std::uint8_t Engine::retro_fix() {
   decide::analyze_with_picks(p.keys, ctx, {}, false, scratch);
   const std::string_view fresh = scratch.text;
   if (static_cast<bool>(scratch.korean) != open_korean || fresh == p.text) return 0;
-  if (nchars(fresh) == 1 && !hangul::is_syllable(utf8::last(fresh))) return 0;
+  if (nchars(fresh) == 1 && !hangul::is_syllable(base::utf8::last(fresh))) return 0;
   bool take;
   if (*weight) {
     if (target == kEnglish) {

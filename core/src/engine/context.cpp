@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/engine.h"
 #include "decide/cost.h"
 #include "decide/segment.h"
+#include "drovanel/base/utf8.h"
+#include "engine/engine.h"
 #include "lexicon.h"
 #include "model/pairs.h"
-#include "utf8.h"
 
 namespace drovanel_core::engine::context {
 namespace {
@@ -125,7 +125,7 @@ bool one_of_ci(const std::string_view (&list)[N], std::string_view s) {
 std::string_view first_syllable(std::string_view text) {
   if (text.size() < 3) return {};
   std::size_t len;
-  const char32_t c = utf8::decode(text, 0, len);
+  const char32_t c = base::utf8::decode(text, 0, len);
   return hangul::is_syllable(c) ? text.substr(0, len) : std::string_view{};
 }
 
@@ -133,7 +133,7 @@ std::size_t syllable_count(std::string_view text) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t len;
-    if (hangul::is_syllable(utf8::decode(text, i, len))) ++n;
+    if (hangul::is_syllable(base::utf8::decode(text, i, len))) ++n;
     i += len;
   }
   return n;
@@ -320,7 +320,7 @@ bool Engine::short_context(const Done& r) const {
 
 bool Engine::previous_korean_slip(const Done& r) const {
   if (!r.korean || r.separator != " " || r.text.empty()) return false;
-  const char32_t c = utf8::last(r.text);
+  const char32_t c = base::utf8::last(r.text);
   return hangul::is_syllable(c) && (c - hangul::kSyllableFirst) % 28 == 8;
 }
 
@@ -383,7 +383,7 @@ bool Engine::finishes_english_phrase(std::size_t slot) const {
 bool Engine::korean_pair(std::size_t slot, std::string_view text) const {
   if (slot >= history.size()) return false;
   const Done& r = history[slot];
-  const std::string_view t = utf8::without_trailing_marks(text);
+  const std::string_view t = base::utf8::without_trailing_marks(text);
   if (t.empty() || !whole_syllables(t)) return false;
   const std::string_view keys = r.keys;
   if (keys.size() < 2 || keys.size() > 4 ||
@@ -446,7 +446,7 @@ bool Engine::previous_bias_korean(std::size_t slot, std::string_view next,
   int bias = static_cast<int>(std::min<std::size_t>(nchars(r.text), 13));
   if (model::context_entry(*pairs, r.text, ' ', next) != 0) bias += 8;
   std::size_t len = 0;
-  if (!next.empty() && hangul::is_syllable(utf8::decode(next, 0, len)) &&
+  if (!next.empty() && hangul::is_syllable(base::utf8::decode(next, 0, len)) &&
       r.text.size() + len <= 64) {
     char joined[64];
     r.text.copy(joined, r.text.size());

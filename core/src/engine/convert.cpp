@@ -8,12 +8,13 @@
 #include "decide/analyze.h"
 #include "decide/cost.h"
 #include "decide/tables.h"
+#include "drovanel/base/ascii.h"
+#include "drovanel/base/json.h"
+#include "drovanel/base/utf8.h"
 #include "engine/engine.h"
 #include "hangul.h"
-#include "json.h"
 #include "lexicon.h"
 #include "model/suggest.h"
-#include "utf8.h"
 
 namespace drovanel_core::engine {
 namespace {
@@ -24,11 +25,6 @@ constexpr std::size_t kMaxCoreBytes = 64;
 constexpr std::string_view kEmptyPreview =
     R"({"typed":"","converted":"","alt":"","on_screen":0,"shown":"","suggest":""})";
 
-bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_punct(char c) {
-  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-         (c >= 0x7B && c <= 0x7E);
-}
 bool sentence_end(char32_t c) { return c == '\n' || c == '.' || c == '!' || c == '?' || c == 0x3002; }
 bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
 bool is_apostrophe(char32_t c) { return c == '\'' || c == 0x2019; }
@@ -43,7 +39,7 @@ template <class Pred>
 bool any_char(std::string_view s, Pred pred) {
   for (std::size_t i = 0; i < s.size();) {
     std::size_t len;
-    if (pred(utf8::decode(s, i, len))) return true;
+    if (pred(base::utf8::decode(s, i, len))) return true;
     i += len;
   }
   return false;
@@ -52,7 +48,7 @@ bool any_char(std::string_view s, Pred pred) {
 using hangul::has_hangul;
 
 bool has_ascii_letter(std::string_view s) {
-  return std::any_of(s.begin(), s.end(), [](char c) { return is_ascii_letter(static_cast<unsigned char>(c)); });
+  return std::any_of(s.begin(), s.end(), [](char c) { return base::ascii::is_letter(static_cast<unsigned char>(c)); });
 }
 
 // The text without trailing spaces and tabs.
@@ -66,9 +62,9 @@ std::string_view trim_spaces(std::string_view s) {
 std::string_view last_piece(std::string_view s) {
   std::size_t start = s.size();
   while (start > 0) {
-    const std::size_t at = utf8::last_start(s.substr(0, start));
+    const std::size_t at = base::utf8::last_start(s.substr(0, start));
     std::size_t len;
-    if (json::is_white_space(utf8::decode(s, at, len))) break;
+    if (base::utf8::is_white_space(base::utf8::decode(s, at, len))) break;
     start = at;
   }
   return s.substr(start);
@@ -79,16 +75,16 @@ template <class Pred>
 std::pair<std::size_t, std::size_t> last_run(std::string_view s, Pred pred) {
   std::size_t end = s.size();
   while (end > 0) {
-    const std::size_t at = utf8::last_start(s.substr(0, end));
+    const std::size_t at = base::utf8::last_start(s.substr(0, end));
     std::size_t len;
-    if (pred(utf8::decode(s, at, len))) break;
+    if (pred(base::utf8::decode(s, at, len))) break;
     end = at;
   }
   std::size_t begin = end;
   while (begin > 0) {
-    const std::size_t at = utf8::last_start(s.substr(0, begin));
+    const std::size_t at = base::utf8::last_start(s.substr(0, begin));
     std::size_t len;
-    if (!pred(utf8::decode(s, at, len))) break;
+    if (!pred(base::utf8::decode(s, at, len))) break;
     begin = at;
   }
   return {begin, end};
@@ -129,9 +125,9 @@ bool bare_jamo(std::string_view text) {
 }
 
 bool is_number(std::string_view text) {
-  if (text.empty() || !decide::is_digit(text.front()) || !decide::is_digit(text.back())) return false;
+  if (text.empty() || !base::ascii::is_digit(text.front()) || !base::ascii::is_digit(text.back())) return false;
   return std::all_of(text.begin(), text.end(),
-                     [](char c) { return decide::is_digit(c) || c == ',' || c == '.'; });
+                     [](char c) { return base::ascii::is_digit(c) || c == ',' || c == '.'; });
 }
 
 bool clean_korean(std::string_view text) {
@@ -139,7 +135,7 @@ bool clean_korean(std::string_view text) {
   bool letter = false;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t len;
-    const char32_t c = utf8::decode(text, i, len);
+    const char32_t c = base::utf8::decode(text, i, len);
     if (hangul::is_hangul_char(c)) {
       kept.append(text, i, len);
       letter = letter || !hangul::is_syllable(c);
@@ -153,18 +149,18 @@ bool clean_korean(std::string_view text) {
 }
 
 bool contraction_tail(std::string_view text) {
-  const auto [begin, end] = last_run(text, is_ascii_letter);
+  const auto [begin, end] = last_run(text, base::ascii::is_letter);
   const std::size_t n = end - begin;
   if (n == 0 || n > 2 || begin == 0) return false;
-  const std::size_t apostrophe = utf8::last_start(text.substr(0, begin));
+  const std::size_t apostrophe = base::utf8::last_start(text.substr(0, begin));
   std::size_t len;
-  if (!is_apostrophe(utf8::decode(text, apostrophe, len)) || apostrophe == 0) return false;
-  return is_ascii_letter(static_cast<unsigned char>(text[apostrophe - 1]));
+  if (!is_apostrophe(base::utf8::decode(text, apostrophe, len)) || apostrophe == 0) return false;
+  return base::ascii::is_letter(static_cast<unsigned char>(text[apostrophe - 1]));
 }
 
 bool is_english_word(const Engine& engine, std::string_view word) {
   std::string low(word);
-  for (char& c : low) c = decide::to_lower(c);
+  for (char& c : low) c = base::ascii::to_lower(c);
   return engine.lex->en_dict(low).has_value();
 }
 
@@ -179,14 +175,14 @@ std::vector<std::string> predict_words(const lexicon::Lex& lex, std::string_view
       out.push_back(spliced(text, begin, end, c));
     return out;
   }
-  const auto [begin, end] = last_run(text, is_ascii_letter);
+  const auto [begin, end] = last_run(text, base::ascii::is_letter);
   if (begin == end || contraction_tail(text)) return out;
   const std::string_view word = text.substr(begin, end - begin);
   std::string low(word);
-  for (char& c : low) c = decide::to_lower(c);
+  for (char& c : low) c = base::ascii::to_lower(c);
   const bool all_caps =
-      word.size() >= 2 && std::all_of(word.begin(), word.end(), [](char c) { return decide::is_upper(c); });
-  const bool capital = decide::is_upper(word.front());
+      word.size() >= 2 && std::all_of(word.begin(), word.end(), [](char c) { return base::ascii::is_upper(c); });
+  const bool capital = base::ascii::is_upper(word.front());
   for (std::string& c : lex.en_complete(low, 3)) {
     if (all_caps) {
       for (char& ch : c) ch = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
@@ -207,7 +203,7 @@ std::optional<std::string> suggest_text(const lexicon::Lex& lex, std::string_vie
 }
 
 std::optional<std::string> en_suggest_text(const lexicon::Lex& lex, std::string_view text) {
-  const auto [begin, end] = last_run(text, is_ascii_letter);
+  const auto [begin, end] = last_run(text, base::ascii::is_letter);
   if (begin == end) return std::nullopt;
   const auto fixed = model::en_suggest(lex, text.substr(begin, end - begin));
   if (!fixed) return std::nullopt;
@@ -236,23 +232,23 @@ void Engine::set_context(std::string_view text) {
 
   const std::string_view trimmed = trim_spaces(text);
   const std::size_t trimmed_off = text.size() - trimmed.size();
-  sentence_start = trimmed.empty() || sentence_end(utf8::last(trimmed));
+  sentence_start = trimmed.empty() || sentence_end(base::utf8::last(trimmed));
   const std::string_view piece = last_piece(trimmed);
   if (trimmed_off > 0 && bare_jamo(piece))
     after_emoji = 1;
   else
-    after_emoji = !trimmed.empty() && emoji_part(utf8::last(trimmed));
+    after_emoji = !trimmed.empty() && emoji_part(base::utf8::last(trimmed));
   after_number = trimmed_off == 1 && text.back() == ' ' && is_number(piece);
-  if (text.empty() || json::is_white_space(utf8::last(text))) return;
+  if (text.empty() || base::utf8::is_white_space(base::utf8::last(text))) return;
 
   // The word directly before the caret.
   std::size_t start = text.size();
   std::size_t count = 0;
   while (start > 0) {
-    const std::size_t at = utf8::last_start(text.substr(0, start));
+    const std::size_t at = base::utf8::last_start(text.substr(0, start));
     std::size_t len;
-    const char32_t c = utf8::decode(text, at, len);
-    if (json::is_white_space(c)) break;
+    const char32_t c = base::utf8::decode(text, at, len);
+    if (base::utf8::is_white_space(c)) break;
     if (++count > kMaxSeedChars || !seedable(c)) return;
     start = at;
   }
@@ -274,7 +270,7 @@ void Engine::set_context(std::string_view text) {
   if (!trimmed_prefix.empty()) {
     const std::size_t gap = prefix.size() - trimmed_prefix.size();
     const std::string_view before = last_piece(trimmed_prefix);
-    chat = sentence_end(utf8::last(trimmed_prefix)) || (gap > 0 && bare_jamo(before));
+    chat = sentence_end(base::utf8::last(trimmed_prefix)) || (gap > 0 && bare_jamo(before));
     number = gap == 1 && prefix.back() == ' ' && is_number(before);
   }
 
@@ -317,7 +313,7 @@ class WordConverter {
         const std::size_t run = run_end(word, i);
         const std::string_view piece = word.substr(i, run - i);
         std::size_t len;
-        if (hangul::is_hangul_char(utf8::decode(word, i, len))) {
+        if (hangul::is_hangul_char(base::utf8::decode(word, i, len))) {
           out += piece;
           running_ = kKorean;
         } else {
@@ -328,10 +324,10 @@ class WordConverter {
       return;
     }
     std::string_view core = word;
-    while (!core.empty() && is_ascii_punct(core.front())) core.remove_prefix(1);
-    while (!core.empty() && is_ascii_punct(core.back())) core.remove_suffix(1);
+    while (!core.empty() && base::ascii::is_punct(core.front())) core.remove_prefix(1);
+    while (!core.empty() && base::ascii::is_punct(core.back())) core.remove_suffix(1);
     if (automatic && running_ == kKorean && !core.empty() && core.size() <= kMaxCoreBytes &&
-        std::all_of(core.begin(), core.end(), [](char c) { return decide::is_letter(c); }) &&
+        std::all_of(core.begin(), core.end(), [](char c) { return base::ascii::is_letter(c); }) &&
         decide::common_en_word(lex_, core) && !user_.force_set.contains(core) &&
         !user_.force_set.contains(word)) {
       out += word;
@@ -346,7 +342,7 @@ class WordConverter {
     for (std::size_t i = 0; i < word.size();) {
       const std::size_t run = run_end(word, i);
       std::size_t len;
-      if (hangul::is_hangul_char(utf8::decode(word, i, len)) &&
+      if (hangul::is_hangul_char(base::utf8::decode(word, i, len)) &&
           !clean_korean(word.substr(i, run - i))) {
         return false;
       }
@@ -358,9 +354,9 @@ class WordConverter {
   // End of the maximal run of Hangul, or of other characters, starting at i.
   static std::size_t run_end(std::string_view word, std::size_t i) {
     std::size_t len;
-    const bool hangul_run = hangul::is_hangul_char(utf8::decode(word, i, len));
+    const bool hangul_run = hangul::is_hangul_char(base::utf8::decode(word, i, len));
     for (i += len; i < word.size(); i += len) {
-      if (hangul::is_hangul_char(utf8::decode(word, i, len)) != hangul_run) break;
+      if (hangul::is_hangul_char(base::utf8::decode(word, i, len)) != hangul_run) break;
     }
     return i;
   }
@@ -400,8 +396,8 @@ std::string Engine::convert_text(std::string_view text, std::uint8_t mode) const
   std::size_t word = 0;  // start of the word being collected
   for (std::size_t i = 0; i < text.size();) {
     std::size_t len;
-    const char32_t c = utf8::decode(text, i, len);
-    if (json::is_white_space(c)) {
+    const char32_t c = base::utf8::decode(text, i, len);
+    if (base::utf8::is_white_space(c)) {
       if (word < i) converter.convert(text.substr(word, i - word), out);
       out.append(text, i, len);
       word = i + len;
@@ -455,21 +451,21 @@ std::string Engine::preview_json() const {
   }
 
   std::string out = "{\"typed\":";
-  json::esc_into(keys, out);
+  base::json::esc_into(keys, out);
   out += ",\"converted\":";
-  json::esc_into(converted, out);
+  base::json::esc_into(converted, out);
   out += ",\"alt\":";
-  json::esc_into(alt, out);
+  base::json::esc_into(alt, out);
   out += ",\"on_screen\":";
   out += shown == converted ? '1' : '0';
   out += ",\"shown\":";
-  json::esc_into(shown, out);
+  base::json::esc_into(shown, out);
   out += ",\"suggest\":";
-  json::esc_into(suggest, out);
+  base::json::esc_into(suggest, out);
   out += ",\"predict\":[";
   for (std::size_t i = 0; i < predict.size(); ++i) {
     if (i > 0) out += ',';
-    json::esc_into(predict[i], out);
+    base::json::esc_into(predict[i], out);
   }
   out += "]}";
   return out;

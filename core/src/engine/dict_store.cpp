@@ -1,10 +1,10 @@
 #include "engine/dict_store.h"
 
-#include "atomic_file.h"
 #include "dict_merge.h"
-#include "file_lock.h"
-#include "json.h"
-#include "utf8.h"
+#include "drovanel/base/atomic_file.h"
+#include "drovanel/base/data_file.h"
+#include "drovanel/base/json.h"
+#include "drovanel/base/utf8.h"
 
 namespace drovanel_core::engine {
 
@@ -14,48 +14,41 @@ DictStore::DictStore(std::optional<std::string> data_dir) : data_dir_(std::move(
 
 void DictStore::load(UserDict& user) {
   std::string text;
-  if (data_dir_ && atomic_file::read(atomic_file::join(*data_dir_, kUserDictFile), text) == atomic_file::Read::Ok &&
-      utf8::valid(text)) {
-    if (auto v = json::parse(text); v && v->is_object()) user.import(*v, true);
+  if (data_dir_ && base::atomic_file::read(base::atomic_file::join(*data_dir_, kUserDictFile), text) == base::atomic_file::Read::Ok &&
+      base::utf8::valid(text)) {
+    if (auto v = base::json::parse(text); v && v->is_object()) user.import(*v, true);
   }
   base_ = user.clone();
 }
 
 void DictStore::store_dict(UserDict& live, bool force) {
   if (!data_dir_) return;
-  const std::string& dir = *data_dir_;
   dict_dirty_ = true;
-  if (!atomic_file::make_dirs(dir)) return;
-  file_lock::Lock lock = file_lock::acquire(atomic_file::join(dir, kLockFile),
-                                            force ? lock_wait_ : std::chrono::milliseconds(0));
-  if (!lock) return;
-
   std::optional<UserDict> theirs;
-  std::string text;
-  switch (atomic_file::read(atomic_file::join(dir, kUserDictFile), text)) {
-    case atomic_file::Read::Missing: break;
-    case atomic_file::Read::Failed: return;
-    case atomic_file::Read::Ok: {
-      auto v = utf8::valid(text) ? json::parse(text) : std::nullopt;
-      if (v && v->is_object()) {
-        theirs.emplace().import(*v, true);
-      } else if (!atomic_file::set_aside(dir, kUserDictFile)) {
-        return;
-      }
-    }
+  std::optional<UserDict> result;
+  const auto read = [&](std::string_view text) {
+    auto v = base::utf8::valid(text) ? base::json::parse(text) : std::nullopt;
+    if (!v || !v->is_object()) return false;
+    theirs.emplace().import(*v, true);
+    return true;
+  };
+  const auto merge = [&]() -> std::optional<std::string> {
+    result = theirs ? dict_merge::merge_dict(base_, live, *theirs) : live.clone();
+    if (theirs && dict_merge::dict_eq(*theirs, *result)) return std::nullopt;
+    return result->to_json();
+  };
+  const auto wait = force ? lock_wait_ : std::chrono::milliseconds(0);
+  if (!base::data_file::succeeded(
+          base::data_file::update(*data_dir_, kUserDictFile, wait, read, merge))) {
+    return;
   }
-
-  UserDict result = theirs ? dict_merge::merge_dict(base_, live, *theirs) : live.clone();
-  if (!theirs || !dict_merge::dict_eq(*theirs, result)) {
-    if (!write_file(kUserDictFile, result.to_json())) return;
-  }
-  base_ = result.clone();
-  live = std::move(result);
+  base_ = result->clone();
+  live = std::move(*result);
   dict_dirty_ = false;
 }
 
 bool DictStore::write_file(std::string_view name, std::string_view contents) {
-  return data_dir_ && atomic_file::write(*data_dir_, name, contents);
+  return data_dir_ && base::atomic_file::write(*data_dir_, name, contents);
 }
 
 }  // namespace drovanel_core::engine

@@ -11,7 +11,6 @@
 namespace drovanel_core::engine {
 
 inline constexpr std::string_view kUserDictFile = "user_dict.json";
-inline constexpr std::string_view kLockFile = ".lock";
 
 class DictStore {
  public:

@@ -17,8 +17,8 @@ std::uint32_t diff_into(std::string_view old_text, std::string_view new_text, st
   std::size_t i = 0;
   while (i < old_text.size() && i < new_text.size()) {
     std::size_t a, b;
-    utf8::decode(old_text, i, a);
-    utf8::decode(new_text, i, b);
+    base::utf8::decode(old_text, i, a);
+    base::utf8::decode(new_text, i, b);
     if (a != b || old_text.compare(i, a, new_text, i, b) != 0) break;
     i += a;
   }

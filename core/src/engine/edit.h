@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "utf8.h"
+#include "drovanel/base/utf8.h"
 
 namespace drovanel_core::engine {
 
@@ -27,7 +27,7 @@ struct Edit {
   std::string wire() const;
 };
 
-using utf8::nchars;
+using base::utf8::nchars;
 
 // The edit from old to new: characters of old after the common prefix, and
 // the new text after it. The prefix is counted in whole characters.

@@ -5,14 +5,15 @@
 #include "decide/cost.h"
 #include "decide/tables.h"
 #include "decide/tokens.h"
+#include "drovanel/base/ascii.h"
+#include "drovanel/base/json.h"
+#include "drovanel/base/utf8.h"
 #include "hangul.h"
-#include "json.h"
 #include "lexicon.h"
 #include "model/pairs.h"
 #include "pack/pack.h"
 #include "publisher_key.h"
 #include "rules.h"
-#include "utf8.h"
 
 namespace drovanel_core::engine {
 namespace {
@@ -23,13 +24,6 @@ constexpr std::size_t kPicksCap = 16;
 constexpr std::size_t kSeparatorCap = 8;
 constexpr std::size_t kPoolCap = 10;
 
-bool is_ascii_letter(std::uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-using decide::is_alnum;
-using decide::is_digit;
-using decide::is_letter;
-using decide::is_shift_letter;
-using decide::is_upper;
-using decide::to_lower;
 
 bool is_boundary(std::uint32_t c) {
   switch (c) {
@@ -44,7 +38,7 @@ bool is_boundary(std::uint32_t c) {
 bool only_boundaries(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     std::size_t len;
-    if (!is_boundary(utf8::decode(s, i, len))) return false;
+    if (!is_boundary(base::utf8::decode(s, i, len))) return false;
     i += len;
   }
   return true;
@@ -57,7 +51,7 @@ std::size_t letter_runs(std::string_view keys) {
   std::size_t runs = 0;
   bool in = false;
   for (const char c : keys) {
-    const bool l = is_ascii_letter(static_cast<unsigned char>(c));
+    const bool l = base::ascii::is_letter(static_cast<unsigned char>(c));
     if (l && !in) ++runs;
     in = l;
   }
@@ -65,7 +59,7 @@ std::size_t letter_runs(std::string_view keys) {
 }
 
 void pop_char(std::string& s) {
-  if (!s.empty()) s.resize(utf8::last_start(s));
+  if (!s.empty()) s.resize(base::utf8::last_start(s));
 }
 
 // Splits a compound final into its two consonants.
@@ -214,7 +208,7 @@ int Engine::load_rules(const std::string& path) {
 
 std::string Engine::pack_info_json() const {
   std::string s = "{\"version\":" + std::to_string(lex->version()) + ",\"built\":";
-  json::esc_into(lex->built(), s);
+  base::json::esc_into(lex->built(), s);
   s += ",\"words_ko\":" + std::to_string(lex->words_ko()) +
        ",\"words_en\":" + std::to_string(lex->words_en()) + ",\"source\":\"" +
        (pack ? "pack" : "embedded") + "\"}";
@@ -222,7 +216,7 @@ std::string Engine::pack_info_json() const {
 }
 
 std::int32_t Engine::import_json(std::string_view text, bool from_file) {
-  const auto v = json::parse(text);
+  const auto v = base::json::parse(text);
   if (!v || !v->is_object()) return -1;
   const std::int32_t n = user.import(*v, from_file);
   if (!from_file) store_dict(true);
@@ -277,7 +271,7 @@ bool Engine::chat_start() const {
   if (!last.korean || last.text.empty()) return false;
   for (std::size_t i = 0; i < last.text.size();) {
     std::size_t len;
-    if (!hangul::is_compat_jamo(utf8::decode(last.text, i, len))) return false;
+    if (!hangul::is_compat_jamo(base::utf8::decode(last.text, i, len))) return false;
     i += len;
   }
   return true;
@@ -287,29 +281,29 @@ bool Engine::follows_number() const {
   if (history.empty()) return after_number != 0;
   const Done& last = history.back();
   const std::string_view k = last.keys;
-  if (last.separator != " " || k.empty() || !is_digit(k.front()) || !is_digit(k.back()))
+  if (last.separator != " " || k.empty() || !base::ascii::is_digit(k.front()) || !base::ascii::is_digit(k.back()))
     return false;
-  return std::all_of(k.begin(), k.end(), [](char c) { return is_digit(c) || c == ',' || c == '.'; });
+  return std::all_of(k.begin(), k.end(), [](char c) { return base::ascii::is_digit(c) || c == ',' || c == '.'; });
 }
 
 bool Engine::clearly_en(std::string_view keys, bool sentence_start_) const {
-  const auto first = std::find_if(keys.begin(), keys.end(), is_alnum);
+  const auto first = std::find_if(keys.begin(), keys.end(), base::ascii::is_alnum);
   if (first == keys.end()) return false;
-  const auto last = std::find_if(keys.rbegin(), keys.rend(), is_alnum).base();
+  const auto last = std::find_if(keys.rbegin(), keys.rend(), base::ascii::is_alnum).base();
   const std::string_view w(&*first, static_cast<std::size_t>(last - first));
   if (std::any_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     return false;
   if (decide::code_like(*lex, w) || user.keep(w) || user.learned(w)) return true;
-  if (!std::all_of(w.begin(), w.end(), is_letter))
+  if (!std::all_of(w.begin(), w.end(), base::ascii::is_letter))
     return false;
   for (std::size_t i = sentence_start_ ? 1 : 0; i < w.size(); ++i) {
-    if (is_upper(w[i]) && !is_shift_letter(w[i])) return true;
+    if (base::ascii::is_upper(w[i]) && !base::ascii::is_shift_capital(w[i])) return true;
   }
   if (w.size() == 1) return false;
-  if (std::all_of(w.begin(), w.end(), is_upper)) return true;
+  if (std::all_of(w.begin(), w.end(), base::ascii::is_upper)) return true;
   if (w.size() > 64) return false;
   char buf[64];
-  for (std::size_t i = 0; i < w.size(); ++i) buf[i] = to_lower(w[i]);
+  for (std::size_t i = 0; i < w.size(); ++i) buf[i] = base::ascii::to_lower(w[i]);
   const auto c = lex->en_dict(std::string_view(buf, w.size()));
   return c && *c <= 8.0f;
 }
@@ -317,20 +311,20 @@ bool Engine::clearly_en(std::string_view keys, bool sentence_start_) const {
 void fix_shift_rollover(std::string& keys, bool at_end, const lexicon::Lex& lex) {
   if (keys.size() < (at_end ? 2u : 3u)) return;
   const std::size_t cand = at_end ? keys.size() - 1 : keys.size() - 2;
-  if (cand >= 2 && is_upper(keys[cand - 2])) return;
+  if (cand >= 2 && base::ascii::is_upper(keys[cand - 2])) return;
   if (std::string_view("EQRTW").find(keys[cand - 1]) == std::string_view::npos) return;
   if (std::string_view("BHIJKLMNUY").find(keys[cand]) == std::string_view::npos) return;
   if (!at_end && cand == 1) {
-    const char three[3] = {to_lower(keys[0]), to_lower(keys[1]), to_lower(keys[2])};
+    const char three[3] = {base::ascii::to_lower(keys[0]), base::ascii::to_lower(keys[1]), base::ascii::to_lower(keys[2])};
     if (lex.en_has_prefix(std::string_view(three, 3))) return;
   }
-  keys[cand] = to_lower(keys[cand]);
+  keys[cand] = base::ascii::to_lower(keys[cand]);
 }
 
 bool korean_goes_on(const lexicon::Lex& lex, std::string_view text) {
   if (text.empty()) return false;
-  const std::size_t last_at = utf8::last_start(text);
-  const char32_t last = utf8::last(text);
+  const std::size_t last_at = base::utf8::last_start(text);
+  const char32_t last = base::utf8::last(text);
   if (hangul::is_syllable(last) && lex.ko_has_prefix(text)) return true;
 
   std::string head(text.substr(0, last_at));
@@ -344,7 +338,7 @@ bool korean_goes_on(const lexicon::Lex& lex, std::string_view text) {
       kept = pair->first;
       moved = pair->second;
     }
-    utf8::append(head, hangul::syllable(p.initial, p.medial, kept));
+    base::utf8::append(head, hangul::syllable(p.initial, p.medial, kept));
   } else {
     moved = last;
   }
@@ -362,7 +356,7 @@ bool korean_goes_on(const lexicon::Lex& lex, std::string_view text) {
         if (!final_jamo) continue;
       }
       head.resize(at);
-      utf8::append(head, hangul::syllable(moved, v, final_jamo));
+      base::utf8::append(head, hangul::syllable(moved, v, final_jamo));
       if (lex.ko_has_prefix(head)) return true;
     }
   }
@@ -406,10 +400,10 @@ void Engine::apply(std::uint8_t pass, std::uint8_t flags) {
 }
 
 bool Engine::composing() const {
-  if (tok.keys.empty() || !is_ascii_letter(static_cast<unsigned char>(tok.keys.back())))
+  if (tok.keys.empty() || !base::ascii::is_letter(static_cast<unsigned char>(tok.keys.back())))
     return false;
   if (tok.picks.empty() || tok.picks.back().is_en() || tok.shown.empty()) return false;
-  const char32_t c = utf8::last(tok.shown);
+  const char32_t c = base::utf8::last(tok.shown);
   return is_jamo_key(c) || hangul::is_syllable(c);
 }
 
@@ -482,7 +476,7 @@ const Edit& Engine::key_ref(std::uint32_t c, std::uint32_t flags) {
     reset();
     return pass_answer();
   }
-  if (!utf8::is_scalar(c)) return pass_answer();
+  if (!base::utf8::is_scalar(c)) return pass_answer();
   if (flags & kKeyNoLearn) {
     tok.no_learn = 1;
     if (!history.empty()) history.back().no_learn = 1;
@@ -494,7 +488,7 @@ const Edit& Engine::key_ref(std::uint32_t c, std::uint32_t flags) {
     reset();
     return pass_answer();
   }
-  if (was_settled && tok.empty() && is_ascii_letter(c) && !history.empty() &&
+  if (was_settled && tok.empty() && base::ascii::is_letter(c) && !history.empty() &&
       history.back().separator.empty()) {
     reopen_last();
   }
@@ -513,7 +507,7 @@ const Edit& Engine::key_ref(std::uint32_t c, std::uint32_t flags) {
     tok.no_learn = (flags & kKeyNoLearn) ? 1 : 0;
     tok.sentence = sentence;
   }
-  if ((flags & kKeyCapsLock) && is_ascii_letter(c) && tok.forced_lang == kNoLang)
+  if ((flags & kKeyCapsLock) && base::ascii::is_letter(c) && tok.forced_lang == kNoLang)
     tok.forced_lang = kEnglish;
   const bool hangul_key = is_jamo_key(c) || hangul::is_syllable(c);
   if (c >= 0x80 && !hangul_key) {
@@ -549,7 +543,7 @@ const Edit& Engine::boundary(std::uint32_t c, bool was_settled, bool was_settled
     if (history.empty()) return pass_answer();
     Done& last = history.back();
     if (only_boundaries(last.separator) && nchars(last.separator) < 4) {
-      utf8::append(last.separator, static_cast<char32_t>(c));
+      base::utf8::append(last.separator, static_cast<char32_t>(c));
       after_space = was_after_space;
       return pass_answer();
     }
@@ -565,15 +559,15 @@ const Edit& Engine::boundary(std::uint32_t c, bool was_settled, bool was_settled
     return out;
   }
   if (tok.toggled) {
-    utf8::append(tok.keys, static_cast<char32_t>(c));
-    utf8::append(tok.shown, static_cast<char32_t>(c));
+    base::utf8::append(tok.keys, static_cast<char32_t>(c));
+    base::utf8::append(tok.shown, static_cast<char32_t>(c));
     return pass_answer();
   }
   if (word_lang() == kKorean && tok.forced_lang != kEnglish) fix_shift_rollover(tok.keys, true, *lex);
   analyze_tok(true, false);
   apply(1, 0);
-  utf8::append(tok.keys, static_cast<char32_t>(c));
-  utf8::append(tok.shown, static_cast<char32_t>(c));
+  base::utf8::append(tok.keys, static_cast<char32_t>(c));
+  base::utf8::append(tok.shown, static_cast<char32_t>(c));
   return out;
 }
 
@@ -597,7 +591,7 @@ const Edit& Engine::backspace(std::optional<std::size_t> mark) {
   if (mark && n >= 1 && *mark == n - 1) {
     // The word is unchanged since its last key: take back one key.
     char32_t before_last = 0;
-    if (n >= 2) before_last = utf8::last(std::string_view(tok.shown).substr(0, utf8::last_start(tok.shown)));
+    if (n >= 2) before_last = base::utf8::last(std::string_view(tok.shown).substr(0, base::utf8::last_start(tok.shown)));
     pop_char(tok.keys);
     if (tok.keys.empty()) {
       tok.clear();
@@ -606,7 +600,7 @@ const Edit& Engine::backspace(std::optional<std::size_t> mark) {
     analyze_tok(false, false);
     apply(0, 0);
     const std::size_t m = nchars(tok.shown);
-    if (m > n - 1 || (n >= 2 && m == n - 1 && utf8::last(tok.shown) != before_last))
+    if (m > n - 1 || (n >= 2 && m == n - 1 && base::utf8::last(tok.shown) != before_last))
       backspace_mark = m - 1;
     return out;
   }
@@ -616,7 +610,7 @@ const Edit& Engine::backspace(std::optional<std::size_t> mark) {
     tok.clear();
     return answer(static_cast<std::uint32_t>(n), 0);
   }
-  target_buf.assign(tok.shown, 0, utf8::last_start(tok.shown));
+  target_buf.assign(tok.shown, 0, base::utf8::last_start(tok.shown));
   while (!tok.keys.empty()) {
     pop_char(tok.keys);
     if (tok.keys.empty()) break;
@@ -630,14 +624,14 @@ const Edit& Engine::backspace(std::optional<std::size_t> mark) {
   bool target_hangul = false;
   for (std::size_t i = 0; i < target_buf.size();) {
     std::size_t len;
-    if (hangul::is_hangul_char(utf8::decode(target_buf, i, len))) target_hangul = true;
+    if (hangul::is_hangul_char(base::utf8::decode(target_buf, i, len))) target_hangul = true;
     i += len;
   }
   if (analysis.text != target_buf && target_hangul) {
     tok.keys.clear();
     for (std::size_t i = 0; i < target_buf.size();) {
       std::size_t len;
-      const char32_t ch = utf8::decode(target_buf, i, len);
+      const char32_t ch = base::utf8::decode(target_buf, i, len);
       if (hangul::is_hangul_char(ch))
         hangul::push_hangul_keys(ch, tok.keys);
       else
@@ -673,8 +667,8 @@ const Edit& Engine::settle_ref() {
       ctx.cap_start = tok.sentence;
       decide::analyze_with_picks(tok.keys, ctx, {}, false, scratch);
       const std::string_view ko = scratch.text;
-      const std::string_view before = ko.substr(0, ko.empty() ? 0 : utf8::last_start(ko));
-      const char32_t last = utf8::last(ko);
+      const std::string_view before = ko.substr(0, ko.empty() ? 0 : base::utf8::last_start(ko));
+      const char32_t last = base::utf8::last(ko);
       const bool closed_syllable = hangul::is_syllable(last) &&
                                    hangul::decompose(last).final_jamo != hangul::kEmpty &&
                                    whole_syllables(ko);

@@ -1,13 +1,13 @@
 #include <string>
 
+#include "drovanel/base/utf8.h"
 #include "engine/engine.h"
-#include "utf8.h"
 
 namespace drovanel_core::engine {
 namespace {
 
 void delete_chars(std::string& screen, std::uint32_t n) {
-  for (; n > 0 && !screen.empty(); --n) screen.resize(utf8::last_start(screen));
+  for (; n > 0 && !screen.empty(); --n) screen.resize(base::utf8::last_start(screen));
 }
 
 void apply_edit(std::string& screen, const Edit& e) {
@@ -45,7 +45,7 @@ std::string simulate(Engine& engine, std::string_view script) {
       }
     }
     std::size_t len;
-    const char32_t c = utf8::decode(script, i, len);
+    const char32_t c = base::utf8::decode(script, i, len);
     const Edit& e = engine.key_ref(c, c >= 'A' && c <= 'Z' ? kKeyShift : 0);
     apply_edit(screen, e);
     if (e.pass) screen.append(script.substr(i, len));

@@ -4,16 +4,15 @@
 #include <ctime>
 #include <limits>
 
-#include "atomic_file.h"
-#include "engine/dict_store.h"
-#include "file_lock.h"
-#include "json.h"
+#include "drovanel/base/atomic_file.h"
+#include "drovanel/base/data_file.h"
+#include "drovanel/base/json.h"
 
 namespace drovanel_core::engine {
 namespace {
 
-std::uint64_t counter(const json::J& v, std::string_view key) {
-  const json::J* m = v.get(key);
+std::uint64_t counter(const base::json::J& v, std::string_view key) {
+  const base::json::J* m = v.get(key);
   if (!m) return 0;
   const auto n = m->as_number();
   if (!n || std::isnan(*n) || *n <= 0) return 0;
@@ -35,12 +34,12 @@ std::string Stats::to_json() const {
                     ",\"retro_fixes\":" + std::to_string(retro_fixes) +
                     ",\"undos\":" + std::to_string(undos) + ",\"words\":" + std::to_string(words) +
                     ",\"learned\":" + std::to_string(learned) + ",\"since\":";
-  json::esc_into(since, out);
+  base::json::esc_into(since, out);
   out += '}';
   return out;
 }
 
-Stats Stats::from_json(const json::J& v) {
+Stats Stats::from_json(const base::json::J& v) {
   Stats s;
   if (!v.is_object()) return s;
   s.switches_saved = counter(v, "switches_saved");
@@ -48,7 +47,7 @@ Stats Stats::from_json(const json::J& v) {
   s.undos = counter(v, "undos");
   s.words = counter(v, "words");
   s.learned = counter(v, "learned");
-  if (const json::J* m = v.get("since")) {
+  if (const base::json::J* m = v.get("since")) {
     if (const std::string* t = m->as_string()) s.since = *t;
   }
   return s;
@@ -65,46 +64,41 @@ std::string utc_now() {
 
 Stats load_stats(const std::string& dir) {
   std::string text;
-  if (atomic_file::read(atomic_file::join(dir, kStatsFile), text) != atomic_file::Read::Ok) {
+  if (base::atomic_file::read(base::atomic_file::join(dir, kStatsFile), text) != base::atomic_file::Read::Ok) {
     return {};
   }
-  const auto v = json::parse(text);
+  const auto v = base::json::parse(text);
   return v ? Stats::from_json(*v) : Stats{};
 }
 
 bool store_stats(const std::string& dir, Stats& mine, Stats& base,
                  std::chrono::milliseconds wait) {
-  if (!atomic_file::make_dirs(dir)) return false;
-  file_lock::Lock lock = file_lock::acquire(atomic_file::join(dir, kLockFile), wait);
-  if (!lock) return false;
-
   // A missing file counts as holding what this engine last saw; so does a
   // malformed one, once it is set aside. One that cannot be read stays.
   Stats file = base;
-  std::string text;
-  switch (atomic_file::read(atomic_file::join(dir, kStatsFile), text)) {
-    case atomic_file::Read::Missing: break;
-    case atomic_file::Read::Failed: return false;
-    case atomic_file::Read::Ok: {
-      const auto v = json::parse(text);
-      if (v && v->is_object()) {
-        file = Stats::from_json(*v);
-      } else if (!atomic_file::set_aside(dir, kStatsFile)) {
-        return false;
-      }
-    }
+  Stats sum;
+  const auto read = [&](std::string_view text) {
+    const auto v = base::json::parse(text);
+    if (!v || !v->is_object()) return false;
+    file = Stats::from_json(*v);
+    return true;
+  };
+  const auto merge = [&]() -> std::optional<std::string> {
+    sum = file;
+    sum.switches_saved = add_sat(file.switches_saved, grown(mine.switches_saved, base.switches_saved));
+    sum.retro_fixes = add_sat(file.retro_fixes, grown(mine.retro_fixes, base.retro_fixes));
+    sum.undos = add_sat(file.undos, grown(mine.undos, base.undos));
+    sum.words = add_sat(file.words, grown(mine.words, base.words));
+    sum.learned = add_sat(file.learned, grown(mine.learned, base.learned));
+    // The file's start of counting stands: its counts began then (a reset
+    // by another program starts them anew). Only a file without one takes ours.
+    if (sum.since.empty()) sum.since = mine.since;
+    return sum.to_json();
+  };
+  if (base::data_file::update(dir, kStatsFile, wait, read, merge) !=
+      base::data_file::Update::Written) {
+    return false;
   }
-  Stats sum = file;
-  sum.switches_saved = add_sat(file.switches_saved, grown(mine.switches_saved, base.switches_saved));
-  sum.retro_fixes = add_sat(file.retro_fixes, grown(mine.retro_fixes, base.retro_fixes));
-  sum.undos = add_sat(file.undos, grown(mine.undos, base.undos));
-  sum.words = add_sat(file.words, grown(mine.words, base.words));
-  sum.learned = add_sat(file.learned, grown(mine.learned, base.learned));
-  // The file's start of counting stands: its counts began then (a reset
-  // by another program starts them anew). Only a file without one takes ours.
-  if (sum.since.empty()) sum.since = mine.since;
-
-  if (!atomic_file::write(dir, kStatsFile, sum.to_json())) return false;
   mine = sum;
   base = std::move(sum);
   return true;

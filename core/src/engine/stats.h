@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace drovanel_core::json {
+namespace drovanel_core::base::json {
 class J;
 }
 
@@ -27,7 +27,7 @@ struct Stats {
   std::string to_json() const;
   // Lenient: a counter that is no number reads 0; negatives and NaN 0,
   // fractions cut; since only when it is a string.
-  static Stats from_json(const json::J& v);
+  static Stats from_json(const base::json::J& v);
 
   friend bool operator==(const Stats&, const Stats&) = default;
 };

@@ -8,6 +8,7 @@
 #include "decide/cost.h"
 #include "decide/segment.h"
 #include "decide/tokens.h"
+#include "drovanel/base/ascii.h"
 #include "engine/convert.h"
 #include "engine/engine.h"
 #include "hangul.h"
@@ -19,19 +20,15 @@ namespace {
 constexpr std::size_t kMaxCounted = 256;
 constexpr std::size_t kMaxCountedKeys = 64;
 
-using decide::is_digit;
-using decide::is_letter;
-using decide::is_upper;
 
-bool is_alnum(char c) { return is_letter(c) || is_digit(c); }
 
 std::uint8_t other(std::uint8_t language) { return language == kKorean ? kEnglish : kKorean; }
 
 // The keys from their first to their last ASCII letter or digit.
 std::string_view alnum_span(std::string_view keys) {
-  const auto first = std::find_if(keys.begin(), keys.end(), is_alnum);
+  const auto first = std::find_if(keys.begin(), keys.end(), base::ascii::is_alnum);
   if (first == keys.end()) return {};
-  const auto last = std::find_if(keys.rbegin(), keys.rend(), is_alnum).base();
+  const auto last = std::find_if(keys.rbegin(), keys.rend(), base::ascii::is_alnum).base();
   return {&*first, static_cast<std::size_t>(last - first)};
 }
 
@@ -50,7 +47,7 @@ std::string_view strip_closing(std::string_view k) {
 
 std::string lowered(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = decide::to_lower(c);
+  for (char& c : out) c = base::ascii::to_lower(c);
   return out;
 }
 
@@ -73,7 +70,7 @@ bool looks_right(const Engine& e, const Done& l, std::string_view start_reading)
   if (l.start_lang == kEnglish) return clean_korean(l.text) && !e.plausible_en(l.keys);
   if (!e.plausible_en(l.keys)) return false;
   const bool shift_capitals_only = std::none_of(l.keys.begin(), l.keys.end(), [](char c) {
-    return is_upper(c) && !decide::is_shift_letter(c);
+    return base::ascii::is_upper(c) && !base::ascii::is_shift_capital(c);
   });
   if (!shift_capitals_only || !clean_korean(start_reading)) return true;
   const auto cost = decide::en_word_cost(*e.lex, alnum_span(l.keys));
@@ -103,13 +100,13 @@ std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint
   ++stats.undos;
   bump_stats();
   std::string k(strip_closing(keys));
-  if (k.empty() || k.size() > kMaxCountedKeys || std::none_of(k.begin(), k.end(), is_letter))
+  if (k.empty() || k.size() > kMaxCountedKeys || std::none_of(k.begin(), k.end(), base::ascii::is_letter))
     return 0;
   const bool keyish = std::all_of(k.begin(), k.end(), [](char c) {
-    return is_alnum(c) || std::string_view("!,.;?^~").find(c) != std::string_view::npos;
+    return base::ascii::is_alnum(c) || std::string_view("!,.;?^~").find(c) != std::string_view::npos;
   });
   if (!keyish) return 0;
-  if (cap == 2) k[0] = decide::to_lower(k[0]);
+  if (cap == 2) k[0] = base::ascii::to_lower(k[0]);
   // An explicit choice of the user is not counted.
   if (user.keep_set.contains(k) || user.force_set.contains(k)) return 0;
 
@@ -158,11 +155,11 @@ bool Engine::plausible_en(std::string_view keys) const {
       std::any_of(span.begin(), span.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     return false;
   if (decide::code_like(*lex, keys) || user.keep(span) || user.learned(span)) return true;
-  if (!std::all_of(span.begin(), span.end(), is_letter)) return false;
+  if (!std::all_of(span.begin(), span.end(), base::ascii::is_letter)) return false;
   const std::string low = lowered(span);
   if (lex->en_dict(low) || decide::english_compound(*lex, low)) return true;
   if (span.size() == 1) return false;
-  return std::all_of(span.begin(), span.end(), is_upper);
+  return std::all_of(span.begin(), span.end(), base::ascii::is_upper);
 }
 
 // --- Undo --------------------------------------------------------------------------
@@ -346,7 +343,7 @@ const Edit& Engine::toggle_ref(bool is_double) {
       ++stats.undos;
       bump_stats();
       std::string k(strip_closing(l->keys));
-      if (l->sentence == 2 && !k.empty()) k[0] = decide::to_lower(k[0]);
+      if (l->sentence == 2 && !k.empty()) k[0] = base::ascii::to_lower(k[0]);
       const bool ascii = std::all_of(k.begin(), k.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
       if (ascii && (target == kKorean ? user.auto_keep : user.auto_force).erase(k) > 0)
         store_dict(false);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "drovanel/base/ascii.h"
 #include "engine/keys.h"
 #include "model/keyboard.h"
 
@@ -15,69 +16,67 @@ namespace {
 
 // The string entries of the array member name: strings, or objects whose
 // "keys" member is a string.
-std::vector<std::string_view> entries(const json::J& json, std::string_view name) {
+std::vector<std::string_view> entries(const base::json::J& json, std::string_view name) {
   std::vector<std::string_view> out;
-  const json::J* m = json.get(name);
-  const json::Array* a = m ? m->as_array() : nullptr;
+  const base::json::J* m = json.get(name);
+  const base::json::Array* a = m ? m->as_array() : nullptr;
   if (!a) return out;
   for (const auto& e : *a) {
     if (const std::string* s = e.as_string()) {
       out.push_back(*s);
-    } else if (const json::J* k = e.get("keys"); k && k->as_string()) {
+    } else if (const base::json::J* k = e.get("keys"); k && k->as_string()) {
       out.push_back(*k->as_string());
     }
   }
   return out;
 }
 
-std::uint32_t to_count(const json::J& v) {
+std::uint32_t to_count(const base::json::J& v) {
   auto d = v.as_number();
   if (!d || std::isnan(*d) || *d <= 0) return 0;
   if (*d >= 4294967295.0) return std::numeric_limits<std::uint32_t>::max();
   return static_cast<std::uint32_t>(*d);
 }
 
-void import_counts(const json::J& json, std::string_view name, WordCounts& into) {
-  const json::J* m = json.get(name);
-  const json::Object* o = m ? m->as_object() : nullptr;
+void import_counts(const base::json::J& json, std::string_view name, WordCounts& into) {
+  const base::json::J* m = json.get(name);
+  const base::json::Object* o = m ? m->as_object() : nullptr;
   if (!o) return;
   for (const auto& [k, v] : *o) into.insert_or_assign(k, to_count(v));
 }
 
 void write_set(std::string& out, std::string_view name, const WordSet& set) {
   out += ',';
-  json::esc_into(name, out);
+  base::json::esc_into(name, out);
   out += ":[";
   bool first = true;
   for (const auto& w : set) {
     if (!first) out += ',';
     first = false;
-    json::esc_into(w, out);
+    base::json::esc_into(w, out);
   }
   out += ']';
 }
 
 void write_counts(std::string& out, std::string_view name, const WordCounts& counts) {
   out += ',';
-  json::esc_into(name, out);
+  base::json::esc_into(name, out);
   out += ":{";
   bool first = true;
   for (const auto& [k, n] : counts) {
     if (!first) out += ',';
     first = false;
-    json::esc_into(k, out);
+    base::json::esc_into(k, out);
     out += ':';
     out += std::to_string(n);
   }
   out += '}';
 }
 
-using model::ascii_lower;
-using model::ascii_upper;
 
 }  // namespace
 
-std::int32_t UserDict::import(const json::J& json, bool from_file) {
+std::int32_t UserDict::import(const base::json::J& json, bool from_file) {
   std::int64_t taken = 0;
   // Hangul text names keys to convert, so it lands on the other side.
   auto explicit_list = [&](std::string_view name, WordSet& latin, WordSet& hangul) {
@@ -147,19 +146,19 @@ bool UserDict::learned(std::string_view word) const {
   constexpr std::size_t kShort = 64;
   if (word.size() > kShort) {
     std::string lower(word);
-    std::transform(lower.begin(), lower.end(), lower.begin(), ascii_lower);
+    std::transform(lower.begin(), lower.end(), lower.begin(), base::ascii::to_lower);
     return learned_set.contains(lower);
   }
   // Short words are cased on the stack: this runs inside the decision.
   std::array<char, kShort> buf;
   std::string_view form(buf.data(), word.size());
-  std::transform(word.begin(), word.end(), buf.begin(), ascii_lower);
+  std::transform(word.begin(), word.end(), buf.begin(), base::ascii::to_lower);
   if (learned_set.contains(form)) return true;
   if (!word.empty()) {
-    buf[0] = ascii_upper(buf[0]);
+    buf[0] = base::ascii::to_upper(buf[0]);
     if (learned_set.contains(form)) return true;
   }
-  std::transform(word.begin(), word.end(), buf.begin(), ascii_upper);
+  std::transform(word.begin(), word.end(), buf.begin(), base::ascii::to_upper);
   return learned_set.contains(form);
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "decide/user_view.h"
-#include "json.h"
+#include "drovanel/base/json.h"
 
 namespace drovanel_core::engine {
 
@@ -35,7 +35,7 @@ class UserDict final : public decide::UserView {
 
   // Adds the lists of a JSON object; counts are read only from a file.
   // Returns the number of list entries taken.
-  std::int32_t import(const json::J& json, bool from_file);
+  std::int32_t import(const base::json::J& json, bool from_file);
 
   // One line, no spaces: the user_dict.json text.
   std::string to_json() const;

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "drovanel/base/json.h"
+#include "drovanel/base/utf8.h"
 #include "engine/engine.h"
 #include "ffi/ffi.h"
-#include "json.h"
-#include "utf8.h"
 
 using drovanel_core::engine::Edit;
 using drovanel_core::engine::Engine;
@@ -49,7 +49,7 @@ DVEdit neutral() { return DVEdit{0, kEmpty, 1, 0, 0, 0}; }
 std::optional<std::string_view> text_of(const char* s) {
   if (!s) return std::nullopt;
   const std::string_view v(s);
-  if (!drovanel_core::utf8::valid(v)) return std::nullopt;
+  if (!drovanel_core::base::utf8::valid(v)) return std::nullopt;
   return v;
 }
 

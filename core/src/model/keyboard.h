@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "drovanel/base/ascii.h"
+
 namespace drovanel_core::model {
 
 // Neighbours of a..z, in the order they are tried.
@@ -15,35 +17,9 @@ inline constexpr std::string_view kQwertyNeighbours[26] = {
     "awedxz", "rygf", "yijh", "cfgb",   "qesa", "zsdc",   "tuhg",   "asx",
 };
 
-inline constexpr bool is_ascii_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-inline constexpr bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
-inline constexpr char ascii_lower(char c) { return is_ascii_upper(c) ? char(c - 'A' + 'a') : c; }
-inline constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-inline bool all_ascii_letters(std::string_view s) {
-  for (const char c : s)
-    if (!is_ascii_letter(c)) return false;
-  return true;
-}
-
 // The neighbours of an ASCII letter of either case (lower case); none else.
 inline constexpr std::string_view qwerty_neighbours(char c) {
-  return is_ascii_letter(c) ? kQwertyNeighbours[ascii_lower(c) - 'a'] : std::string_view();
-}
-
-// E O P Q R T W: the keys whose Shift form is another jamo. Either case.
-inline constexpr bool is_shift_letter(char c) {
-  switch (ascii_lower(c)) {
-    case 'e': case 'o': case 'p': case 'q': case 'r': case 't': case 'w': return true;
-    default: return false;
-  }
-}
-
-// The same key with Shift toggled.
-inline constexpr char shift_toggled(char c) {
-  return is_ascii_upper(c) ? ascii_lower(c) : ascii_upper(c);
+  return base::ascii::is_letter(c) ? kQwertyNeighbours[base::ascii::to_lower(c) - 'a'] : std::string_view();
 }
 
 inline constexpr std::size_t kMaxEditKeys = 24;    // longer key strings get no edits
@@ -64,19 +40,19 @@ inline constexpr float kInsertCost = 1.0f;
 template <typename F>
 bool for_each_key_edit(std::string_view keys, bool shift, F&& f) {
   const std::size_t n = keys.size();
-  if (n < 2 || n > kMaxEditKeys || !all_ascii_letters(keys)) return false;
+  if (n < 2 || n > kMaxEditKeys || !base::ascii::all_letters(keys)) return false;
   char buf[kMaxEditKeys + 1];
   std::memcpy(buf, keys.data(), n);
   const std::string_view same(buf, n), shorter(buf, n - 1), longer(buf, n + 1);
   for (std::size_t i = 0; i < n; ++i) {
     const char k = keys[i];
-    const bool upper = shift && is_ascii_upper(k);
+    const bool upper = shift && base::ascii::is_upper(k);
     for (const char nb : qwerty_neighbours(k)) {
-      buf[i] = upper ? ascii_upper(nb) : nb;
+      buf[i] = upper ? base::ascii::to_upper(nb) : nb;
       if (f(same, kNeighbourCost)) return true;
     }
-    if (shift && is_shift_letter(k)) {
-      buf[i] = shift_toggled(k);
+    if (shift && base::ascii::is_shift_key(k)) {
+      buf[i] = base::ascii::shift_toggled(k);
       if (f(same, kShiftCost)) return true;
     }
     buf[i] = k;

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "drovanel/base/ascii.h"
+#include "drovanel/base/utf8.h"
 #include "hangul.h"
 #include "model/keyboard.h"
-#include "utf8.h"
 
 namespace drovanel_core::model {
 namespace {
@@ -73,10 +74,10 @@ std::optional<std::string> final_ss(const fst::FstMap& ko, std::string_view word
   std::string alt;
   for (std::size_t i = 0; i < word.size();) {
     std::size_t len;
-    const char32_t c = utf8::decode(word, i, len);
+    const char32_t c = base::utf8::decode(word, i, len);
     if (hangul::is_syllable(c) && (c - hangul::kSyllableFirst) % 28 == kFinalS) {
       if (alt.empty()) alt.assign(word);
-      utf8::encode(c + 1, alt.data() + i);  // same three bytes
+      base::utf8::encode(c + 1, alt.data() + i);  // same three bytes
       if (const auto v = ko.get(alt); v && own - nats(*v) > kFinalSsGain) return alt;
       alt.replace(i, len, word.substr(i, len));
     }
@@ -114,7 +115,7 @@ std::optional<std::string_view> typo_correction(std::string_view table, std::str
 std::optional<std::string> ko_suggest(const Lex& lex, std::string_view word, RespellStats* stats) {
   if (stats) *stats = RespellStats{};
   if (word.empty()) return std::nullopt;
-  if (const auto c = typo_correction(lex.typo(), word); c && utf8::valid(*c))
+  if (const auto c = typo_correction(lex.typo(), word); c && base::utf8::valid(*c))
     return std::string(*c);
 
   const fst::FstMap& ko = lex.korean();
@@ -139,14 +140,14 @@ std::optional<std::string> ko_suggest(const Lex& lex, std::string_view word, Res
 }
 
 std::optional<std::string> en_suggest(const Lex& lex, std::string_view word) {
-  if (word.size() < 3 || !all_ascii_letters(word)) return std::nullopt;
+  if (word.size() < 3 || !base::ascii::all_letters(word)) return std::nullopt;
   for (std::size_t i = 1; i < word.size(); ++i)
-    if (is_ascii_upper(word[i])) return std::nullopt;
+    if (base::ascii::is_upper(word[i])) return std::nullopt;
   // Too long for edits whatever its cost.
   if (word.size() > kMaxEditKeys) return std::nullopt;
 
   char low[kMaxEditKeys];
-  for (std::size_t i = 0; i < word.size(); ++i) low[i] = ascii_lower(word[i]);
+  for (std::size_t i = 0; i < word.size(); ++i) low[i] = base::ascii::to_lower(word[i]);
   const std::string_view lower(low, word.size());
   const fst::FstMap& en = lex.english();
   const auto own = en.get(lower);
@@ -159,7 +160,7 @@ std::optional<std::string> en_suggest(const Lex& lex, std::string_view word) {
   });
   if (!best.found) return std::nullopt;
   std::string out = best.str();
-  if (is_ascii_upper(word[0])) out[0] = ascii_upper(out[0]);
+  if (base::ascii::is_upper(word[0])) out[0] = base::ascii::to_upper(out[0]);
   return out;
 }
 
@@ -177,7 +178,7 @@ float ko_lm(const Lex& lex, std::string_view text, bool close) {
   std::uint32_t prev = lexicon::kBoundary;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t len;
-    const char32_t c = utf8::decode(text, i, len);
+    const char32_t c = base::utf8::decode(text, i, len);
     i += len;
     if (hangul::is_syllable(c) || hangul::is_compat_jamo(c)) {
       const std::uint32_t cur = hangul::token_id(c);
@@ -202,7 +203,7 @@ std::vector<Slip> syllable_slips(char32_t syllable) {
     hangul::compose_into(k, buf);
     if (buf.count != 1 || buf.syllables != 1) return;
     std::size_t len;
-    const char32_t s = utf8::decode(buf.str(), 0, len);
+    const char32_t s = base::utf8::decode(buf.str(), 0, len);
     for (const Slip& x : out)
       if (x.syllable == s) return;
     out.push_back({s, cost});
@@ -212,11 +213,11 @@ std::vector<Slip> syllable_slips(char32_t syllable) {
     const char k = keys[i];
     e = keys;
     for (const char nb : qwerty_neighbours(k)) {
-      e[i] = is_ascii_upper(k) && is_shift_letter(nb) ? ascii_upper(nb) : nb;
+      e[i] = base::ascii::is_upper(k) && base::ascii::is_shift_key(nb) ? base::ascii::to_upper(nb) : nb;
       add(e, kSlipCost);
     }
-    if (is_shift_letter(k)) {
-      e[i] = shift_toggled(k);
+    if (base::ascii::is_shift_key(k)) {
+      e[i] = base::ascii::shift_toggled(k);
       add(e, kSlipCost);
     }
     if (keys.size() >= 3) {
@@ -240,7 +241,7 @@ bool RespellWalk::start(const fst::FstMap& korean, std::string_view word) {
   syllables = 0;
   for (std::size_t i = 0; i < word.size();) {
     std::size_t n;
-    const char32_t c = utf8::decode(word, i, n);
+    const char32_t c = base::utf8::decode(word, i, n);
     if (!hangul::is_syllable(c) || syllables == kRespellMaxSyllables) return false;
     slips[syllables++] = syllable_slips(c);
     i += n;
@@ -292,7 +293,7 @@ void respell_walk(RespellWalk& w, std::size_t at, std::size_t word_start, const 
     const unsigned next = changes + (s.cost > 0 ? 1 : 0);
     if (next > w.max_changes) continue;
     char bytes[4];
-    const std::size_t n = utf8::encode(s.syllable, bytes);
+    const std::size_t n = base::utf8::encode(s.syllable, bytes);
     fst::FstNode cur = node;
     std::uint64_t sum = summed;
     if (lexicon::follow(*w.map, cur, sum, lexicon::bytes_of({bytes, n})) != n) continue;

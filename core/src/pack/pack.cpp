@@ -9,26 +9,21 @@
 #include <limits>
 #include <memory>
 
-#include "utf8.h"
+#include "drovanel/base/bytes.h"
+#include "drovanel/base/utf8.h"
 
 namespace drovanel_core::pack {
 
 namespace {
 
 std::uint16_t u16_at(std::span<const std::uint8_t> b, std::size_t i) {
-  return static_cast<std::uint16_t>(b[i] | (b[i + 1] << 8));
+  return base::bytes::le16(b.data() + i);
 }
-
 std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t i) {
-  std::uint32_t v = 0;
-  for (std::size_t k = 4; k-- > 0;) v = (v << 8) | b[i + k];
-  return v;
+  return base::bytes::le32(b.data() + i);
 }
-
 std::uint64_t u64_at(std::span<const std::uint8_t> b, std::size_t i) {
-  std::uint64_t v = 0;
-  for (std::size_t k = 8; k-- > 0;) v = (v << 8) | b[i + k];
-  return v;
+  return base::bytes::le64(b.data() + i);
 }
 
 class Fd {
@@ -61,7 +56,7 @@ std::optional<std::string_view> meta_text(std::span<const std::uint8_t> payload)
     const std::uint64_t len = u32_at(payload, entry + 8);
     if (off + len > payload.size()) return std::nullopt;
     std::string_view text(reinterpret_cast<const char*>(payload.data() + off), len);
-    if (!utf8::valid(text)) return std::nullopt;
+    if (!base::utf8::valid(text)) return std::nullopt;
     return text;
   }
   return std::nullopt;
@@ -128,7 +123,7 @@ Result<SignedFileHeader> verify_with_meta(std::span<const std::uint8_t> bytes,
   return h;
 }
 
-Result<Storage> read_file(const std::string& path, std::uint64_t min_size,
+Result<base::mapped::Storage> read_file(const std::string& path, std::uint64_t min_size,
                           std::uint64_t max_size, bool map) {
   if (path.find('\0') != std::string::npos) return Refused{kUnreadable};
   // Non-blocking, so that a FIFO in place of a file cannot stall the caller.
@@ -140,8 +135,8 @@ Result<Storage> read_file(const std::string& path, std::uint64_t min_size,
   if (size < min_size || size > max_size) return Refused{kMalformed};
   if (size > std::numeric_limits<std::size_t>::max()) return Refused{kMalformed};
   if (map) {
-    if (auto m = Mmap::map(fd.get(), static_cast<std::size_t>(size)))
-      return Storage::of_mapping(std::move(*m));
+    if (auto m = base::mapped::Mmap::map(fd.get(), static_cast<std::size_t>(size)))
+      return base::mapped::Storage::of_mapping(std::move(*m));
   }
   auto buf = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
   std::size_t got = 0;
@@ -151,10 +146,10 @@ Result<Storage> read_file(const std::string& path, std::uint64_t min_size,
     if (n <= 0) return Refused{kUnreadable};
     got += static_cast<std::size_t>(n);
   }
-  return Storage::of_heap(std::move(buf), static_cast<std::size_t>(size));
+  return base::mapped::Storage::of_heap(std::move(buf), static_cast<std::size_t>(size));
 }
 
-Result<Storage> load_bytes(const std::string& path) {
+Result<base::mapped::Storage> load_bytes(const std::string& path) {
   return read_file(path, kHeaderSize, kMaxPackSize, true);
 }
 

@@ -12,8 +12,9 @@
 #include <utility>
 #include <variant>
 
+#include "drovanel/base/mapped.h"
+#include "drovanel/base/result.h"
 #include "lexicon.h"
-#include "pack/storage.h"
 #include "signature.h"
 
 namespace drovanel_core::pack {
@@ -37,24 +38,12 @@ struct Refused {
 
 // A value, or the negative code that refused the file.
 template <class T>
-class Result {
+class Result : public base::Result<T, Refused> {
  public:
-  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  Result(Refused r) : v_(std::in_place_index<1>, r.code) {}
+  using base::Result<T, Refused>::Result;
 
-  bool ok() const { return v_.index() == 0; }
-  explicit operator bool() const { return ok(); }
   // 0 when ok.
-  int code() const { return ok() ? 0 : std::get<1>(v_); }
-
-  T& operator*() & { return std::get<0>(v_); }
-  const T& operator*() const& { return std::get<0>(v_); }
-  T&& operator*() && { return std::get<0>(std::move(v_)); }
-  T* operator->() { return &std::get<0>(v_); }
-  const T* operator->() const { return &std::get<0>(v_); }
-
- private:
-  std::variant<T, int> v_;
+  int code() const { return this->ok() ? 0 : this->error().code; }
 };
 
 // The first 128 bytes of a pack or rules file, once checked. Magic, format
@@ -105,11 +94,11 @@ Result<SignedFileHeader> verify_with_meta(std::span<const std::uint8_t> bytes,
 // Reads a whole file: mapped when map is set and mapping works, else copied
 // to the heap. -1 when it cannot be opened, sized or read whole; -2 when its
 // size is outside min_size..max_size (checked before reading).
-Result<Storage> read_file(const std::string& path, std::uint64_t min_size,
+Result<base::mapped::Storage> read_file(const std::string& path, std::uint64_t min_size,
                           std::uint64_t max_size, bool map);
 
 // A pack file's bytes: read_file with the pack size limits, mapped.
-Result<Storage> load_bytes(const std::string& path);
+Result<base::mapped::Storage> load_bytes(const std::string& path);
 
 // A loaded pack: its header and the lexicon that owns the file's bytes.
 struct Loaded {

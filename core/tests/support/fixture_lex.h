@@ -16,13 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "drovanel/base/mapped.h"
+#include "drovanel/base/utf8.h"
 #include "fst.h"
 #include "hangul.h"
 #include "lexicon.h"
-#include "pack/storage.h"
 #include "pairs_writer.h"
 #include "payload_writer.h"
-#include "utf8.h"
 
 namespace drovanel_test {
 
@@ -32,7 +32,7 @@ inline constexpr std::uint8_t kDefaultTrigram = 24;  // 3 nats
 // The token id of a one-character Hangul string (the boundary for others).
 inline std::uint32_t syllable_id(std::string_view ch) {
   std::size_t len = 0;
-  return drovanel_core::hangul::token_id(drovanel_core::utf8::decode(ch, 0, len));
+  return drovanel_core::hangul::token_id(drovanel_core::base::utf8::decode(ch, 0, len));
 }
 
 // The ETRI index of three letters ('#' or any other byte is the boundary).
@@ -52,7 +52,7 @@ inline drovanel_core::lexicon::Lex lex_from_bytes(const std::vector<std::uint8_t
   if (!bytes.empty()) std::memcpy(data.get(), bytes.data(), bytes.size());
   const std::span<const std::uint8_t> view(data.get(), bytes.size());
   auto lex = drovanel_core::lexicon::Lex::from_payload(
-      view, drovanel_core::pack::Storage::of_heap(std::move(data), bytes.size()), verify);
+      view, drovanel_core::base::mapped::Storage::of_heap(std::move(data), bytes.size()), verify);
   if (!lex)
     throw std::runtime_error("fixture lexicon does not parse: " +
                              std::string(drovanel_core::lexicon::debug_text(lex.error())));

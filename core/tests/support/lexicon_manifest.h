@@ -9,15 +9,15 @@
 #include <string>
 #include <string_view>
 
-#include "json.h"
+#include "drovanel/base/json.h"
 
 namespace drovanel_test {
 
-inline const drovanel_core::json::J& lexicon_manifest() {
-  static const drovanel_core::json::J manifest = [] {
+inline const drovanel_core::base::json::J& lexicon_manifest() {
+  static const drovanel_core::base::json::J manifest = [] {
     std::ifstream in(DROVANEL_LEXICON_MANIFEST, std::ios::binary);
     const std::string text(std::istreambuf_iterator<char>(in), {});
-    auto j = drovanel_core::json::parse(text);
+    auto j = drovanel_core::base::json::parse(text);
     if (!j) throw std::runtime_error("cannot read " DROVANEL_LEXICON_MANIFEST);
     return *j;
   }();
@@ -25,8 +25,8 @@ inline const drovanel_core::json::J& lexicon_manifest() {
 }
 
 // A member of manifest.json by its path of object keys, e.g. {"pairs", "keys"}.
-inline const drovanel_core::json::J& manifest_value(std::initializer_list<std::string_view> path) {
-  const drovanel_core::json::J* j = &lexicon_manifest();
+inline const drovanel_core::base::json::J& manifest_value(std::initializer_list<std::string_view> path) {
+  const drovanel_core::base::json::J* j = &lexicon_manifest();
   for (const std::string_view key : path) {
     j = j->get(key);
     if (!j) throw std::runtime_error("manifest.json lacks " + std::string(key));

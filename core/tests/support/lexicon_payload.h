@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "drovanel/base/bytes.h"
+
 namespace drovanel_test {
 
 struct Section {
@@ -15,13 +17,11 @@ struct Section {
 };
 
 inline void put_u32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  drovanel_core::base::bytes::put_le(b.data() + at, v, 4);
 }
 
 inline std::uint32_t get_u32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | b[at + i];
-  return v;
+  return drovanel_core::base::bytes::le32(b.data() + at);
 }
 
 // The table entry (its position in the payload) of the first section tagged

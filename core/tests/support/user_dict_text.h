@@ -2,8 +2,8 @@
 // User dictionaries written as their file text, for tests.
 #include <gtest/gtest.h>
 
+#include "drovanel/base/json.h"
 #include "engine/user_dict.h"
-#include "json.h"
 
 namespace drovanel_test {
 
@@ -14,7 +14,7 @@ inline constexpr const char* kEmptyDictText =
 // The dictionary that reads from text as from a file (counts included).
 inline drovanel_core::engine::UserDict dict(const char* text) {
   drovanel_core::engine::UserDict d;
-  auto v = drovanel_core::json::parse(text);
+  auto v = drovanel_core::base::json::parse(text);
   EXPECT_TRUE(v && v->is_object()) << text;
   if (v) d.import(*v, true);
   return d;

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "crc32c.h"
+#include "drovanel/base/crc32c.h"
 #include "fst.h"
 
 namespace core = drovanel_core::fst;
@@ -34,7 +34,7 @@ Bytes map_bytes(const Bytes& nodes, std::uint64_t count, std::uint64_t root) {
   b.insert(b.end(), nodes.begin(), nodes.end());
   for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
   for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>(root >> (8 * i)));
-  const std::uint32_t crc = drovanel_core::crc32c::masked(b);
+  const std::uint32_t crc = drovanel_core::base::crc32c::masked(b);
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
   return b;
 }

@@ -8,9 +8,9 @@
 #include <map>
 #include <string>
 
+#include "drovanel/base/json.h"
 #include "fixture_lex.h"
 #include "fst.h"
-#include "json.h"
 #include "lexicon_payload.h"
 #include "pack/pack.h"
 #include "sign.h"
@@ -91,7 +91,7 @@ TEST_F(LexiconWriteProgram, WritesPayloadPairsAndManifest) {
   ASSERT_TRUE(pairs);
   EXPECT_EQ(pairs->get("thank you"), 120u);
 
-  const auto m = drovanel_core::json::parse(out("manifest.json"));
+  const auto m = drovanel_core::base::json::parse(out("manifest.json"));
   ASSERT_TRUE(m);
   const auto num = [&](std::string_view a, std::string_view b) {
     return *m->get(a)->get(b)->as_number();

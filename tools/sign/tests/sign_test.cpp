@@ -162,7 +162,7 @@ TEST_F(SignTool, KeygenPackAndRulesRoundTrip) {
 
   auto storage = pack::load_bytes(out);
   ASSERT_TRUE(storage);
-  EXPECT_EQ(storage->kind(), pack::Storage::Kind::Mapped);
+  EXPECT_EQ(storage->kind(), drovanel_core::base::mapped::Storage::Kind::Mapped);
   const auto h = pack::verify_with_meta(storage->bytes(), *pk);
   ASSERT_TRUE(h) << h.code();
   EXPECT_EQ(h->version, 2026103105);

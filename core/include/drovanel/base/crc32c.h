@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-namespace drovanel_core::crc32c {
+namespace drovanel_core::base::crc32c {
 
 // The standard CRC-32C of the bytes (SSE4.2 when the CPU has it).
 std::uint32_t compute(std::span<const std::uint8_t> bytes);
@@ -19,4 +19,4 @@ inline constexpr std::uint32_t mask(std::uint32_t crc) {
 
 inline std::uint32_t masked(std::span<const std::uint8_t> bytes) { return mask(compute(bytes)); }
 
-}  // namespace drovanel_core::crc32c
+}  // namespace drovanel_core::base::crc32c

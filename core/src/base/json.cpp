@@ -1,13 +1,13 @@
-#include "json.h"
+#include "drovanel/base/json.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
 
-#include "utf8.h"
+#include "drovanel/base/utf8.h"
 
-namespace drovanel_core::json {
+namespace drovanel_core::base::json {
 
 std::optional<bool> J::as_bool() const {
   if (const bool* b = std::get_if<bool>(&v_)) return *b;
@@ -28,12 +28,6 @@ const J* J::get(std::string_view key) const {
 
 J* J::get(std::string_view key) {
   return const_cast<J*>(std::as_const(*this).get(key));
-}
-
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
 }
 
 namespace {
@@ -122,7 +116,7 @@ class Reader {
   char32_t peek() const { return s_[i_]; }
 
   void skip_ws() {
-    while (!at_end() && is_white_space(peek())) ++i_;
+    while (!at_end() && utf8::is_white_space(peek())) ++i_;
   }
 
   std::optional<J> val(int depth) {
@@ -328,4 +322,4 @@ std::string esc(std::string_view text) {
   return out;
 }
 
-}  // namespace drovanel_core::json
+}  // namespace drovanel_core::base::json

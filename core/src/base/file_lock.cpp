@@ -1,4 +1,4 @@
-#include "file_lock.h"
+#include "drovanel/base/file_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <thread>
 
-namespace drovanel_core::file_lock {
+namespace drovanel_core::base::file_lock {
 
 Lock& Lock::operator=(Lock&& o) noexcept {
   if (this != &o) {
@@ -42,4 +42,4 @@ Lock acquire(const std::string& path, std::chrono::milliseconds wait) {
   }
 }
 
-}  // namespace drovanel_core::file_lock
+}  // namespace drovanel_core::base::file_lock

@@ -1,6 +1,6 @@
-#include "utf8.h"
+#include "drovanel/base/utf8.h"
 
-namespace drovanel_core::utf8 {
+namespace drovanel_core::base::utf8 {
 
 char32_t decode(std::string_view s, std::size_t i, std::size_t& len) {
   const auto b0 = static_cast<unsigned char>(s[i]);
@@ -129,4 +129,10 @@ bool is_letter_or_digit(char32_t c) {
   return c != kReplacement;
 }
 
-}  // namespace drovanel_core::utf8
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+}  // namespace drovanel_core::base::utf8

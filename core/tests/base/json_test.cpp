@@ -1,4 +1,4 @@
-#include "json.h"
+#include "drovanel/base/json.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace json = drovanel_core::json;
+namespace json = drovanel_core::base::json;
 using json::J;
 
 namespace {

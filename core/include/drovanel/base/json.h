@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-namespace drovanel_core::json {
+namespace drovanel_core::base::json {
 
 class J;
 
@@ -76,7 +76,4 @@ std::string esc(std::string_view text);
 // Appends esc(text) to out.
 void esc_into(std::string_view text, std::string& out);
 
-// The scalar has the Unicode White_Space property.
-bool is_white_space(char32_t c);
-
-}  // namespace drovanel_core::json
+}  // namespace drovanel_core::base::json

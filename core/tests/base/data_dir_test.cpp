@@ -1,4 +1,4 @@
-#include "data_dir.h"
+#include "drovanel/base/data_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 
 #include "temp_dir.h"
 
-namespace data_dir = drovanel_core::data_dir;
+namespace data_dir = drovanel_core::base::data_dir;
 namespace fs = std::filesystem;
 
 namespace {

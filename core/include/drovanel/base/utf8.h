@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace drovanel_core::utf8 {
+namespace drovanel_core::base::utf8 {
 
 inline constexpr char32_t kReplacement = 0xFFFD;
 
@@ -37,6 +37,9 @@ std::string lossy(std::string_view s);
 // symbol and emoji blocks (Hangul, other scripts' letters).
 bool is_letter_or_digit(char32_t c);
 
+// The scalar has the Unicode White_Space property.
+bool is_white_space(char32_t c);
+
 // s without the characters at its end for which strip holds.
 template <class Pred>
 std::string_view without_trailing(std::string_view s, Pred strip) {
@@ -56,4 +59,4 @@ inline std::string_view without_trailing_marks(std::string_view s) {
 
 inline bool is_scalar(std::uint32_t c) { return c < 0xD800 || (c > 0xDFFF && c <= 0x10FFFF); }
 
-}  // namespace drovanel_core::utf8
+}  // namespace drovanel_core::base::utf8

@@ -1,4 +1,4 @@
-#include "data_dir.h"
+#include "drovanel/base/data_dir.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "atomic_file.h"
+#include "drovanel/base/atomic_file.h"
 
-namespace drovanel_core::data_dir {
+namespace drovanel_core::base::data_dir {
 
 namespace {
 
@@ -58,4 +58,4 @@ Resolved resolve() {
   });
 }
 
-}  // namespace drovanel_core::data_dir
+}  // namespace drovanel_core::base::data_dir

@@ -1,4 +1,4 @@
-#include "atomic_file.h"
+#include "drovanel/base/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,27 +15,15 @@
 #include <utility>
 #include <vector>
 
-#include "utf8.h"
+#include "drovanel/base/utf8.h"
 
-namespace drovanel_core::atomic_file {
+namespace drovanel_core::base::atomic_file {
 
 namespace {
 
 bool plain_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
-
-bool write_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 // Creates a temporary file beside the target. The name is unique within the
@@ -62,6 +50,18 @@ void sync_dir(const std::string& dir) {
 
 }  // namespace
 
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 std::string join(const std::string& dir, std::string_view name) {
   std::string out = dir;
   if (!out.empty() && out.back() != '/') out += '/';
@@ -76,12 +76,15 @@ bool make_dirs(const std::string& dir) {
   return std::filesystem::is_directory(dir, ec);
 }
 
-bool write(const std::string& dir, std::string_view name, std::string_view contents) {
+bool write(const std::string& dir, std::string_view name, std::string_view contents,
+           unsigned mode) {
   if (!plain_name(name) || !make_dirs(dir)) return false;
   std::string tmp;
   int fd = create_temp(dir, name, tmp);
   if (fd < 0) return false;
-  bool ok = write_all(fd, contents) && ::fsync(fd) == 0;
+  // Set explicitly: the umask narrows only what open() creates.
+  bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && write_all(fd, contents) &&
+            ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (ok) ok = ::rename(tmp.c_str(), join(dir, name).c_str()) == 0;
   if (!ok) {
@@ -90,6 +93,12 @@ bool write(const std::string& dir, std::string_view name, std::string_view conte
   }
   sync_dir(dir);
   return true;
+}
+
+bool write_path(const std::string& path, std::string_view contents, unsigned mode) {
+  const std::filesystem::path p(path);
+  const std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+  return write(dir, p.filename().string(), contents, mode);
 }
 
 Read read(const std::string& path, std::string& out) {
@@ -160,4 +169,4 @@ bool set_aside(const std::string& dir, std::string_view name) {
   return true;
 }
 
-}  // namespace drovanel_core::atomic_file
+}  // namespace drovanel_core::base::atomic_file

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace drovanel_core::data_dir {
+namespace drovanel_core::base::data_dir {
 
 struct Resolved {
   std::filesystem::path path;
@@ -26,4 +26,4 @@ Resolved resolve(const Env& env);
 // resolve() over the process environment.
 Resolved resolve();
 
-}  // namespace drovanel_core::data_dir
+}  // namespace drovanel_core::base::data_dir

@@ -1,4 +1,4 @@
-#include "atomic_file.h"
+#include "drovanel/base/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "file_lock.h"
+#include "drovanel/base/file_lock.h"
 #include "temp_dir.h"
 
-namespace af = drovanel_core::atomic_file;
+namespace af = drovanel_core::base::atomic_file;
 namespace fs = std::filesystem;
 using drovanel_test::read_file;
 using drovanel_test::TempDir;
@@ -109,16 +109,16 @@ TEST(FileLock, ExcludesOtherHoldersUntilReleased) {
   TempDir tmp;
   const std::string path = tmp / ".lock";
   drovanel_test::write_file(path, "left alone");
-  auto first = drovanel_core::file_lock::acquire(path, std::chrono::milliseconds(0));
+  auto first = drovanel_core::base::file_lock::acquire(path, std::chrono::milliseconds(0));
   ASSERT_TRUE(first);
-  EXPECT_FALSE(drovanel_core::file_lock::acquire(path, std::chrono::milliseconds(0)));
-  EXPECT_FALSE(drovanel_core::file_lock::acquire(path, std::chrono::milliseconds(30)));
+  EXPECT_FALSE(drovanel_core::base::file_lock::acquire(path, std::chrono::milliseconds(0)));
+  EXPECT_FALSE(drovanel_core::base::file_lock::acquire(path, std::chrono::milliseconds(30)));
   first.release();
-  EXPECT_TRUE(drovanel_core::file_lock::acquire(path, std::chrono::milliseconds(0)));
+  EXPECT_TRUE(drovanel_core::base::file_lock::acquire(path, std::chrono::milliseconds(0)));
   EXPECT_EQ(read_file(path), "left alone");  // never truncated
-  EXPECT_TRUE(drovanel_core::file_lock::acquire(tmp / "new.lock", std::chrono::milliseconds(0)));
+  EXPECT_TRUE(drovanel_core::base::file_lock::acquire(tmp / "new.lock", std::chrono::milliseconds(0)));
   EXPECT_TRUE(fs::exists(tmp / "new.lock"));
-  EXPECT_FALSE(drovanel_core::file_lock::acquire(tmp / "missing/x", std::chrono::milliseconds(0)));
+  EXPECT_FALSE(drovanel_core::base::file_lock::acquire(tmp / "missing/x", std::chrono::milliseconds(0)));
 }
 
 }  // namespace

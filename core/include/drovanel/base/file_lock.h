@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-namespace drovanel_core::file_lock {
+namespace drovanel_core::base::file_lock {
 
 // Holds the lock while alive; closing the file releases it.
 class Lock {
@@ -31,4 +31,4 @@ class Lock {
 // An empty Lock when the file cannot be opened or the lock is not had.
 Lock acquire(const std::string& path, std::chrono::milliseconds wait);
 
-}  // namespace drovanel_core::file_lock
+}  // namespace drovanel_core::base::file_lock

@@ -1,4 +1,4 @@
-#include "crc32c.h"
+#include "drovanel/base/crc32c.h"
 
 #include <array>
 #include <bit>
@@ -6,9 +6,11 @@
 
 #if defined(__x86_64__)
 #include <nmmintrin.h>
+
+#include "drovanel/base/bytes.h"
 #endif
 
-namespace drovanel_core::crc32c {
+namespace drovanel_core::base::crc32c {
 namespace {
 
 constexpr std::uint32_t kPoly = 0x82F63B78u;  // reflected Castagnoli polynomial
@@ -28,16 +30,9 @@ constexpr std::array<std::array<std::uint32_t, 256>, 8> make_tables() {
 
 constexpr auto kTables = make_tables();
 
-std::uint64_t load_le64(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-  return v;
-}
-
 std::uint32_t extend_portable(std::uint32_t crc, const std::uint8_t* p, std::size_t n) {
   while (n >= 8) {
-    const std::uint64_t v = load_le64(p) ^ crc;
+    const std::uint64_t v = bytes::le64(p) ^ crc;
     crc = kTables[7][v & 0xFF] ^ kTables[6][(v >> 8) & 0xFF] ^ kTables[5][(v >> 16) & 0xFF] ^
           kTables[4][(v >> 24) & 0xFF] ^ kTables[3][(v >> 32) & 0xFF] ^
           kTables[2][(v >> 40) & 0xFF] ^ kTables[1][(v >> 48) & 0xFF] ^ kTables[0][v >> 56];
@@ -84,4 +79,4 @@ std::uint32_t compute(std::span<const std::uint8_t> bytes) {
   return compute_portable(bytes);
 }
 
-}  // namespace drovanel_core::crc32c
+}  // namespace drovanel_core::base::crc32c

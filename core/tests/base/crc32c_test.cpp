@@ -1,4 +1,4 @@
-#include "crc32c.h"
+#include "drovanel/base/crc32c.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace crc = drovanel_core::crc32c;
+namespace crc = drovanel_core::base::crc32c;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <variant>
 
-namespace drovanel_core {
+namespace drovanel_core::base {
 
 template <class T, class E>
 class Result {
@@ -15,10 +15,12 @@ class Result {
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
 
-  T& value() { return std::get<0>(v_); }
-  const T& value() const { return std::get<0>(v_); }
-  T& operator*() { return value(); }
-  const T& operator*() const { return value(); }
+  T& value() & { return std::get<0>(v_); }
+  const T& value() const& { return std::get<0>(v_); }
+  T&& value() && { return std::get<0>(std::move(v_)); }
+  T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+  T&& operator*() && { return std::move(*this).value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
 
@@ -43,4 +45,4 @@ class Result<void, E> {
   std::optional<E> e_;
 };
 
-}  // namespace drovanel_core
+}  // namespace drovanel_core::base

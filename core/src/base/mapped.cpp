@@ -1,11 +1,11 @@
-#include "pack/mmap.h"
+#include "drovanel/base/mapped.h"
 
 #include <sys/mman.h>
 
 #include <atomic>
 #include <utility>
 
-namespace drovanel_core::pack {
+namespace drovanel_core::base::mapped {
 
 namespace {
 std::atomic<bool> mapping_disabled{false};
@@ -40,4 +40,4 @@ void Mmap::release() {
   len_ = 0;
 }
 
-}  // namespace drovanel_core::pack
+}  // namespace drovanel_core::base::mapped
