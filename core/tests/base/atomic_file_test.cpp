@@ -41,6 +41,16 @@ TEST(AtomicFile, WritesIntoMissingDirectoriesWithPrivateMode) {
   EXPECT_EQ(names(dir), (std::vector<std::string>{"empty", "f.json"}));  // no temporary left
 }
 
+TEST(AtomicFile, WritesAPathWithTheGivenMode) {
+  TempDir tmp;
+  ASSERT_TRUE(af::write_path(tmp / "out/map.fst", "bytes", af::kPublicMode));
+  EXPECT_EQ(read_file(tmp / "out/map.fst"), "bytes");
+  struct stat st;
+  ASSERT_EQ(::stat((tmp / "out/map.fst").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_FALSE(af::write_path(tmp / "out/", "bytes"));  // no file name
+}
+
 TEST(AtomicFile, ReplacesALinkInsteadOfWritingThroughIt) {
   TempDir tmp;
   drovanel_test::write_file(tmp / "elsewhere", "keep me");
