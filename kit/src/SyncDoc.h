@@ -57,8 +57,10 @@ struct WordPlan {
 using SyncNormalize =
     std::function<JSONValue(std::string_view section, std::string_view key, const JSONValue& value)>;
 
-// Register key to the value to apply, per section.
-using SyncRegisterUpdates = std::map<std::string, std::map<std::string, JSONValue, std::less<>>, std::less<>>;
+// Register key to a value.
+using SyncRegisterValues = std::map<std::string, JSONValue, std::less<>>;
+// The values to apply, per section.
+using SyncRegisterUpdates = std::map<std::string, SyncRegisterValues, std::less<>>;
 
 // A null document pointer stands for an absent document.
 namespace SyncDoc {
