@@ -104,8 +104,8 @@ JSONValue wordChanges(const SyncLocal& local, const JSONValue* shadow, std::int6
 }  // namespace
 
 bool WordPlan::isEmpty() const {
-  return forget.empty() &&
-         std::all_of(add.begin(), add.end(), [](const auto& entry) { return entry.second.empty(); });
+  return forget.empty() && std::all_of(add.begin(), add.end(),
+                                       [](const auto& entry) { return entry.second.empty(); });
 }
 
 std::optional<std::string> WordPlan::importJSON() const {

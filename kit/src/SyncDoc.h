@@ -41,7 +41,7 @@ struct SyncLocal {
 };
 
 struct WordPlan {
-  std::vector<std::string> forget;                                    // ascending
+  std::vector<std::string> forget;                                   // ascending
   std::map<std::string, std::vector<std::string>, std::less<>> add;  // each ascending
 
   bool isEmpty() const;
@@ -54,8 +54,8 @@ struct WordPlan {
 
 // Section name, register key and stored value to the value as the local
 // side would hold it.
-using SyncNormalize =
-    std::function<JSONValue(std::string_view section, std::string_view key, const JSONValue& value)>;
+using SyncNormalize = std::function<JSONValue(std::string_view section, std::string_view key,
+                                              const JSONValue& value)>;
 
 // Register key to a value.
 using SyncRegisterValues = std::map<std::string, JSONValue, std::less<>>;

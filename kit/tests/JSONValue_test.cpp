@@ -88,7 +88,8 @@ TEST(JSONValue, RefusesWhatIsNotJSON) {
 }
 
 TEST(JSONValue, ReadsStringsAndContainers) {
-  JSONValue v = parsed(" {\"k\": [null, \"\\u00e9\\ud83d\\ude00\\/\"], \"k\": 2, \"\xed\x95\x9c\": {}}\n");
+  JSONValue v =
+      parsed(" {\"k\": [null, \"\\u00e9\\ud83d\\ude00\\/\"], \"k\": 2, \"\xed\x95\x9c\": {}}\n");
   ASSERT_NE(v["k"], nullptr);
   EXPECT_EQ(*v["k"], JSONValue(2)) << "a repeated key keeps its last value";
   ASSERT_NE(v["한"], nullptr);
@@ -136,7 +137,8 @@ TEST(JSONValue, WritesCompactSortedBytes) {
       {JSONValue(0.1), "0.1"},
       {JSONValue("a/b \"q\" \\ \n\t\x01 한"), "\"a\\/b \\\"q\\\" \\\\ \\n\\t\\u0001 한\""},
       {JSONValue(JSONValue::Object{
-           {"b", JSONValue::Array{JSONValue(), true, JSONValue(JSONValue::Object{{"z", 1}, {"y", 2}})}},
+           {"b",
+            JSONValue::Array{JSONValue(), true, JSONValue(JSONValue::Object{{"z", 1}, {"y", 2}})}},
            {"a", "http://x"},
            {"\xed\x95\x9c", 1},
            {"B", false}}),

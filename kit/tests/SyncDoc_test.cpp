@@ -24,7 +24,8 @@ const SyncNormalize unchanged = [](std::string_view, std::string_view, const JSO
 };
 
 SyncLocal wordsOnly(std::set<std::string> keep, std::set<std::string> force = {}) {
-  return SyncLocal{.words = {{"keep", std::move(keep)}, {"force", std::move(force)}}, .registers = {}};
+  return SyncLocal{.words = {{"keep", std::move(keep)}, {"force", std::move(force)}},
+                   .registers = {}};
 }
 
 SyncLocal settings(std::map<std::string, SyncRegister, std::less<>> regs) {
@@ -33,10 +34,8 @@ SyncLocal settings(std::map<std::string, SyncRegister, std::less<>> regs) {
 
 TEST(SyncDoc, FirstSyncSendsEveryWordAndRegisterAtNow) {
   SyncLocal local = wordsOnly({"b", "a"}, {"c"});
-  local.registers["settings"] = {{"auto_switch", {true}},
-                                 {"theme", {"dark"}},
-                                 {"early", {1, 400}},
-                                 {"late", {2, 5000}}};
+  local.registers["settings"] = {
+      {"auto_switch", {true}}, {"theme", {"dark"}}, {"early", {1, 400}}, {"late", {2, 5000}}};
   const JSONValue server = doc(R"({"v":1,"words":{"keep":{"x":5,"a":-7}}})");
   EXPECT_EQ(SyncDoc::changes(local, nullptr, &server, 1000, unchanged).data(),
             R"({"settings":{"auto_switch":{"t":1000,"v":true},"early":{"t":400,"v":1},)"
@@ -72,8 +71,8 @@ TEST(SyncDoc, WordStamps) {
        R"({"keep":{"w":-5001}})"},
       {"removed at now", R"({"words":{"keep":{"w":500,"k":1}}})", wordsOnly({"k"}), 1000,
        R"({"keep":{"w":-1000}})"},
-      {"re-added over a later tombstone", R"({"words":{"keep":{"w":-5000}}})", wordsOnly({"w"}), 1000,
-       R"({"keep":{"w":5001}})"},
+      {"re-added over a later tombstone", R"({"words":{"keep":{"w":-5000}}})", wordsOnly({"w"}),
+       1000, R"({"keep":{"w":5001}})"},
       {"re-added over an earlier tombstone", R"({"words":{"keep":{"w":-5000}}})", wordsOnly({"w"}),
        9000, R"({"keep":{"w":9000}})"},
       {"zero is a tombstone", R"({"words":{"force":{"w":0}}})", wordsOnly({}, {"w"}), 1000,
@@ -84,14 +83,14 @@ TEST(SyncDoc, WordStamps) {
        wordsOnly({}), 1000, ""},
       {"one word left tombstones the rest", R"({"words":{"keep":{"a":1,"b":2},"force":{"c":3}}})",
        wordsOnly({"a"}), 1000, R"({"force":{"c":-1000},"keep":{"b":-1000}})"},
-      {"empty local against a shadow of tombstones", R"({"words":{"keep":{"a":-1}}})", wordsOnly({}),
-       1000, ""},
+      {"empty local against a shadow of tombstones", R"({"words":{"keep":{"a":-1}}})",
+       wordsOnly({}), 1000, ""},
       {"stamp 5.0 has the value 5", R"({"words":{"keep":{"w":5.0,"k":1}}})", wordsOnly({"k"}), 3,
        R"({"keep":{"w":-6}})"},
       {"stamp 5.5 is alive without a value", R"({"words":{"keep":{"w":5.5,"k":1}}})",
        wordsOnly({"k"}), 3, R"({"keep":{"w":-3}})"},
-      {"text stamps are not alive", R"({"words":{"keep":{"w":"9","k":1}}})", wordsOnly({"k", "w"}), 3,
-       R"({"keep":{"w":3}})"},
+      {"text stamps are not alive", R"({"words":{"keep":{"w":"9","k":1}}})", wordsOnly({"k", "w"}),
+       3, R"({"keep":{"w":3}})"},
       {"a list that is no object is empty", R"({"words":{"keep":[1]}})", wordsOnly({"k"}), 3,
        R"({"keep":{"k":3}})"},
       {"stamps at the 64-bit limits saturate", saturating, wordsOnly({"k", "low", "neg"}), 1000,
@@ -120,11 +119,17 @@ TEST(SyncDoc, RegisterChangesAgainstTheShadow) {
       {"equal at three decimals", {0.1234}, R"({"v":0.1231,"t":50})", ""},
       {"integer against double", {1}, R"({"v":1.0,"t":50})", ""},
       {"changed, shadow stamp behind now", {0.5}, R"({"v":0.4,"t":50})", R"({"t":1000,"v":0.5})"},
-      {"changed, shadow stamp ahead", {"dark"}, R"({"v":"light","t":5000})",
+      {"changed, shadow stamp ahead",
+       {"dark"},
+       R"({"v":"light","t":5000})",
        R"({"t":5001,"v":"dark"})"},
-      {"changed, whole double stamp", {"dark"}, R"({"v":"light","t":4000.0})",
+      {"changed, whole double stamp",
+       {"dark"},
+       R"({"v":"light","t":4000.0})",
        R"({"t":4001,"v":"dark"})"},
-      {"changed, stamp without a value", {"dark"}, R"({"v":"light","t":"x"})",
+      {"changed, stamp without a value",
+       {"dark"},
+       R"({"v":"light","t":"x"})",
        R"({"t":1000,"v":"dark"})"},
       {"sent rounded", {0.12345}, R"({"v":1,"t":5})", R"({"t":1000,"v":0.123})"},
       {"no such register: local stamp", {"dark", 300}, R"({"t":5})", R"({"t":300,"v":"dark"})"},
@@ -133,18 +138,18 @@ TEST(SyncDoc, RegisterChangesAgainstTheShadow) {
   for (const Case& c : cases) {
     const JSONValue shadow =
         doc(std::string(R"({"v":1,"settings":{"theme":)") + std::string(c.shadowReg) + "}}");
-    const JSONValue out = SyncDoc::changes(settings({{"theme", c.local}}), &shadow, nullptr, 1000,
-                                           unchanged);
+    const JSONValue out =
+        SyncDoc::changes(settings({{"theme", c.local}}), &shadow, nullptr, 1000, unchanged);
     const JSONValue* sec = out["settings"];
     const JSONValue* theme = sec ? (*sec)["theme"] : nullptr;
     EXPECT_EQ(theme ? theme->data() : "", c.sent) << c.name;
   }
   // A shadow that is no object: every register goes out with its local stamp.
   const JSONValue notObject = doc("[1]");
-  EXPECT_EQ(SyncDoc::changes(settings({{"theme", {"dark", 200}}}), &notObject, nullptr, 1000,
-                             unchanged)
-                .data(),
-            R"({"settings":{"theme":{"t":200,"v":"dark"}},"v":1})");
+  EXPECT_EQ(
+      SyncDoc::changes(settings({{"theme", {"dark", 200}}}), &notObject, nullptr, 1000, unchanged)
+          .data(),
+      R"({"settings":{"theme":{"t":200,"v":"dark"}},"v":1})");
   // The shadow's value is compared in its local form.
   const JSONValue shadow = doc(R"({"settings":{"theme":{"v":2,"t":5}}})");
   const SyncNormalize names = [](std::string_view, std::string_view, const JSONValue& v) {
