@@ -1,5 +1,6 @@
 #include "JSONValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -26,7 +27,6 @@ class Reader {
   explicit Reader(std::string_view text) : s_(text) {}
 
   std::optional<JSONValue> document() {
-    if (!utf8::valid(s_)) return std::nullopt;
     skipSpace();
     std::optional<JSONValue> v = value(0);
     skipSpace();
@@ -107,8 +107,13 @@ class Reader {
       ++i_;
       skipSpace();
       std::optional<JSONValue> v = value(depth);
-      if (v) out.insert_or_assign(std::move(*key), std::move(*v));
-      return v.has_value();
+      if (!v) return false;
+      // Written documents come sorted, so the end is the place to try
+      // first; a repeated key keeps its last value.
+      const std::size_t before = out.size();
+      auto it = out.try_emplace(out.end(), std::move(*key), std::move(*v));
+      if (out.size() == before) it->second = std::move(*v);
+      return true;
     });
     return ok ? std::optional<JSONValue>(std::move(out)) : std::nullopt;
   }
@@ -143,7 +148,17 @@ class Reader {
       if (c == '"') return out;
       if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
       if (c != '\\') {
-        out += c;
+        // The run of plain bytes up to the next quote, escape or control.
+        std::size_t end = i_;
+        while (end < s_.size() && s_[end] != '"' && s_[end] != '\\' &&
+               static_cast<unsigned char>(s_[end]) >= 0x20) {
+          ++end;
+        }
+        const std::string_view run = s_.substr(i_ - 1, end - i_ + 1);
+        // Bytes outside strings are ASCII or fail the grammar.
+        if (!ascii(run) && !utf8::valid(run)) return std::nullopt;
+        out += run;
+        i_ = end;
         continue;
       }
       if (atEnd()) return std::nullopt;
@@ -165,6 +180,11 @@ class Reader {
         default: return std::nullopt;
       }
     }
+  }
+
+  static bool ascii(std::string_view run) {
+    return std::all_of(run.begin(), run.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   }
 
   static bool digit(char c) { return c >= '0' && c <= '9'; }

@@ -1,8 +1,11 @@
 #include "SyncDoc.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace DrovanelKit {
 
@@ -11,7 +14,7 @@ namespace {
 constexpr std::int64_t kMaxStamp = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMinStamp = std::numeric_limits<std::int64_t>::min();
 
-const std::set<std::string> kNoWords;
+const SyncWordSet kNoWords;
 
 // |b| + 1, saturating; the magnitude of the lowest value counts as the
 // highest.
@@ -35,12 +38,6 @@ const JSONValue* wordList(const JSONValue* doc, std::string_view list) {
   return entries && entries->object() ? entries : nullptr;
 }
 
-double stampNumber(const JSONValue* doc, std::string_view list, const std::string& word) {
-  const JSONValue* entries = wordList(doc, list);
-  const JSONValue* stamp = entries ? (*entries)[word] : nullptr;
-  return stamp ? stamp->number().value_or(0) : 0;
-}
-
 // doc[section][key] when doc, the section and the register are non-empty
 // objects and the register holds "v".
 const JSONValue* registerObject(const JSONValue* doc, std::string_view section,
@@ -53,15 +50,61 @@ const JSONValue* registerObject(const JSONValue* doc, std::string_view section,
   return nonEmpty(reg) && (*reg)["v"] ? reg : nullptr;
 }
 
-const std::set<std::string>& listOf(const SyncWords& words, std::string_view list) {
+const SyncWordSet& listOf(const SyncWords& words, std::string_view list) {
   auto it = words.find(list);
   return it == words.end() ? kNoWords : it->second;
 }
 
-std::set<std::string> minus(const std::set<std::string>& a, const std::set<std::string>& b) {
-  std::set<std::string> out;
-  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(out, out.end()));
+// Words in ascending order, viewing strings that outlive them: set
+// operations over a document of thousands of words without copying one.
+using WordView = std::vector<std::string_view>;
+
+WordView view(const SyncWordSet& words) { return WordView(words.begin(), words.end()); }
+
+bool isAlive(const JSONValue& stamp) { return stamp.number().value_or(0) > 0; }
+
+WordView aliveView(const JSONValue* doc, std::string_view list) {
+  WordView out;
+  if (const JSONValue* entries = wordList(doc, list)) {
+    for (const auto& [word, stamp] : *entries->object()) {
+      if (isAlive(stamp)) out.push_back(word);
+    }
+  }
   return out;
+}
+
+WordView minus(const WordView& a, const WordView& b) {
+  WordView out;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+  return out;
+}
+
+WordView both(const WordView& a, const WordView& b) {
+  WordView out;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+  return out;
+}
+
+// The lists of SyncDoc::effectiveAlive, as views into the document.
+std::array<WordView, 2> effectiveAliveView(const JSONValue* doc) {
+  WordView keep = aliveView(doc, "keep");
+  WordView force = aliveView(doc, "force");
+  const WordView conflicts = both(keep, force);
+  if (conflicts.empty()) return {std::move(keep), std::move(force)};
+  const JSONValue::Object& keepStamps = *wordList(doc, "keep")->object();
+  const JSONValue::Object& forceStamps = *wordList(doc, "force")->object();
+  WordView toKeep, toForce;
+  for (std::string_view word : conflicts) {
+    const double k = *keepStamps.find(word)->second.number();
+    const double f = *forceStamps.find(word)->second.number();
+    (k > f ? toKeep : toForce).push_back(word);
+  }
+  // A word leaves the list it lost in.
+  return {minus(keep, toForce), minus(force, toKeep)};
+}
+
+SyncWordSet strings(const WordView& words) {
+  return SyncWordSet(words.begin(), words.end());
 }
 
 JSONValue normalized(const SyncNormalize& normalize, std::string_view section, std::string_view key,
@@ -75,8 +118,11 @@ bool hasLocalWords(const SyncLocal& local) {
 }
 
 bool hasAliveWords(const JSONValue* doc) {
-  return std::any_of(SyncDoc::wordLists.begin(), SyncDoc::wordLists.end(),
-                     [&](std::string_view list) { return !SyncDoc::alive(doc, list).empty(); });
+  return std::any_of(SyncDoc::wordLists.begin(), SyncDoc::wordLists.end(), [&](std::string_view list) {
+    const JSONValue* entries = wordList(doc, list);
+    return entries && std::any_of(entries->object()->begin(), entries->object()->end(),
+                                  [](const auto& entry) { return isAlive(entry.second); });
+  });
 }
 
 JSONValue wordChanges(const SyncLocal& local, const JSONValue* shadow, std::int64_t nowMs) {
@@ -85,16 +131,16 @@ JSONValue wordChanges(const SyncLocal& local, const JSONValue* shadow, std::int6
   const bool mayRemove = hasLocalWords(local) || !hasAliveWords(shadow);
   JSONValue::Object words;
   for (std::string_view list : SyncDoc::wordLists) {
-    const std::set<std::string>& cur = listOf(local.words, list);
-    const std::set<std::string> seen = SyncDoc::alive(shadow, list);
+    const WordView cur = view(listOf(local.words, list));
+    const WordView seen = aliveView(shadow, list);
     const JSONValue* prev = wordList(shadow, list);
-    auto stampOf = [&](const std::string& word) {
+    auto stampOf = [&](std::string_view word) {
       return nextStamp(prev ? (*prev)[word] : nullptr, nowMs);
     };
     JSONValue::Object out;
-    for (const std::string& word : minus(cur, seen)) out.emplace(word, stampOf(word));
+    for (std::string_view word : minus(cur, seen)) out.emplace(word, stampOf(word));
     if (mayRemove) {
-      for (const std::string& word : minus(seen, cur)) out.emplace(word, tombstone(stampOf(word)));
+      for (std::string_view word : minus(seen, cur)) out.emplace(word, tombstone(stampOf(word)));
     }
     if (!out.empty()) words.emplace(std::string(list), std::move(out));
   }
@@ -121,33 +167,15 @@ std::optional<std::string> WordPlan::importJSON() const {
 
 namespace SyncDoc {
 
-std::set<std::string> alive(const JSONValue* doc, std::string_view list) {
-  std::set<std::string> out;
-  if (const JSONValue* entries = wordList(doc, list)) {
-    for (const auto& [word, stamp] : *entries->object()) {
-      if (stamp.number().value_or(0) > 0) out.emplace_hint(out.end(), word);
-    }
-  }
-  return out;
+SyncWordSet alive(const JSONValue* doc, std::string_view list) {
+  return strings(aliveView(doc, list));
 }
 
 SyncWords effectiveAlive(const JSONValue* doc) {
-  std::set<std::string> keep = alive(doc, "keep");
-  std::set<std::string> force = alive(doc, "force");
-  for (auto it = keep.begin(); it != keep.end();) {
-    auto both = force.find(*it);
-    if (both == force.end()) {
-      ++it;
-    } else if (stampNumber(doc, "keep", *it) > stampNumber(doc, "force", *it)) {
-      force.erase(both);
-      ++it;
-    } else {
-      it = keep.erase(it);
-    }
-  }
+  const std::array<WordView, 2> lists = effectiveAliveView(doc);
   SyncWords out;
-  out.emplace("keep", std::move(keep));
-  out.emplace("force", std::move(force));
+  out.emplace("keep", strings(lists[0]));
+  out.emplace("force", strings(lists[1]));
   return out;
 }
 
@@ -187,21 +215,27 @@ bool isEmpty(const JSONValue& doc) {
 }
 
 WordPlan wordPlan(const SyncWords* before, const SyncWords& current, const JSONValue& server) {
-  const SyncWords srv = effectiveAlive(&server);
-  std::set<std::string> forget;
-  for (std::string_view list : wordLists) {
-    std::set<std::string> gone = minus(listOf(current, list), listOf(srv, list));
+  const std::array<WordView, 2> srv = effectiveAliveView(&server);
+  std::array<WordView, 2> cur;
+  WordView forget;
+  for (std::size_t l = 0; l < wordLists.size(); ++l) {
+    cur[l] = view(listOf(current, wordLists[l]));
+    WordView gone = minus(cur[l], srv[l]);
     if (before) {
-      const std::set<std::string>& was = listOf(*before, list);
-      std::erase_if(gone, [&](const std::string& w) { return !was.contains(w); });
+      const SyncWordSet& was = listOf(*before, wordLists[l]);
+      std::erase_if(gone, [&](std::string_view w) { return was.find(w) == was.end(); });
     }
-    forget.merge(gone);
+    WordView merged;
+    std::set_union(forget.begin(), forget.end(), gone.begin(), gone.end(),
+                   std::back_inserter(merged));
+    forget = std::move(merged);
   }
   WordPlan plan;
-  for (std::string_view list : wordLists) {
-    const std::set<std::string> kept = minus(listOf(current, list), forget);
-    const std::set<std::string> adds = minus(listOf(srv, list), kept);
-    if (!adds.empty()) plan.add.emplace(std::string(list), std::vector(adds.begin(), adds.end()));
+  for (std::size_t l = 0; l < wordLists.size(); ++l) {
+    const WordView adds = minus(srv[l], minus(cur[l], forget));
+    if (!adds.empty()) {
+      plan.add.emplace(std::string(wordLists[l]), std::vector<std::string>(adds.begin(), adds.end()));
+    }
   }
   plan.forget.assign(forget.begin(), forget.end());
   return plan;

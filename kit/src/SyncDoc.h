@@ -18,8 +18,10 @@
 
 namespace DrovanelKit {
 
+// The words of one list.
+using SyncWordSet = std::set<std::string, std::less<>>;
 // List name ("keep", "force") to its words.
-using SyncWords = std::map<std::string, std::set<std::string>, std::less<>>;
+using SyncWords = std::map<std::string, SyncWordSet, std::less<>>;
 
 struct SyncRegister {
   JSONValue value;
@@ -68,7 +70,7 @@ namespace SyncDoc {
 inline constexpr std::array<std::string_view, 2> wordLists{"keep", "force"};
 
 // The words of one list whose stamps are numbers above 0.
-std::set<std::string> alive(const JSONValue* doc, std::string_view list);
+SyncWordSet alive(const JSONValue* doc, std::string_view list);
 // Both lists; a word alive in both stays in the one with the larger stamp,
 // in force when they are equal.
 SyncWords effectiveAlive(const JSONValue* doc);

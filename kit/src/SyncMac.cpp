@@ -15,8 +15,8 @@ const JSONValue* member(const SyncRegisterValues& regs, std::string_view key) {
 
 SyncLocal local(const DrovSettings& settings, const DrovEngine::UserDict& dict) {
   SyncLocal out;
-  out.words.emplace("keep", std::set<std::string>(dict.keep.begin(), dict.keep.end()));
-  out.words.emplace("force", std::set<std::string>(dict.force.begin(), dict.force.end()));
+  out.words.emplace("keep", SyncWordSet(dict.keep.begin(), dict.keep.end()));
+  out.words.emplace("force", SyncWordSet(dict.force.begin(), dict.force.end()));
   const std::int64_t theme = std::clamp<std::int64_t>(settings.theme, 0, themes.size() - 1);
   out.registers["settings"] = {
       {"auto_switch", {settings.enabled}},

@@ -23,7 +23,7 @@ const SyncNormalize unchanged = [](std::string_view, std::string_view, const JSO
   return v;
 };
 
-SyncLocal wordsOnly(std::set<std::string> keep, std::set<std::string> force = {}) {
+SyncLocal wordsOnly(SyncWordSet keep, SyncWordSet force = {}) {
   return SyncLocal{.words = {{"keep", std::move(keep)}, {"force", std::move(force)}},
                    .registers = {}};
 }
@@ -162,7 +162,7 @@ TEST(SyncDoc, RegisterChangesAgainstTheShadow) {
 TEST(SyncDoc, AliveInBothListsResolvedByStamp) {
   struct Case {
     std::string_view doc;
-    std::set<std::string> keep, force;
+    SyncWordSet keep, force;
   };
   const Case cases[] = {
       {R"({"words":{"keep":{"w":7},"force":{"w":7}}})", {}, {"w"}},
