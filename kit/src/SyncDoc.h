@@ -55,7 +55,7 @@ struct WordPlan {
 };
 
 // Section name, register key and stored value to the value as the local
-// side would hold it.
+// side would hold it. An empty function leaves the value as it is.
 using SyncNormalize = std::function<JSONValue(std::string_view section, std::string_view key,
                                               const JSONValue& value)>;
 

@@ -143,6 +143,9 @@ TEST(SyncDoc, RegisterChangesAgainstTheShadow) {
     const JSONValue* sec = out["settings"];
     const JSONValue* theme = sec ? (*sec)["theme"] : nullptr;
     EXPECT_EQ(theme ? theme->data() : "", c.sent) << c.name;
+    // An empty normalize function leaves the shadow's value as it is.
+    EXPECT_EQ(SyncDoc::changes(settings({{"theme", c.local}}), &shadow, nullptr, 1000, {}), out)
+        << c.name;
   }
   // A shadow that is no object: every register goes out with its local stamp.
   const JSONValue notObject = doc("[1]");
