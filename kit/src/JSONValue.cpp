@@ -6,11 +6,11 @@
 #include <limits>
 #include <utility>
 
-#include "utf8.h"
+#include "drovanel/base/utf8.h"
 
 namespace DrovanelKit {
 
-namespace utf8 = drovanel_core::utf8;
+namespace utf8 = drovanel_core::base::utf8;
 
 namespace {
 

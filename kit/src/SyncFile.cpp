@@ -2,13 +2,13 @@
 
 #include <system_error>
 
-#include "atomic_file.h"
+#include "drovanel/base/atomic_file.h"
 
 namespace DrovanelKit {
 
 namespace {
 
-namespace atomic_file = drovanel_core::atomic_file;
+namespace atomic_file = drovanel_core::base::atomic_file;
 
 std::string folderOf(const std::filesystem::path& path) {
   const std::filesystem::path parent = path.parent_path();
