@@ -98,10 +98,12 @@ std::optional<std::string> update_own_keys(
   }
   std::vector<Member> members = own(file ? &*file : nullptr);
   if (file) {
-    for (const auto& [k, v] : *file->as_object()) {
-      const bool mine = std::any_of(members.begin(), members.end(),
-                                    [&](const Member& m) { return m.key == k; });
-      if (!mine) members.push_back({k, inline_value(v)});
+    const std::size_t own_count = members.size();
+    for (const auto& member : *file->as_object()) {
+      const auto own_end = members.begin() + static_cast<std::ptrdiff_t>(own_count);
+      const bool mine = std::any_of(members.begin(), own_end,
+                                    [&](const Member& m) { return m.key == member.first; });
+      if (!mine) members.push_back({member.first, inline_value(member.second)});
     }
   }
   if (order == KeyOrder::sorted) {
