@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "alloc_counter.h"
 #include "json.h"
 #include "lock_holder.h"
 #include "temp_dir.h"
@@ -164,6 +165,27 @@ TEST(Session, ResetModeAndIgnoredKinds) {
   EXPECT_EQ(ses.lang(), lang);
   EXPECT_EQ(ses.pre(), "");
   EXPECT_EQ(ses.ctx(), "");
+}
+
+TEST(Session, LettersAllocateNothingAfterWarmUp) {
+  constexpr std::string_view kWords[] = {"dkssudgktpdy", "gksrmf", "hello", "world", "dhsmf",
+                                         "meeting",      "tldp",   "review", "Notion", "gotj"};
+  FakeClock clock;
+  s::Session ses(options(clock));
+  auto run = [&] {
+    std::size_t allocations = 0;
+    for (const auto w : kWords) {
+      for (const char k : w) {
+        drovanel_test::AllocCounter counter;
+        ses.key(0, static_cast<unsigned char>(k), k >= 'A' && k <= 'Z' ? s::kModShift : 0, 0);
+        allocations += counter.count();
+      }
+      ses.key(static_cast<std::uint32_t>(K::space), ' ', 0, 0);  // a commit may allocate
+    }
+    return allocations;
+  };
+  run();  // warm-up
+  EXPECT_EQ(run(), 0u);
 }
 
 // --- Files ------------------------------------------------------------------
