@@ -459,8 +459,8 @@ void Session::write_settings(LockWait wait) {
       wait == LockWait::blocking);
   if (!written) return;
   pending_auto_.reset();
-  settings_ = store::Settings::from_json(*written);
-  settings_mtime_ = store_->mtime(store::kSettingsFile);
+  settings_ = store::Settings::from_json(written->text);
+  settings_mtime_ = written->time;
   update_auto_on();
 }
 

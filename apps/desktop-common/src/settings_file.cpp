@@ -78,7 +78,7 @@ std::string pretty_object(const std::vector<Member>& members) {
   return out;
 }
 
-std::optional<std::string> update_own_keys(
+std::optional<Written> update_own_keys(
     const std::string& dir, std::string_view name,
     const std::function<std::vector<Member>(const json::J*)>& own, KeyOrder order,
     std::chrono::milliseconds wait, bool retry) {
@@ -117,7 +117,7 @@ std::optional<std::string> update_own_keys(
     ok = files::write(dir, name, out);
   }
   if (!ok) return std::nullopt;
-  return out;
+  return Written{std::move(out), files::mtime(files::join(dir, name))};
 }
 
 }  // namespace drovanel_desktop::store

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files.h"
 #include "json.h"
 
 namespace drovanel_desktop::store {
@@ -31,12 +32,18 @@ std::string pretty_object(const std::vector<Member>& members);
 // A value on one line, arrays and objects with ", " between members.
 std::string inline_value(const drovanel_core::json::J& value);
 
+// What update_own_keys wrote, and the file's time read under the lock.
+struct Written {
+  std::string text;
+  std::optional<files::FileTime> time;
+};
+
 // own is called with the file's object (nullptr when the file is missing, or
 // when it did not parse as an object and has been set aside) and answers
 // the writer's members. The written text, or nothing when the lock was not
 // had within wait, the file could not be read, or the write failed (a
 // retried write tries once more after 15 ms).
-std::optional<std::string> update_own_keys(
+std::optional<Written> update_own_keys(
     const std::string& dir, std::string_view name,
     const std::function<std::vector<Member>(const drovanel_core::json::J*)>& own, KeyOrder order,
     std::chrono::milliseconds wait, bool retry);

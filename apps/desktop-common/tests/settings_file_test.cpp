@@ -39,8 +39,9 @@ TEST(SettingsFile, ReplacesOnlyTheWritersKeys) {
   const auto out = st::update_own_keys(dir.path(), "settings.json", desktop_keys,
                                        st::KeyOrder::own_first, 0ms, false);
   ASSERT_TRUE(out);
-  EXPECT_EQ(*out, read_file(dir / "settings.json"));
-  EXPECT_EQ(*out,
+  EXPECT_EQ(out->text, read_file(dir / "settings.json"));
+  EXPECT_EQ(out->time, drovanel_desktop::files::mtime(dir / "settings.json"));
+  EXPECT_EQ(out->text,
             "{\n  \"version\": 1,\n  \"auto_switch\": false,\n  \"toggle_key\": \"hangul\",\n"
             "  \"convert_hotkey\": true,\n  \"theme\": 1,\n  \"start_lang\": 0,\n"
             "  \"off_apps\": [],\n  \"on_apps\": [],\n"
@@ -56,7 +57,7 @@ TEST(SettingsFile, SortedOrderSortsEveryKey) {
       [](const json::J*) { return std::vector<st::Member>{{"z", "true"}, {"a", "2"}}; },
       st::KeyOrder::sorted, 0ms, false);
   ASSERT_TRUE(out);
-  EXPECT_EQ(*out, "{\n  \"a\": 2,\n  \"b\": 1,\n  \"on_apps\": [],\n  \"z\": true\n}\n");
+  EXPECT_EQ(out->text, "{\n  \"a\": 2,\n  \"b\": 1,\n  \"on_apps\": [],\n  \"z\": true\n}\n");
 }
 
 TEST(SettingsFile, AnUnparsableFileIsSetAsideNotOverwritten) {
