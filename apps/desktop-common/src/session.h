@@ -63,6 +63,8 @@ struct Options {
 
 class Session {
  public:
+  // Reads the settings and the dictionary, loads the newest pack and rules
+  // file and records the application. Destruction writes nothing: flush first.
   explicit Session(Options options);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

@@ -221,6 +221,7 @@ TEST(Session, OneSessionsWordReachesTheOtherAtItsNextPoll) {
   ASSERT_FALSE(a.dict_pending());
   const auto file = st::Store::open_dir(dir.path()).try_dict();
   ASSERT_TRUE(file && file->auto_keep.contains("dkssud"));
+  EXPECT_EQ(st::Store::open_dir(dir.path()).stats().undos, 1u);  // a counted undo is written at once
   clock.now += 1400ms;
   type(b, "a");
   EXPECT_FALSE(b.engine().user.auto_keep.contains("dkssud"));  // no poll yet
