@@ -56,11 +56,12 @@ TEST(Capi, TextStaysValidUntilTheNextTextAndCarriesNoNul) {
 
 TEST(Capi, PreviewNeedsNoSessionAndTouchesNoDirectory) {
   TempDir home;
-  const std::string before = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* old = std::getenv("DROVANEL_DATA_DIR");
+  const std::optional<std::string> before = old ? std::optional<std::string>(old) : std::nullopt;
   ::setenv("DROVANEL_DATA_DIR", (home / "data").c_str(), 1);
   EXPECT_EQ(drovanel::drv::take(drv_preview("dkssud gksrmf", DRV_CONVERT_TO_KOREAN)), "안녕 한글");
   EXPECT_FALSE(std::filesystem::exists(home / "data"));
-  ::unsetenv("DROVANEL_DATA_DIR");
+  if (before) ::setenv("DROVANEL_DATA_DIR", before->c_str(), 1); else ::unsetenv("DROVANEL_DATA_DIR");
 }
 
 TEST(Capi, ConvertResetsTheSession) {
