@@ -101,11 +101,13 @@ inline std::vector<LoopCase> loopCases() {
          std::string s;
          const Duration u = d.step();
          d.loop().repeating(u, [&] { s += 't'; });
+         // Busy from 0.5 to 3.5: the ticks of 1, 2 and 3 come once, late;
+         // the next one keeps to the beat at 4, not 3.5 + 1.
          d.loop().postAfter(0.5 * u, [&] {
            s += 'b';
-           d.block(3.2 * u);
+           d.block(3 * u);
          });
-         d.runFor(4.5 * u);
+         d.runFor(4.25 * u);
          return s;
        },
        "btt"},

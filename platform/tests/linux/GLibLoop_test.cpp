@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 class GLibDriver final : public LoopDriver {
  public:
   MainLoop& loop() override { return loop_; }
-  Duration step() const override { return 50ms; }
+  Duration step() const override { return 100ms; }
   void runFor(Duration d) override {
     loop_.postAfter(d, [this] { loop_.quit(); });
     loop_.run();
