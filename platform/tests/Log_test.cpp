@@ -1,12 +1,15 @@
 #include "Log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fake/CapturingLogSink.h"
+#include "temp_dir.h"
 
 namespace DrovanelPlatform {
 namespace {
@@ -64,6 +67,27 @@ TEST(Log, DebugLinesOnlyWhenTheSinkWantsThem) {
   log.notice("shown");
   ASSERT_EQ(sink.lines().size(), 1u);
   EXPECT_EQ(sink.lines()[0], "s[c] default: shown");
+}
+
+TEST(Log, StderrSinkWritesWholeLines) {
+  drovanel_test::TempDir dir;
+  const std::string path = dir / "stderr";
+  const int saved = ::dup(STDERR_FILENO);
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  ::dup2(file, STDERR_FILENO);
+  ::close(file);
+  StderrLogSink sink(false);
+  Log log("app.quillnest.drovanel.ime", "keys", sink);
+  log.notice("composition ended by the client (app {})", Public{"org.gnome.gedit"});
+  log.debug("hidden");
+  log.error("no session bus (error {})", 2);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  EXPECT_EQ(drovanel_test::read_file(path),
+            "app.quillnest.drovanel.ime[keys] default: composition ended by the client "
+            "(app org.gnome.gedit)\n"
+            "app.quillnest.drovanel.ime[keys] error: no session bus (error 2)\n");
 }
 
 }  // namespace
