@@ -39,7 +39,8 @@ if(DROVANEL_TESTS)
 endif()
 
 # drovanel_tests(<dir> <libs...>): one test executable per <dir>/*_test.cpp,
-# registered with CTest.
+# registered with CTest. When DROVANEL_TEST_WRAPPER_<name> is set, the
+# test <name> runs through that command (e.g. on a private bus).
 function(drovanel_tests dir)
   if(NOT DROVANEL_TESTS)
     return()
@@ -53,6 +54,9 @@ function(drovanel_tests dir)
     add_executable(${tgt} ${src})
     drovanel_target(${tgt})
     target_link_libraries(${tgt} PRIVATE ${ARGN} drovanel_test_support GTest::gtest GTest::gmock)
+    if(DEFINED DROVANEL_TEST_WRAPPER_${name})
+      set_target_properties(${tgt} PROPERTIES CROSSCOMPILING_EMULATOR "${DROVANEL_TEST_WRAPPER_${name}}")
+    endif()
     gtest_discover_tests(${tgt} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
       PROPERTIES ENVIRONMENT "DROVANEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       DISCOVERY_TIMEOUT 60)

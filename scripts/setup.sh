@@ -8,6 +8,7 @@ packages=(
   g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev liblzma-dev
+  libglib2.0-dev libsystemd-dev dbus-daemon
   valgrind python3
   wamerican-huge
 )

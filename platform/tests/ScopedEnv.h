@@ -1,0 +1,25 @@
+#pragma once
+// Sets or clears one environment variable for the life of the object.
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace DrovanelPlatformTest {
+
+class ScopedEnv {
+ public:
+  // value nullptr clears the variable.
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace DrovanelPlatformTest
