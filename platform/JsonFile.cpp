@@ -3,13 +3,13 @@
 #include <charconv>
 #include <cmath>
 
-#include "atomic_file.h"
-#include "json.h"
+#include "drovanel/base/atomic_file.h"
+#include "drovanel/base/json.h"
 
 namespace DrovanelPlatform {
 
-namespace json = drovanel_core::json;
-namespace atomic_file = drovanel_core::atomic_file;
+namespace json = drovanel_core::base::json;
+namespace atomic_file = drovanel_core::base::atomic_file;
 
 JsonFileRead readJsonFile(const std::string& path) {
   std::string text;
