@@ -8,6 +8,7 @@ packages=(
   g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev liblzma-dev
+  libebur128-dev sox
   valgrind python3
   wamerican-huge
 )
