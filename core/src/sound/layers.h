@@ -27,6 +27,7 @@ struct RenderContext {
 
 // Adds every layer that sounds in the context's mode. The sounding layers
 // are numbered in recipe order; the number picks each one's random stream.
+// A tone sounds at most kMaxPartials partials, as many as a recipe reads.
 void render_layers(const RenderContext& ctx, std::span<const Layer> layers);
 
 // Seconds from a layer's start until it has died away.
