@@ -99,7 +99,9 @@ std::vector<double> filtered_noise(std::size_t k, sound::Biquad filter, std::siz
 }
 
 TEST(SoundLayers, NoiseHoldAttackAndEnd) {
-  const double tn = 0.002;
+  // The hold and the decay follow the material x tuning decay D.
+  const double d = 1.6;
+  const double tn = 0.002 * d;
   auto y = filtered_noise(0, sound::Biquad::low_pass(2000, 0.7), 2000);
   struct Case {
     double len;
@@ -109,12 +111,13 @@ TEST(SoundLayers, NoiseHoldAttackAndEnd) {
   for (const auto& c : cases) {
     std::string text = R"({"type":"noise","filter":"low","level":1,"decay":0.002,"len":)" +
                        std::to_string(c.len) + R"(,"attack":)" + std::to_string(c.attack) + "}";
-    auto got = render(layers(text), Mode::press, 2000);
+    auto got = render(layers(text), Mode::press, 2000, [](RenderContext& ctx) { ctx.decay = 1.6; });
+    const double hold = c.len * (0.5 + 0.5 * d);
     std::size_t last = 0;
     for (std::size_t i = 0; i < got.size(); ++i) {
       double t = i / sound::kSampleRate;
-      double env = t < c.len ? 1 : std::exp(-(t - c.len) / tn);
-      if (t > c.len && env < 0.0001) {
+      double env = t < hold ? 1 : std::exp(-(t - hold) / tn);
+      if (t > hold && env < 0.0001) {
         last = i;
         break;
       }
@@ -127,6 +130,56 @@ TEST(SoundLayers, NoiseHoldAttackAndEnd) {
       EXPECT_NE(got[0], 0) << text;
     }
   }
+}
+
+TEST(SoundLayers, NoiseToneFollowsTheShapeOnlyForNoiseParts) {
+  auto brighter = [](RenderContext& c) { c.shape.noise_tone = 2; };
+  Recipe body = layers(R"({"type":"noise","part":"body","decay":0.01})");
+  EXPECT_EQ(render(body, Mode::press, 800), render(body, Mode::press, 800, brighter));
+  for (const char* part : {"noise", "rattle"}) {
+    Recipe r = layers(std::string(R"({"type":"noise","decay":0.01,"part":")") + part + "\"}");
+    EXPECT_NE(render(r, Mode::press, 800), render(r, Mode::press, 800, brighter)) << part;
+  }
+}
+
+TEST(SoundLayers, BurstsDrawOnsetThenNoise) {
+  // Bursts far apart: each starts at its drawn onset with a fresh filter and
+  // a gain falling by 1 / (count + 1) per burst.
+  Recipe r = layers(R"({"type":"burst","level":1,"count":3,"spacing":0.04,"decay":0.001})");
+  auto got = render(r, Mode::press, 17640, [](RenderContext& c) { c.decay = 1.5; });
+  const double tb = 0.001 * 1.5;
+  sound::Random rng(((1 * 11400714819323198485ULL) ^ kSeed) | 1);
+  rng.next();  // the start
+  std::vector<double> want(got.size());
+  for (int b = 0; b < 3; ++b) {
+    auto onset = static_cast<std::size_t>(std::floor((b + 0.3 * rng.next()) * 0.04 * 44100));
+    sound::Biquad f = sound::Biquad::band_pass(3000, 0.7);
+    for (std::size_t j = 0;; ++j) {
+      double env = std::exp(-(j / 44100.0) / tb);
+      if (env < 0.0001) break;
+      want[onset + j] += env * f.step(rng.white()) * (1 - b / 4.0) * 2.5;
+    }
+  }
+  for (std::size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-12) << i;
+}
+
+TEST(SoundLayers, ToneAdvancesItsPhaseBeforeEachSample) {
+  Recipe r = layers(R"({"type":"tone","level":1,"freq":440,"attack":0,"decay":0.02})");
+  auto got = render(r, Mode::press, 1000, [](RenderContext& c) { c.pitch_jitter = 1.25; });
+  const double w = 2 * 3.141592653589793 * 440 * 1.25 / 44100;
+  double phase = 0;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    phase += w;
+    ASSERT_NEAR(got[i], std::sin(phase) * std::exp(-(i / 44100.0) / 0.02), 1e-12) << i;
+  }
+}
+
+TEST(SoundLayers, ClickDecayIgnoresTheDecayFactors) {
+  Recipe r = layers(R"({"type":"click","jitter":0})");
+  EXPECT_EQ(render(r, Mode::press, 400), render(r, Mode::press, 400, [](RenderContext& c) {
+              c.decay = 1.7;
+              c.shape.decay = 3;
+            }));
 }
 
 TEST(SoundLayers, BurstOnsetsPastTheBufferAreDropped) {
