@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev liblzma-dev
   libglib2.0-dev libsystemd-dev dbus-daemon
+  libebur128-dev sox
   valgrind python3
   wamerican-huge
 )
