@@ -8,6 +8,8 @@ packages=(
   g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev liblzma-dev
+  libcurl4-openssl-dev libsecret-1-dev libcpp-httplib-dev
+  gnome-keyring dbus-daemon openssl
   valgrind python3
   wamerican-huge
 )
