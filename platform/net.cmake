@@ -28,12 +28,13 @@ target_link_libraries(drovanel_platform_net_fake PUBLIC drovanel_platform_net)
 # drovanel_keyring_tests(<test target>): runs the target once inside a
 # private session with gnome-keyring and once on a bus without a Secret
 # Service; outside these runs its keyring tests skip.
+set(DROVANEL_KEYRING_SUPPORT ${platform_dir}/tests/support CACHE INTERNAL "")
 function(drovanel_keyring_tests tgt)
   foreach(mode keyring none)
     add_test(NAME ${tgt}_${mode}
-      COMMAND ${platform_dir}/tests/support/keyring-session.sh ${mode} $<TARGET_FILE:${tgt}>)
+      COMMAND ${DROVANEL_KEYRING_SUPPORT}/keyring-session.sh ${mode} $<TARGET_FILE:${tgt}>)
     set_tests_properties(${tgt}_${mode} PROPERTIES
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${platform_dir}/tests/support/lsan-glib.supp")
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${DROVANEL_KEYRING_SUPPORT}/lsan-glib.supp")
   endforeach()
 endfunction()
 
