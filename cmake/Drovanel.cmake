@@ -58,3 +58,17 @@ function(drovanel_tests dir)
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()
+
+# drovanel_fuzz_targets(<dir> <libs...>): one libFuzzer program per
+# <dir>/*_fuzz.cpp, linked with <libs>.
+function(drovanel_fuzz_targets dir)
+  file(GLOB fuzz_sources CONFIGURE_DEPENDS ${dir}/*_fuzz.cpp)
+  foreach(src ${fuzz_sources})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    drovanel_target(${name})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${ARGN})
+  endforeach()
+endfunction()
