@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SyncResultPrint.h"
+
 #include "AccountServer.h"
 #include "../JSONValuePrint.h"
 #include "PKCE.h"
@@ -304,6 +306,12 @@ TEST_F(SyncAPITest, RequestsCarryTheirHeadersAndBodies) {
   }
   EXPECT_FALSE(server.hasAccount("b@example.com"));
   EXPECT_EQ(me(token), SyncResult<SyncAPI::Account>(SyncError::unauthorized()));
+
+  // Paths join the base as path components, with or without its final slash.
+  SyncAPI slashed(server.base() + "/", "mac", http, 5s);
+  std::string third = server.issueToken("c@example.com");
+  EXPECT_TRUE(await<SyncAPI::Account>([&](auto done) { slashed.me(third, done); }).ok());
+  EXPECT_EQ(server.requests().back().target, "/api/v1/me");
 }
 
 TEST_F(SyncAPITest, SyncMergesPostedChangesOnTheServer) {

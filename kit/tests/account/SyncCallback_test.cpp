@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SyncResultPrint.h"
+
 namespace DrovanelKit {
 namespace {
 
