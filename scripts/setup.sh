@@ -10,6 +10,8 @@ packages=(
   libsodium-dev liblzma-dev
   libglib2.0-dev libsystemd-dev dbus-daemon
   libebur128-dev sox
+  libcurl4-openssl-dev libsecret-1-dev libcpp-httplib-dev
+  gnome-keyring openssl
   valgrind python3
   wamerican-huge
 )
