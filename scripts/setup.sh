@@ -8,6 +8,7 @@ packages=(
   g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev liblzma-dev
+  libcairo2-dev libpango1.0-dev libfontconfig-dev
   valgrind python3
   wamerican-huge
 )
