@@ -1,0 +1,116 @@
+#include "render/Shadow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace DrovanelUI {
+
+namespace {
+
+// One box pass over n samples spaced step apart; line holds a copy.
+void boxLine(std::uint8_t* p, int n, int step, const BoxPass& box, std::uint8_t* line) {
+  for (int i = 0; i < n; ++i) line[i] = p[i * step];
+  const int right = box.size - 1 - box.left;
+  std::uint32_t sum = 0;
+  for (int i = -box.left; i <= right && i < n; ++i) {
+    if (i >= 0) sum += line[i];
+  }
+  const std::uint32_t d = std::uint32_t(box.size);
+  for (int i = 0; i < n; ++i) {
+    p[i * step] = std::uint8_t((sum + d / 2) / d);
+    const int add = i + right + 1;
+    const int drop = i - box.left;
+    if (add < n) sum += line[add];
+    if (drop >= 0) sum -= line[drop];
+  }
+}
+
+}  // namespace
+
+void boxPasses(double sigma, BoxPass out[3]) {
+  const int d = int(std::floor(sigma * 3 * std::sqrt(2 * M_PI) / 4 + 0.5));
+  if (d < 2) {
+    for (int k = 0; k < 3; ++k) out[k] = {1, 0};
+    return;
+  }
+  if (d % 2 == 1) {
+    for (int k = 0; k < 3; ++k) out[k] = {d, d / 2};
+    return;
+  }
+  out[0] = {d, d / 2};
+  out[1] = {d, d / 2 - 1};
+  out[2] = {d + 1, d / 2};
+}
+
+void blurAlpha(std::uint8_t* data, int width, int height, int stride, double sigma,
+               std::vector<std::uint8_t>& line) {
+  BoxPass passes[3];
+  boxPasses(sigma, passes);
+  if (passes[0].size <= 1 || width <= 0 || height <= 0) return;
+  if (line.size() < std::size_t(std::max(width, height))) line.resize(std::max(width, height));
+  for (int y = 0; y < height; ++y) {
+    for (const BoxPass& b : passes) boxLine(data + y * stride, width, 1, b, line.data());
+  }
+  for (int x = 0; x < width; ++x) {
+    for (const BoxPass& b : passes) boxLine(data + x, height, stride, b, line.data());
+  }
+}
+
+Rect deviceBox(cairo_t* cr, const Rect& r) {
+  double xs[4] = {r.minX(), r.maxX(), r.minX(), r.maxX()};
+  double ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
+  double x0 = infinity, y0 = infinity, x1 = -infinity, y1 = -infinity;
+  for (int k = 0; k < 4; ++k) {
+    cairo_user_to_device(cr, &xs[k], &ys[k]);
+    x0 = std::min(x0, xs[k]);
+    y0 = std::min(y0, ys[k]);
+    x1 = std::max(x1, xs[k]);
+    y1 = std::max(y1, ys[k]);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+ShadowPainter::Mask ShadowPainter::beginMask(cairo_t* target, const Rect& deviceBounds,
+                                             double radius) {
+  Mask m;
+  cairo_matrix_t ctm;
+  cairo_get_matrix(target, &ctm);
+  m.scale = std::hypot(ctm.xx, ctm.yx);
+  m.sigma = radius / 2 * m.scale;
+  const int pad = int(std::ceil(3 * m.sigma)) + 1;
+  m.x = int(std::floor(deviceBounds.minX())) - pad;
+  m.y = int(std::floor(deviceBounds.minY())) - pad;
+  m.width = int(std::ceil(deviceBounds.maxX())) + pad - m.x;
+  m.height = int(std::ceil(deviceBounds.maxY())) + pad - m.y;
+  if (m.width <= 0 || m.height <= 0 || m.width > 16384 || m.height > 16384) return {};
+  m.stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, m.width);
+  while (masks_.size() <= depth_) masks_.emplace_back();
+  m.pixels = &masks_[depth_];
+  ++depth_;
+  const std::size_t bytes = std::size_t(m.stride) * std::size_t(m.height);
+  if (m.pixels->size() < bytes) m.pixels->resize(bytes);
+  std::memset(m.pixels->data(), 0, bytes);
+  m.surface = cairo_image_surface_create_for_data(m.pixels->data(), CAIRO_FORMAT_A8, m.width,
+                                                  m.height, m.stride);
+  m.context = cairo_create(m.surface);
+  cairo_translate(m.context, -m.x, -m.y);
+  cairo_transform(m.context, &ctm);
+  return m;
+}
+
+void ShadowPainter::finishMask(cairo_t* target, Mask& m, Point offset, Rgba color) {
+  cairo_destroy(m.context);
+  cairo_surface_flush(m.surface);
+  blurAlpha(m.pixels->data(), m.width, m.height, m.stride, m.sigma, line_);
+  cairo_surface_mark_dirty(m.surface);
+  cairo_save(target);
+  cairo_identity_matrix(target);
+  cairo_set_source_rgba(target, color.red, color.green, color.blue, color.alpha);
+  cairo_mask_surface(target, m.surface, m.x + offset.x * m.scale, m.y + offset.y * m.scale);
+  cairo_restore(target);
+  cairo_surface_destroy(m.surface);
+  --depth_;
+}
+
+}  // namespace DrovanelUI
