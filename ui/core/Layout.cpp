@@ -287,6 +287,20 @@ LayoutEngine::Measured LayoutEngine::compute(int i, ProposedSize p) {
       return {m.size, m.firstBaseline};
     }
     case NodeKind::shape:
+      if (node.as<node::ShapeFill>().shape.kind == ShapeKind::circle) {
+        // A circle answers with the largest square it fits in.
+        const std::optional<double> w = finite(p.width), h = finite(p.height);
+        double side = defaultShapeLength;
+        if (w && h) {
+          side = std::min(*w, *h);
+        } else if (w || h) {
+          side = w ? *w : *h;
+        } else if (p.width || p.height) {
+          side = infinity;
+        }
+        return {{side, side}, {}};
+      }
+      [[fallthrough]];
     case NodeKind::canvas:
       return {{p.width.value_or(defaultShapeLength), p.height.value_or(defaultShapeLength)}, {}};
     case NodeKind::spacer: {

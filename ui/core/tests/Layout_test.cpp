@@ -161,6 +161,22 @@ TEST_F(LayoutTest, FramesPaddingAndFixedSize) {
   EXPECT_EQ(frame(t, "in"), (Rect{2, 1, 10, 10}));
 }
 
+TEST_F(LayoutTest, CircleTakesTheLargestSquareItFits) {
+  // A toggle's knob: a 21 circle with 2.5 around it at one end of a 44 x 26 track.
+  for (const bool on : {false, true}) {
+    const View toggle =
+        zStack({greedy(), fill(Shape::circle(), Color::white()).id("knob").padding(2.5)},
+               on ? Alignment::trailing() : Alignment::leading())
+            .frame(44.0, 26.0)
+            .id("toggle");
+    const LayoutTree& t = layout(toggle, {200, 100});
+    const Rect track = frame(t, "toggle"), knob = frame(t, "knob");
+    EXPECT_EQ(knob.size(), (Size{21, 21}));
+    EXPECT_EQ(knob.y - track.y, 2.5);
+    EXPECT_EQ(knob.x - track.x, on ? 20.5 : 2.5);  // it travels 18
+  }
+}
+
 TEST_F(LayoutTest, FixedSizeTextIgnoresANarrowOffer) {
   const std::string s = "한 방 변환 고른 글을 바로 고쳐요";
   const LayoutTree& natural = layout(text(s).lineLimit(1), {1000, 100});
