@@ -8,21 +8,71 @@ namespace DrovanelUI {
 
 namespace {
 
-// One box pass over n samples spaced step apart; line holds a copy.
-void boxLine(std::uint8_t* p, int n, int step, const BoxPass& box, std::uint8_t* line) {
-  for (int i = 0; i < n; ++i) line[i] = p[i * step];
+// Division by the box size as a multiplication: (sum * reciprocal + half) >> 16.
+constexpr int reciprocalShift = 16;
+
+std::uint32_t reciprocal(int size) {
+  return std::uint32_t(((1u << reciprocalShift) + std::uint32_t(size) / 2) / std::uint32_t(size));
+}
+
+std::uint8_t average(std::uint32_t sum, std::uint32_t inv) {
+  return std::uint8_t((sum * inv + (1u << (reciprocalShift - 1))) >> reciprocalShift);
+}
+
+// One box pass along each row, src to dst.
+void boxRows(const std::uint8_t* src, std::uint8_t* dst, int width, int height, int stride,
+             const BoxPass& box) {
   const int right = box.size - 1 - box.left;
-  std::uint32_t sum = 0;
-  for (int i = -box.left; i <= right && i < n; ++i) {
-    if (i >= 0) sum += line[i];
+  const std::uint32_t inv = reciprocal(box.size);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* in = src + y * stride;
+    std::uint8_t* out = dst + y * stride;
+    std::uint32_t sum = 0;
+    for (int i = 0; i <= right && i < width; ++i) sum += in[i];
+    // Edges test their ends; the middle, where both ends are inside, does not.
+    const int middleFrom = std::min(box.left, width);
+    const int middleTo = std::max(middleFrom, width - right - 1);
+    auto step = [&](int i) {
+      out[i] = average(sum, inv);
+      const int add = i + right + 1;
+      const int drop = i - box.left;
+      if (add < width) sum += in[add];
+      if (drop >= 0) sum -= in[drop];
+    };
+    int i = 0;
+    for (; i < middleFrom; ++i) step(i);
+    for (; i < middleTo; ++i) {
+      out[i] = average(sum, inv);
+      sum += in[i + right + 1];
+      sum -= in[i - box.left];
+    }
+    for (; i < width; ++i) step(i);
   }
-  const std::uint32_t d = std::uint32_t(box.size);
-  for (int i = 0; i < n; ++i) {
-    p[i * step] = std::uint8_t((sum + d / 2) / d);
-    const int add = i + right + 1;
-    const int drop = i - box.left;
-    if (add < n) sum += line[add];
-    if (drop >= 0) sum -= line[drop];
+}
+
+// One box pass down each column, src to dst, a row at a time.
+void boxColumns(const std::uint8_t* src, std::uint8_t* dst, int width, int height, int stride,
+                const BoxPass& box, std::uint32_t* sums) {
+  const int below = box.size - 1 - box.left;
+  const std::uint32_t inv = reciprocal(box.size);
+  for (int x = 0; x < width; ++x) sums[x] = 0;
+  for (int k = 0; k <= below && k < height; ++k) {
+    const std::uint8_t* row = src + k * stride;
+    for (int x = 0; x < width; ++x) sums[x] += row[x];
+  }
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* out = dst + y * stride;
+    for (int x = 0; x < width; ++x) out[x] = average(sums[x], inv);
+    const int add = y + below + 1;
+    const int drop = y - box.left;
+    if (add < height) {
+      const std::uint8_t* row = src + add * stride;
+      for (int x = 0; x < width; ++x) sums[x] += row[x];
+    }
+    if (drop >= 0) {
+      const std::uint8_t* row = src + drop * stride;
+      for (int x = 0; x < width; ++x) sums[x] -= row[x];
+    }
   }
 }
 
@@ -44,17 +94,22 @@ void boxPasses(double sigma, BoxPass out[3]) {
 }
 
 void blurAlpha(std::uint8_t* data, int width, int height, int stride, double sigma,
-               std::vector<std::uint8_t>& line) {
+               BlurScratch& scratch) {
   BoxPass passes[3];
   boxPasses(sigma, passes);
   if (passes[0].size <= 1 || width <= 0 || height <= 0) return;
-  if (line.size() < std::size_t(std::max(width, height))) line.resize(std::max(width, height));
-  for (int y = 0; y < height; ++y) {
-    for (const BoxPass& b : passes) boxLine(data + y * stride, width, 1, b, line.data());
-  }
-  for (int x = 0; x < width; ++x) {
-    for (const BoxPass& b : passes) boxLine(data + x, height, stride, b, line.data());
-  }
+  const std::size_t bytes = std::size_t(stride) * std::size_t(height);
+  if (scratch.image.size() < bytes) scratch.image.resize(bytes);
+  if (scratch.sums.size() < std::size_t(width)) scratch.sums.resize(std::size_t(width));
+  std::uint8_t* a = data;
+  std::uint8_t* b = scratch.image.data();
+  // Rows: a -> b -> a -> b; columns: b -> a -> b -> a.
+  boxRows(a, b, width, height, stride, passes[0]);
+  boxRows(b, a, width, height, stride, passes[1]);
+  boxRows(a, b, width, height, stride, passes[2]);
+  boxColumns(b, a, width, height, stride, passes[0], scratch.sums.data());
+  boxColumns(a, b, width, height, stride, passes[1], scratch.sums.data());
+  boxColumns(b, a, width, height, stride, passes[2], scratch.sums.data());
 }
 
 Rect deviceBox(cairo_t* cr, const Rect& r) {
@@ -102,7 +157,7 @@ ShadowPainter::Mask ShadowPainter::beginMask(cairo_t* target, const Rect& device
 void ShadowPainter::finishMask(cairo_t* target, Mask& m, Point offset, Rgba color) {
   cairo_destroy(m.context);
   cairo_surface_flush(m.surface);
-  blurAlpha(m.pixels->data(), m.width, m.height, m.stride, m.sigma, line_);
+  blurAlpha(m.pixels->data(), m.width, m.height, m.stride, m.sigma, blur_);
   cairo_surface_mark_dirty(m.surface);
   cairo_save(target);
   cairo_identity_matrix(target);

@@ -13,9 +13,15 @@
 
 namespace DrovanelUI {
 
-// Blurs an A8 image in place. line is scratch space, grown as needed.
+// Space for blurring, grown as needed and kept.
+struct BlurScratch {
+  std::vector<std::uint8_t> image;
+  std::vector<std::uint32_t> sums;
+};
+
+// Blurs an A8 image in place.
 void blurAlpha(std::uint8_t* data, int width, int height, int stride, double sigma,
-               std::vector<std::uint8_t>& line);
+               BlurScratch& scratch);
 
 // The three box widths (and the left reach of each) that approximate a
 // Gaussian of sigma.
@@ -53,7 +59,7 @@ class ShadowPainter {
   void finishMask(cairo_t* target, Mask& m, Point offset, Rgba color);
 
   std::deque<std::vector<std::uint8_t>> masks_;  // one per nesting level
-  std::vector<std::uint8_t> line_;
+  BlurScratch blur_;
   std::size_t depth_ = 0;
 };
 

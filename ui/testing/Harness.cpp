@@ -8,6 +8,10 @@
 
 #include "render/Renderer.h"
 
+// Fontconfig keeps allocations of its configuration parser that it never
+// frees; the leak checker of sanitized test programs is told to pass them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace DrovanelUI {
 
 namespace {
@@ -87,6 +91,18 @@ std::string dumpTree(const LayoutTree& tree) {
 std::string layoutDump(const View& view, Size size, TextEngine& text) {
   LayoutEngine layout(text);
   return dumpTree(layout.layout(view, size));
+}
+
+Bitmap solidBitmap(int width, int height, Rgba color) {
+  std::optional<Bitmap> b = Bitmap::create(BitmapFormat::argb, width, height);
+  if (!b) std::abort();  // a test asked for an impossible size
+  cairo_t* cr = cairo_create(b->surface());
+  cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(b->surface());
+  return std::move(*b);
 }
 
 Pixel probe(const Bitmap& image, Point at, double scale) {

@@ -38,6 +38,9 @@ std::vector<std::uint8_t> renderPNG(const View& view, Size size, Appearance appe
 std::string layoutDump(const View& view, Size size, TextEngine& text = testTextEngine());
 std::string dumpTree(const LayoutTree& tree);
 
+// A bitmap of one colour.
+Bitmap solidBitmap(int width, int height, Rgba color);
+
 // The pixel under a point given in points, for an image rendered at scale.
 Pixel probe(const Bitmap& image, Point at, double scale);
 

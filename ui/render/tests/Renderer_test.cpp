@@ -1,0 +1,165 @@
+#include "render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "alloc_counter.h"
+#include "render/Canvas.h"
+#include "testing/Harness.h"
+
+namespace DrovanelUI {
+namespace {
+
+const Color red = Color::rgb(0xFF0000);
+const Color blue = Color::rgb(0x0000FF);
+
+View box(double w, double h, Paint p) { return fill(Shape::rectangle(), std::move(p)).frame(w, h); }
+
+// Puts v at the top-leading corner of a 100 x 100 image at scale 1.
+Bitmap render(const View& v, Appearance a = Appearance::light) {
+  return renderImage(v.frame({.maxWidth = infinity, .maxHeight = infinity,
+                              .alignment = Alignment::topLeading()}),
+                     {100, 100}, a, 1);
+}
+
+TEST(Renderer, ColoursResolveAgainstTheAppearanceOfTheRender) {
+  const View v = box(20, 20, Color::dynamic(0xF6F7FB, 0x0B1022))
+                     .overlay(text("가").foreground(Color::dynamic(0x15181F, 0xEEF1F7)));
+  const Bitmap light = render(v, Appearance::light);
+  const Bitmap dark = render(v, Appearance::dark);
+  EXPECT_EQ(light.pixel(1, 1), (Pixel{0xF6, 0xF7, 0xFB, 255}));
+  EXPECT_EQ(dark.pixel(1, 1), (Pixel{0x0B, 0x10, 0x22, 255}));
+  EXPECT_NE(compareImages(light, dark).differing, 0u);
+}
+
+TEST(Renderer, BorderIsStrokedInsideTheEdge) {
+  const View v = strokeBorder(Shape::rectangle(), red, 4).frame(40.0, 40.0).padding(10);
+  const Bitmap b = render(v);
+  EXPECT_EQ(b.pixel(9, 30).alpha, 0);
+  EXPECT_EQ(b.pixel(10, 30), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(b.pixel(13, 30), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(b.pixel(14, 30).alpha, 0);
+  EXPECT_EQ(b.pixel(49, 30), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(b.pixel(50, 30).alpha, 0);
+}
+
+TEST(Renderer, ContinuousCornersReachFurtherThanCircularOnes) {
+  const auto corner = [](CornerStyle s) {
+    return render(fill(Shape::roundedRectangle(20, s), Color::black()).frame(80.0, 60.0));
+  };
+  const Bitmap circular = corner(CornerStyle::circular);
+  const Bitmap continuous = corner(CornerStyle::continuous);
+  // Along the top edge the continuous corner starts further in and bends
+  // more gently into the straight edge.
+  EXPECT_GT(circular.pixel(15, 0).alpha, 100);
+  EXPECT_LT(continuous.pixel(15, 0).alpha, 16);
+  EXPECT_EQ(circular.pixel(20, 0).alpha, 255);
+  EXPECT_LT(continuous.pixel(20, 0).alpha, 240);
+  EXPECT_EQ(continuous.pixel(24, 0).alpha, 255);
+  EXPECT_EQ(circular.pixel(0, 0).alpha, 0);
+  EXPECT_EQ(continuous.pixel(0, 0).alpha, 0);
+  // A capsule is round: its end at mid-height touches the edge.
+  const Bitmap capsule = render(fill(Shape::capsule(), Color::black()).frame(80.0, 40.0));
+  EXPECT_GT(capsule.pixel(0, 20).alpha, 200);
+  EXPECT_EQ(capsule.pixel(2, 2).alpha, 0);
+}
+
+TEST(Renderer, BackgroundBehindOverlayOver) {
+  const View v = box(40, 40, red)
+                     .background(box(60, 60, blue))  // larger, but sized to the view
+                     .overlay(box(10, 10, Color::white()), Alignment::topLeading());
+  const Bitmap b = render(v);
+  EXPECT_EQ(b.pixel(5, 5), (Pixel{255, 255, 255, 255}));
+  EXPECT_EQ(b.pixel(20, 20), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(render(box(40, 40, Color::clear()).background(fill(Shape::rectangle(), blue)))
+                .pixel(20, 20),
+            (Pixel{0, 0, 255, 255}));
+}
+
+TEST(Renderer, OpacityAndClip) {
+  EXPECT_NEAR(render(box(40, 40, Color::black()).opacity(0.5)).pixel(20, 20).alpha, 128, 1);
+  EXPECT_EQ(render(box(40, 40, Color::black()).opacity(0)).pixel(20, 20).alpha, 0);
+  const View big = box(80, 80, Color::black()).frame(40.0, 40.0, Alignment::topLeading());
+  EXPECT_EQ(render(big).pixel(60, 60).alpha, 255);  // overflows its frame
+  EXPECT_EQ(render(big.clipped()).pixel(60, 60).alpha, 0);
+  EXPECT_EQ(render(big.clipped()).pixel(39, 39).alpha, 255);
+}
+
+TEST(Renderer, GradientFilledText) {
+  const LinearGradient g{Gradient::evenly({red, blue}), UnitPoint::leading(),
+                         UnitPoint::trailing()};
+  const Bitmap b = render(text("WWWW").font({.weight = FontWeight::black, .size = 30}).foreground(g));
+  const auto mostOpaque = [&](int x0, int x1) {
+    Pixel best;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        if (b.pixel(x, y).alpha > best.alpha) best = b.pixel(x, y);
+      }
+    }
+    return best;
+  };
+  const Pixel left = mostOpaque(0, 12), right = mostOpaque(70, 100);
+  EXPECT_EQ(left.alpha, 255);
+  EXPECT_GT(left.red, 200);
+  EXPECT_LT(left.blue, 60);
+  EXPECT_EQ(right.alpha, 255);
+  EXPECT_GT(right.blue, 200);
+}
+
+TEST(Renderer, CanvasDrawsInItsFrame) {
+  Size seen;
+  const View v = canvas([&](Canvas& c, Size s) {
+                   seen = s;
+                   c.addRect({0, 0, 5, 5});
+                   c.fill(red);
+                 })
+                     .frame(30.0, 20.0)
+                     .padding({7, 11, 0, 0});
+  const Bitmap b = render(v);
+  EXPECT_EQ(seen, (Size{30, 20}));
+  EXPECT_EQ(b.pixel(11, 7), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(b.pixel(10, 7).alpha, 0);
+  EXPECT_EQ(b.pixel(16, 7).alpha, 0);
+}
+
+TEST(Renderer, DrawingAFrameAllocatesNothingAfterWarmUp) {
+  const LinearGradient g{Gradient::evenly({red, blue}), UnitPoint::top(), UnitPoint::bottom()};
+  std::vector<View> rows;
+  for (int k = 0; k < 6; ++k) {
+    rows.push_back(hStack({fill(Shape::roundedRectangle(10, CornerStyle::continuous), red)
+                               .frame(32.0, 32.0),
+                           text("설정 " + std::to_string(k)).lineLimit(1), spacer(8),
+                           text("12,345").monospacedDigit().foreground(g).opacity(0.8)},
+                          12)
+                       .padding(EdgeInsets::horizontal(14))
+                       .frame({.minHeight = 56}));
+  }
+  const View scene =
+      vStack(rows, 0)
+          .background(fill(Shape::roundedRectangle(22, CornerStyle::continuous), Color::white())
+                          .overlay(strokeBorder(Shape::roundedRectangle(22), g, 0.75))
+                          .shadow(Color::rgb(0x1B2550, 0.05), 1, 0, 1)
+                          .shadow(Color::rgb(0x1B2550, 0.07), 18, 0, 8))
+          .overlay(canvas([](Canvas& c, Size s) {
+            c.setShadow({0, 2}, 4, Color::black());
+            c.addContinuousRect({0, 0, s.width / 4, 10}, 4);
+            c.fill(blue);
+          }))
+          .clipped()
+          .padding(24);
+  TextEngine& text = testTextEngine();
+  LayoutEngine layout(text);
+  Renderer renderer(text);
+  const LayoutTree& tree = layout.layout(scene, {480, 680});
+  Bitmap b = *Bitmap::create(BitmapFormat::argb, 960, 1360);
+  cairo_t* cr = cairo_create(b.surface());
+  cairo_scale(cr, 2, 2);
+  renderer.draw(cr, tree, Appearance::light);  // warm-up: layouts and scratch buffers
+  drovanel_test::AllocCounter allocs;
+  renderer.draw(cr, tree, Appearance::light);
+  renderer.draw(cr, tree, Appearance::dark);
+  EXPECT_EQ(allocs.count(), 0u);
+  cairo_destroy(cr);
+}
+
+}  // namespace
+}  // namespace DrovanelUI
