@@ -188,6 +188,39 @@ TEST(Canvas, UnbalancedSavesAreUndoneAndExtraRestoresIgnored) {
   cairo_destroy(cr);
 }
 
+TEST(Canvas, TransformsMoveLaterDrawing) {
+  const Bitmap b = draw([&](Canvas& c) {
+    c.save();
+    c.translate(100, 50);
+    c.rotate(M_PI / 2);  // x now points down
+    c.scale(2, 1);
+    c.addRect({0, -2, 20, 4});
+    c.fill(red);
+    c.restore();
+    c.addArc({30, 50}, 10, 0, 2 * M_PI);
+    c.fill(blue);
+  });
+  EXPECT_EQ(b.pixel(100, 80), (Pixel{255, 0, 0, 255}));  // 40 down after the scale
+  EXPECT_EQ(b.pixel(100, 95).alpha, 0);
+  EXPECT_EQ(b.pixel(120, 55).alpha, 0);
+  EXPECT_EQ(b.pixel(30, 50), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(b.pixel(30, 38).alpha, 0);
+}
+
+TEST(Canvas, DrawsIntoAnAlphaBitmap) {
+  Bitmap mask = *Bitmap::create(BitmapFormat::a8, 20, 20);
+  cairo_t* cr = cairo_create(mask.surface());
+  {
+    Canvas c(cr, Appearance::light, nullptr, nullptr);
+    c.addRect({0, 0, 10, 20});
+    c.fill(Color::rgb(0xFF0000, 0.5));
+  }
+  cairo_destroy(cr);
+  EXPECT_EQ(mask.format(), BitmapFormat::a8);
+  EXPECT_NEAR(mask.pixel(5, 5).alpha, 128, 1);
+  EXPECT_EQ(mask.pixel(15, 5).alpha, 0);
+}
+
 TEST(Bitmap, ImpossibleSizesMakeNoBitmap) {
   EXPECT_FALSE(Bitmap::create(BitmapFormat::argb, 0, 10));
   EXPECT_FALSE(Bitmap::create(BitmapFormat::a8, 10, -1));

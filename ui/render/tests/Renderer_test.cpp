@@ -105,6 +105,42 @@ TEST(Renderer, GradientFilledText) {
   EXPECT_GT(right.blue, 200);
 }
 
+TEST(Renderer, RadialGradientFill) {
+  const RadialGradient g{Gradient::evenly({red, blue}), UnitPoint::center(), 0, 40};
+  const Bitmap b = render(fill(Shape::rectangle(), g).frame(100.0, 100.0));
+  EXPECT_GT(b.pixel(50, 50).red, 245);
+  EXPECT_LT(b.pixel(50, 50).blue, 10);
+  EXPECT_NEAR(b.pixel(70, 50).red, 127, 8);  // half way out
+  EXPECT_EQ(b.pixel(95, 50), (Pixel{0, 0, 255, 255}));  // padded beyond the end
+}
+
+TEST(Renderer, WrappedLinesAlignAsAsked) {
+  // The short first line shows where a line is placed in the text's frame.
+  const auto firstLineInk = [](TextAlignment a) {
+    const Bitmap b = render(text("가\n가나다라마바사").font({.size = 12}).multilineTextAlignment(a));
+    int lo = 100, hi = -1;
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        if (b.pixel(x, y).alpha > 64) {
+          lo = std::min(lo, x);
+          hi = std::max(hi, x);
+        }
+      }
+    }
+    return std::pair{lo, hi};
+  };
+  const double width = testTextEngine().measure("가나다라마바사", {.family = "Pretendard", .size = 12},
+                                                std::nullopt).size.width;
+  const auto [leadLo, leadHi] = firstLineInk(TextAlignment::leading);
+  const auto [midLo, midHi] = firstLineInk(TextAlignment::center);
+  const auto [endLo, endHi] = firstLineInk(TextAlignment::trailing);
+  EXPECT_LT(leadLo, 3);
+  EXPECT_NEAR((midLo + midHi) / 2.0, width / 2, 1.5);
+  EXPECT_GT(endHi, width - 3);
+  EXPECT_LT(leadHi, midLo);
+  EXPECT_LT(midHi, endLo);
+}
+
 TEST(Renderer, CanvasDrawsInItsFrame) {
   Size seen;
   const View v = canvas([&](Canvas& c, Size s) {

@@ -72,6 +72,19 @@ TEST(Shadow, BlurredSquareFallsMonotonicallyAndEndsWithinThreeSigma) {
   }
 }
 
+TEST(Shadow, ZeroRadiusCastsASharpLedge) {
+  const View chip = fill(Shape::rectangle(), Color::white())
+                        .frame(40.0, 20.0)
+                        .shadow(Color::rgb(0x000000, 0.4), 0, 0, 1);
+  for (double scale : {1.0, 2.0}) {
+    const Bitmap b = renderImage(chip, {60, 40}, Appearance::light, scale);
+    // The chip spans y 10 to 30; its ledge is the point below.
+    EXPECT_NEAR(probe(b, {30, 30.5}, scale).alpha, 102, 1) << scale;
+    EXPECT_EQ(probe(b, {30, 31.5}, scale).alpha, 0) << scale;
+    EXPECT_EQ(probe(b, {30, 9.5}, scale).alpha, 0) << scale;
+  }
+}
+
 TEST(Shadow, OffsetMovesTheShadowAndLayersStack) {
   // A card: a near shadow (1, y 1) inside a far one (18, y 8).
   const View card = fill(Shape::roundedRectangle(22, CornerStyle::continuous), Color::white())
