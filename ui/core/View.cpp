@@ -77,10 +77,20 @@ View View::multilineTextAlignment(TextAlignment a) const { return environment({.
 View View::monospacedDigit() const { return environment({.tabularDigits = true}); }
 
 View View::accessibilityLabel(std::string label) const {
+  if (node_->kind() == NodeKind::accessibility) {  // one element carries both
+    node::Accessibility a = node_->as<node::Accessibility>();
+    a.label = std::move(label);
+    return View(std::move(a), node_->children);
+  }
   return wrap(node::Accessibility{std::move(label), std::nullopt}, *this);
 }
 
 View View::accessibilityValue(std::string value) const {
+  if (node_->kind() == NodeKind::accessibility) {
+    node::Accessibility a = node_->as<node::Accessibility>();
+    a.value = std::move(value);
+    return View(std::move(a), node_->children);
+  }
   return wrap(node::Accessibility{std::nullopt, std::move(value)}, *this);
 }
 

@@ -26,6 +26,17 @@ TEST(View, BackgroundAndOverlayKeepTheViewFirst) {
   EXPECT_EQ(back.children[1].node().as<node::Text>().text, "back");
 }
 
+TEST(View, LabelAndValueMakeOneAccessibilityElement) {
+  const View v = text("켬").accessibilityLabel("자동 전환").accessibilityValue("켬");
+  EXPECT_EQ(v.node().kind(), NodeKind::accessibility);
+  const node::Accessibility& a = v.node().as<node::Accessibility>();
+  EXPECT_EQ(a.label, "자동 전환");
+  EXPECT_EQ(a.value, "켬");
+  EXPECT_EQ(v.node().children[0].node().kind(), NodeKind::text);
+  // A later label replaces the earlier one.
+  EXPECT_EQ(v.accessibilityLabel("빠른 전환").node().as<node::Accessibility>().label, "빠른 전환");
+}
+
 TEST(View, StacksSpliceNestedGroups) {
   const View v = vStack({text("a"), group({text("b"), group({text("c")}), group({})}), text("d")});
   ASSERT_EQ(v.node().children.size(), 4u);

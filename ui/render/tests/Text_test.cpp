@@ -43,6 +43,21 @@ TEST(TextEngine, OneLineIsCutWithAnEllipsisWithinTheOffer) {
   EXPECT_EQ(roomy.size.width, natural.size.width);
 }
 
+TEST(TextEngine, WrappedTextStopsAtItsLineLimit) {
+  TextEngine& text = testTextEngine();
+  const std::string words = sentence + " " + sentence + " " + sentence;
+  const double line = text.measure(words, oneLine(13), std::nullopt).size.height;
+  TextStyle wrap = style(13);
+  const TextMetrics free = text.measure(words, wrap, 90);
+  EXPECT_GT(free.size.height, 3.5 * line);
+  EXPECT_FALSE(free.truncated);
+  wrap.lineLimit = 2;
+  const TextMetrics two = text.measure(words, wrap, 90);
+  EXPECT_NEAR(two.size.height, 2 * line, 0.5);
+  EXPECT_LE(two.size.width, 90);
+  EXPECT_TRUE(two.truncated);
+}
+
 TEST(TextEngine, MinimumScaleShrinksFirstThenCuts) {
   TextEngine& text = testTextEngine();
   const double natural = text.measure(sentence, oneLine(54), std::nullopt).size.width;

@@ -33,9 +33,7 @@ TEST(Harness, LayoutDumpNamesKindFrameTextAndAccessibility) {
   // Frames are printed to two decimals; children are indented by depth.
   EXPECT_NE(dump.find("\n    HStack (0.00, 0.00, "), std::string::npos) << dump;
   EXPECT_NE(dump.find("\n        Shape (0.00, 0.00, 20.00, 20.00)\n"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("Accessibility ("), std::string::npos);
-  EXPECT_NE(dump.find(" label=\"자동 전환\""), std::string::npos) << dump;
-  EXPECT_NE(dump.find(" value=\"켬\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find(" label=\"자동 전환\" value=\"켬\"\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("Text ("), std::string::npos);
   EXPECT_NE(dump.find(") \"켬\"\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("id=\"toggle\""), std::string::npos);
