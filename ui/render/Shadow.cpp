@@ -8,6 +8,11 @@ namespace DrovanelUI {
 
 namespace {
 
+// Bounds on what a shadow may ask for, in device pixels and points.
+constexpr double maxSigma = 256;
+constexpr double maxMaskSide = 16384;
+constexpr double maxShadowOffset = 4096;
+
 // Division by the box size as a multiplication: (sum * reciprocal + half) >> 16.
 constexpr int reciprocalShift = 16;
 
@@ -132,13 +137,25 @@ ShadowPainter::Mask ShadowPainter::beginMask(cairo_t* target, const Rect& device
   cairo_matrix_t ctm;
   cairo_get_matrix(target, &ctm);
   m.scale = std::hypot(ctm.xx, ctm.yx);
-  m.sigma = radius / 2 * m.scale;
-  const int pad = int(std::ceil(3 * m.sigma)) + 1;
-  m.x = int(std::floor(deviceBounds.minX())) - pad;
-  m.y = int(std::floor(deviceBounds.minY())) - pad;
-  m.width = int(std::ceil(deviceBounds.maxX())) + pad - m.x;
-  m.height = int(std::ceil(deviceBounds.maxY())) + pad - m.y;
-  if (m.width <= 0 || m.height <= 0 || m.width > 16384 || m.height > 16384) return {};
+  m.sigma = radius > 0 ? std::min(radius / 2 * m.scale, maxSigma) : 0;
+  const double pad = std::ceil(3 * m.sigma) + 1;
+  // Only what can reach the visible area: the clip grown by the blur.
+  double cx0, cy0, cx1, cy1;
+  cairo_clip_extents(target, &cx0, &cy0, &cx1, &cy1);
+  const Rect clip = deviceBox(target, {cx0, cy0, cx1 - cx0, cy1 - cy0});
+  const double reach = pad + maxShadowOffset * m.scale;
+  const double x0 = std::max(deviceBounds.minX(), clip.minX() - reach) - pad;
+  const double y0 = std::max(deviceBounds.minY(), clip.minY() - reach) - pad;
+  const double x1 = std::min(deviceBounds.maxX(), clip.maxX() + reach) + pad;
+  const double y1 = std::min(deviceBounds.maxY(), clip.maxY() + reach) + pad;
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
+    return {};
+  }
+  if (x1 <= x0 || y1 <= y0 || x1 - x0 > maxMaskSide || y1 - y0 > maxMaskSide) return {};
+  m.x = int(std::floor(x0));
+  m.y = int(std::floor(y0));
+  m.width = int(std::ceil(x1)) - m.x;
+  m.height = int(std::ceil(y1)) - m.y;
   m.stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, m.width);
   while (masks_.size() <= depth_) masks_.emplace_back();
   m.pixels = &masks_[depth_];
@@ -155,6 +172,10 @@ ShadowPainter::Mask ShadowPainter::beginMask(cairo_t* target, const Rect& device
 }
 
 void ShadowPainter::finishMask(cairo_t* target, Mask& m, Point offset, Rgba color) {
+  const auto clampOffset = [](double v) {
+    return std::isfinite(v) ? std::clamp(v, -maxShadowOffset, maxShadowOffset) : 0.0;
+  };
+  offset = {clampOffset(offset.x), clampOffset(offset.y)};
   cairo_destroy(m.context);
   cairo_surface_flush(m.surface);
   blurAlpha(m.pixels->data(), m.width, m.height, m.stride, m.sigma, blur_);

@@ -50,11 +50,18 @@ bool sameKey(const TextStyle& a, const TextStyle& b) {
          a.alignment == b.alignment && a.tabularDigits == b.tabularDigits;
 }
 
+// Sizes beyond these are taken as the nearest; a size that is not a number as the default.
+constexpr double minFontSize = 0.5;
+constexpr double maxFontSize = 1024;
+constexpr double maxTextWidth = 1e6;
+
 PangoFontDescription* describe(std::string_view family, FontWeight weight, double size) {
+  size = std::isnan(size) ? TextStyle{}.size : std::clamp(size, minFontSize, maxFontSize);
+  const int w = std::clamp(static_cast<int>(weight), 100, 1000);
   PangoFontDescription* d = pango_font_description_new();
   const std::string name(family);
   pango_font_description_set_family(d, name.c_str());
-  pango_font_description_set_weight(d, static_cast<PangoWeight>(static_cast<int>(weight)));
+  pango_font_description_set_weight(d, static_cast<PangoWeight>(w));
   pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
   return d;
 }
@@ -135,7 +142,26 @@ const TextEngine::Entry& TextEngine::entry(std::string_view text, const TextStyl
 void TextEngine::build(Entry& e) {
   PangoLayout* l = pango_layout_new(context_);
   e.layout = l;
-  pango_layout_set_text(l, e.text.data(), int(e.text.size()));
+  // Text from outside may be malformed: invalid bytes and NULs show as U+FFFD.
+  if (g_utf8_validate(e.text.data(), gssize(e.text.size()), nullptr)) {
+    pango_layout_set_text(l, e.text.data(), int(e.text.size()));
+  } else {
+    std::string valid;
+    const char* p = e.text.data();
+    const char* end = p + e.text.size();
+    while (p < end) {
+      const gunichar c = g_utf8_get_char_validated(p, end - p);
+      if (c == gunichar(-1) || c == gunichar(-2) || c == 0) {
+        valid += "\xEF\xBF\xBD";
+        ++p;
+      } else {
+        const char* next = g_utf8_next_char(p);
+        valid.append(p, next);
+        p = next;
+      }
+    }
+    pango_layout_set_text(l, valid.data(), int(valid.size()));
+  }
   if (e.style.tabularDigits) {
     PangoAttrList* attrs = pango_attr_list_new();
     pango_attr_list_insert(attrs, pango_attr_font_features_new("tnum"));
@@ -151,12 +177,13 @@ void TextEngine::build(Entry& e) {
   setFont(l, e.style, scale);
   const bool oneLine = e.style.lineLimit && *e.style.lineLimit <= 1;
   if (oneLine) pango_layout_set_single_paragraph_mode(l, TRUE);
-  if (e.width) {
-    const double w = std::max(0.0, *e.width);
+  if (e.width && !std::isnan(*e.width)) {
+    const double w = std::clamp(*e.width, 0.0, maxTextWidth);
     if (oneLine) {
       // Shrink towards the minimum scale first; cut what still does not fit.
       const double natural = naturalWidth(l);
-      if (natural > w && e.style.minimumScaleFactor < 1 && natural > 0) {
+      if (natural > w && e.style.minimumScaleFactor < 1 && e.style.minimumScaleFactor > 0 &&
+          natural > 0) {
         scale = std::max(e.style.minimumScaleFactor, w / natural);
         setFont(l, e.style, scale);
         if (naturalWidth(l) > w && scale > e.style.minimumScaleFactor) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "alloc_counter.h"
 #include "render/Canvas.h"
 #include "testing/Harness.h"
@@ -155,6 +157,50 @@ TEST(Renderer, CanvasDrawsInItsFrame) {
   EXPECT_EQ(b.pixel(11, 7), (Pixel{255, 0, 0, 255}));
   EXPECT_EQ(b.pixel(10, 7).alpha, 0);
   EXPECT_EQ(b.pixel(16, 7).alpha, 0);
+}
+
+TEST(Renderer, OutlandishValuesDrawWithoutFault) {
+  const double nan = std::nan("");
+  const View t = text("한/영 키");
+  const View views[] = {
+      box(nan, nan, red),
+      box(-10, -10, red),
+      box(1e12, 1e12, red),
+      box(infinity, infinity, red),
+      t.frame(nan, 20.0),
+      t.frame(-5.0, 20.0),
+      t.lineLimit(1).frame(0.0, 0.0),
+      t.padding(-50),
+      t.padding(nan),
+      box(20, 20, red).shadow(Color::black(), 1e9),
+      box(20, 20, red).shadow(Color::black(), nan, nan, nan),
+      box(20, 20, red).shadow(Color::black(), -4, 1e9, -1e9),
+      box(20, 20, red).opacity(nan),
+      box(20, 20, red).aspectRatio(0.0),
+      box(20, 20, red).aspectRatio(-1.0),
+      box(20, 20, red).aspectRatio(nan),
+      hStack({spacer(-5), spacer(nan), spacer(infinity), t}, nan),
+      t.font({.size = 0}),
+      t.font({.size = -12}),
+      t.font({.size = nan}),
+      t.font({.size = 1e9}),
+      t.font({.family = "", .weight = static_cast<FontWeight>(12345), .size = 12}),
+      t.minimumScaleFactor(0).lineLimit(1).frame(10.0, 10.0),
+      t.minimumScaleFactor(nan).lineLimit(1).frame(10.0, 10.0),
+      t.lineLimit(0).frame(30.0, 30.0),
+      t.lineLimit(-3).frame(30.0, 30.0),
+      text(""),
+      text("\xff\xfe\xc3 broken \xe2\x82"),
+      text(std::string(3, '\0')),
+      strokeBorder(Shape::roundedRectangle(nan), red, nan).frame(20.0, 20.0),
+      strokeBorder(Shape::roundedRectangle(-5), red, 1e6).frame(20.0, 20.0),
+      fill(Shape::rectangle(), RadialGradient{Gradient{}, UnitPoint::center(), nan, -1}),
+      fill(Shape::rectangle(), LinearGradient{Gradient{}, UnitPoint::center(), UnitPoint::center()}),
+  };
+  for (const View& v : views) {
+    const Bitmap b = render(v);
+    EXPECT_EQ(b.width(), 100);
+  }
 }
 
 TEST(Renderer, DrawingAFrameAllocatesNothingAfterWarmUp) {

@@ -116,6 +116,17 @@ TEST(TextEngine, AMissingFaceFallsBackWithoutError) {
   EXPECT_GE(empty.measure("가", style(14), std::nullopt).size.width, 0);
 }
 
+TEST(TextEngine, MalformedBytesShowAsReplacementCharacters) {
+  TextEngine& text = testTextEngine();
+  const auto width = [&](std::string_view s) {
+    return text.measure(s, style(14), std::nullopt).size.width;
+  };
+  const double replaced = width("a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_GT(replaced, width("ab"));
+  EXPECT_EQ(width("a\xFF" "b\xC3"), replaced);  // a stray byte, a cut sequence
+  EXPECT_EQ(width(std::string_view("a\0b\0", 4)), replaced);
+}
+
 TEST(TextEngine, TabularDigitsHaveOneWidth) {
   TextEngine& text = testTextEngine();
   TextStyle proportional = style(19, FontWeight::bold);
