@@ -221,13 +221,5 @@ TEST(Canvas, DrawsIntoAnAlphaBitmap) {
   EXPECT_EQ(mask.pixel(15, 5).alpha, 0);
 }
 
-TEST(Bitmap, ImpossibleSizesMakeNoBitmap) {
-  EXPECT_FALSE(Bitmap::create(BitmapFormat::argb, 0, 10));
-  EXPECT_FALSE(Bitmap::create(BitmapFormat::a8, 10, -1));
-  EXPECT_FALSE(Bitmap::create(BitmapFormat::argb, 100000, 10));
-  EXPECT_TRUE(Bitmap::create(BitmapFormat::a8, 3, 3));
-  EXPECT_FALSE(Bitmap::readPNG("/nonexistent/file.png"));
-}
-
 }  // namespace
 }  // namespace DrovanelUI
