@@ -77,6 +77,8 @@ class Canvas {
   void setAlpha(double alpha);
   void setBlendMode(BlendMode mode);
   // Later fills and strokes cast this shadow; blur is a radius (sigma = blur / 2).
+  // The offset is along the device's axes (y down), scaled like the drawing
+  // but never rotated with it.
   void setShadow(Point offset, double blur, const Color& color);
   void clearShadow();
 
