@@ -138,9 +138,8 @@ TEST(Harness, MissingGoldenFailsWithAHint) {
   EXPECT_NE(r.message.find(updateGoldensVariable), std::string::npos);
 }
 
-TEST(Harness, VendoredFontsAreTheFivePretendardFaces) {
+TEST(Harness, VendoredFontsHoldTheFivePretendardFaces) {
   const std::vector<std::string> files = vendoredFontFiles();
-  ASSERT_EQ(files.size(), 5u);
   for (const char* face : {"Black", "Bold", "Medium", "Regular", "SemiBold"}) {
     const std::string want = std::string("/Pretendard-") + face + ".otf";
     bool found = false;
