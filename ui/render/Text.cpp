@@ -118,8 +118,13 @@ int TextEngine::registerFonts(const std::vector<std::string>& files) {
   return added;
 }
 
-const TextEngine::Entry& TextEngine::entry(std::string_view text, const TextStyle& style,
+const TextEngine::Entry& TextEngine::entry(std::string_view text, const TextStyle& given,
                                            std::optional<double> width) {
+  // Numbers that are not numbers would never match their own cache entry.
+  TextStyle style = given;
+  if (std::isnan(style.size)) style.size = TextStyle{}.size;
+  if (std::isnan(style.minimumScaleFactor)) style.minimumScaleFactor = 1;
+  if (width && std::isnan(*width)) width.reset();
   const std::uint64_t key = keyOf(text, style, width);
   auto it = cache_.find(key);
   if (it != cache_.end()) {
@@ -177,7 +182,7 @@ void TextEngine::build(Entry& e) {
   setFont(l, e.style, scale);
   const bool oneLine = e.style.lineLimit && *e.style.lineLimit <= 1;
   if (oneLine) pango_layout_set_single_paragraph_mode(l, TRUE);
-  if (e.width && !std::isnan(*e.width)) {
+  if (e.width) {
     const double w = std::clamp(*e.width, 0.0, maxTextWidth);
     if (oneLine) {
       // Shrink towards the minimum scale first; cut what still does not fit.
