@@ -95,6 +95,17 @@ TEST(TextEngine, EachWeightResolvesToItsOwnFace) {
   EXPECT_GT(black, regular);
 }
 
+TEST(TextEngine, RegisteredFontsJoinTheProcessConfiguration) {
+  TextEngine process(FontSource::process);
+  EXPECT_EQ(process.registerFonts(vendoredFontFiles()), int(vendoredFontFiles().size()));
+  EXPECT_EQ(std::filesystem::path(process.faceFile("Pretendard", FontWeight::black)).filename(),
+            "Pretendard-Black.otf");
+  // A second engine over the process configuration sees them too.
+  TextEngine other(FontSource::process);
+  EXPECT_EQ(std::filesystem::path(other.faceFile("Pretendard", FontWeight::semibold)).filename(),
+            "Pretendard-SemiBold.otf");
+}
+
 TEST(TextEngine, AMissingFaceFallsBackWithoutError) {
   // A family that is not there: the configuration's only family stands in.
   TextEngine& text = testTextEngine();
