@@ -24,34 +24,19 @@ std::uint8_t average(std::uint32_t sum, std::uint32_t inv) {
   return std::uint8_t((sum * inv + (1u << (reciprocalShift - 1))) >> reciprocalShift);
 }
 
-// One box pass along each row, src to dst.
-void boxRows(const std::uint8_t* src, std::uint8_t* dst, int width, int height, int stride,
-             const BoxPass& box) {
-  const int right = box.size - 1 - box.left;
-  const std::uint32_t inv = reciprocal(box.size);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* in = src + y * stride;
-    std::uint8_t* out = dst + y * stride;
-    std::uint32_t sum = 0;
-    for (int i = 0; i <= right && i < width; ++i) sum += in[i];
-    // Edges test their ends; the middle, where both ends are inside, does not.
-    const int middleFrom = std::min(box.left, width);
-    const int middleTo = std::max(middleFrom, width - right - 1);
-    auto step = [&](int i) {
-      out[i] = average(sum, inv);
-      const int add = i + right + 1;
-      const int drop = i - box.left;
-      if (add < width) sum += in[add];
-      if (drop >= 0) sum -= in[drop];
-    };
-    int i = 0;
-    for (; i < middleFrom; ++i) step(i);
-    for (; i < middleTo; ++i) {
-      out[i] = average(sum, inv);
-      sum += in[i + right + 1];
-      sum -= in[i - box.left];
+// dst (height wide, width tall) = src (width wide, height tall) transposed,
+// in tiles that stay in the cache.
+void transpose(const std::uint8_t* src, int width, int height, int srcStride, std::uint8_t* dst,
+               int dstStride) {
+  constexpr int tile = 32;
+  for (int y0 = 0; y0 < height; y0 += tile) {
+    const int y1 = std::min(height, y0 + tile);
+    for (int x0 = 0; x0 < width; x0 += tile) {
+      const int x1 = std::min(width, x0 + tile);
+      for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) dst[x * dstStride + y] = src[y * srcStride + x];
+      }
     }
-    for (; i < width; ++i) step(i);
   }
 }
 
@@ -67,9 +52,18 @@ void boxColumns(const std::uint8_t* src, std::uint8_t* dst, int width, int heigh
   }
   for (int y = 0; y < height; ++y) {
     std::uint8_t* out = dst + y * stride;
-    for (int x = 0; x < width; ++x) out[x] = average(sums[x], inv);
     const int add = y + below + 1;
     const int drop = y - box.left;
+    if (add < height && drop >= 0) {
+      const std::uint8_t* in = src + add * stride;
+      const std::uint8_t* off = src + drop * stride;
+      for (int x = 0; x < width; ++x) {
+        out[x] = average(sums[x], inv);
+        sums[x] += std::uint32_t(in[x]) - std::uint32_t(off[x]);
+      }
+      continue;
+    }
+    for (int x = 0; x < width; ++x) out[x] = average(sums[x], inv);
     if (add < height) {
       const std::uint8_t* row = src + add * stride;
       for (int x = 0; x < width; ++x) sums[x] += row[x];
@@ -103,18 +97,28 @@ void blurAlpha(std::uint8_t* data, int width, int height, int stride, double sig
   BoxPass passes[3];
   boxPasses(sigma, passes);
   if (passes[0].size <= 1 || width <= 0 || height <= 0) return;
+  // Column passes run a row at a time, which vectorises; rows are blurred as
+  // the columns of the transposed image.
+  const int tStride = (height + 15) & ~15;
   const std::size_t bytes = std::size_t(stride) * std::size_t(height);
+  const std::size_t tBytes = std::size_t(tStride) * std::size_t(width);
   if (scratch.image.size() < bytes) scratch.image.resize(bytes);
-  if (scratch.sums.size() < std::size_t(width)) scratch.sums.resize(std::size_t(width));
+  if (scratch.transposed.size() < 2 * tBytes) scratch.transposed.resize(2 * tBytes);
+  const std::size_t sums = std::size_t(std::max(width, height));
+  if (scratch.sums.size() < sums) scratch.sums.resize(sums);
   std::uint8_t* a = data;
   std::uint8_t* b = scratch.image.data();
-  // Rows: a -> b -> a -> b; columns: b -> a -> b -> a.
-  boxRows(a, b, width, height, stride, passes[0]);
-  boxRows(b, a, width, height, stride, passes[1]);
-  boxRows(a, b, width, height, stride, passes[2]);
-  boxColumns(b, a, width, height, stride, passes[0], scratch.sums.data());
-  boxColumns(a, b, width, height, stride, passes[1], scratch.sums.data());
-  boxColumns(b, a, width, height, stride, passes[2], scratch.sums.data());
+  std::uint8_t* t = scratch.transposed.data();
+  std::uint8_t* u = t + tBytes;
+  std::uint32_t* sum = scratch.sums.data();
+  boxColumns(a, b, width, height, stride, passes[0], sum);
+  boxColumns(b, a, width, height, stride, passes[1], sum);
+  boxColumns(a, b, width, height, stride, passes[2], sum);
+  transpose(b, width, height, stride, t, tStride);
+  boxColumns(t, u, height, width, tStride, passes[0], sum);
+  boxColumns(u, t, height, width, tStride, passes[1], sum);
+  boxColumns(t, u, height, width, tStride, passes[2], sum);
+  transpose(u, height, width, tStride, a, stride);
 }
 
 Rect deviceBox(cairo_t* cr, const Rect& r) {

@@ -16,6 +16,7 @@ namespace DrovanelUI {
 // Space for blurring, grown as needed and kept.
 struct BlurScratch {
   std::vector<std::uint8_t> image;
+  std::vector<std::uint8_t> transposed;
   std::vector<std::uint32_t> sums;
 };
 
