@@ -12,6 +12,7 @@ packages=(
   libebur128-dev sox
   libcurl4-openssl-dev libsecret-1-dev libcpp-httplib-dev
   gnome-keyring openssl
+  libcairo2-dev libpango1.0-dev libfontconfig-dev
   valgrind python3
   wamerican-huge
 )
