@@ -13,6 +13,7 @@ packages=(
   libcurl4-openssl-dev libsecret-1-dev libcpp-httplib-dev
   gnome-keyring openssl
   valgrind python3
+  xdg-utils desktop-file-utils curl
   wamerican-huge
 )
 
