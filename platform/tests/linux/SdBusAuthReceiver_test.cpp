@@ -1,24 +1,17 @@
 #include "linux/SdBusAuthReceiver.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "../RunLoop.h"
+#include "../support/ServeWhileRunning.h"
 #include "fake/CapturingLogSink.h"
 #include "linux/AuthHandOff.h"
 
-extern char** environ;
-
 namespace DrovanelPlatform {
 namespace {
-
-using namespace std::chrono_literals;
 
 class SdBusAuthReceiverTest : public ::testing::Test {
  protected:
@@ -26,27 +19,10 @@ class SdBusAuthReceiverTest : public ::testing::Test {
     if (!std::getenv("DROVANEL_PRIVATE_BUS")) GTEST_SKIP() << "needs the bus of private_bus.sh";
   }
 
-  // Runs the hand-off program with args while the loop serves the bus;
-  // its exit status, -1 when it did not exit in time.
+  // The hand-off program's exit status, run with args.
   int handOff(std::vector<std::string> args) {
     args.insert(args.begin(), DROVANEL_AUTH_HANDOFF);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = -1;
-    Timer poll = loop.repeating(5ms, [&] {
-      if (::waitpid(child, &status, WNOHANG) == child) loop.quit();
-    });
-    const bool exited = DrovanelPlatformTest::runUntilQuit(loop, 20s);
-    poll.invalidate();
-    if (!exited) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return drovanel_test::serveWhileRunning(loop, std::move(args));
   }
 
   SystemClock clock;
