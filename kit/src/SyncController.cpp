@@ -52,17 +52,17 @@ SyncController::~SyncController() {
 
 void SyncController::load() {
   token_ = tokens_.read();
-  file_ = SyncFile::load(fileURL_).value_or(SyncFile{});
-  if (token_) {
-    phase_ = Phase::signedIn;
-    email_ = file_.email;
-    provider_ = file_.provider;
-    lastSyncMs_ = file_.last_sync_ms;
+  if (!token_) {
+    // Without an account the state of an earlier one goes, readable or not.
+    std::error_code ec;
+    std::filesystem::remove(fileURL_, ec);
     return;
   }
-  std::error_code ec;
-  if (std::filesystem::exists(fileURL_, ec)) std::filesystem::remove(fileURL_, ec);
-  file_ = SyncFile{};
+  file_ = SyncFile::load(fileURL_).value_or(SyncFile{});
+  phase_ = Phase::signedIn;
+  email_ = file_.email;
+  provider_ = file_.provider;
+  lastSyncMs_ = file_.last_sync_ms;
 }
 
 template <class T>

@@ -151,6 +151,10 @@ class SyncControllerTest : public ::testing::Test {
 using Calls = std::vector<std::string>;
 
 TEST_F(SyncControllerTest, StartWithoutATokenRemovesTheLeftoverState) {
+  drovanel_test::write_file(file(), "not a sync state");
+  EXPECT_EQ(make()->phase(), Phase::signedOut);
+  // Nothing is set aside either.
+  EXPECT_TRUE(fs::is_empty(dir.path()));
   withShadow().save(file());
   auto c = make();
   EXPECT_EQ(c->phase(), Phase::signedOut);
