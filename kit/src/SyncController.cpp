@@ -14,7 +14,6 @@
 
 namespace DrovanelKit {
 
-using DrovanelPlatform::AuthAnchor;
 using DrovanelPlatform::WebAuthSession;
 
 // One sync run: what it keeps from its start to its end.
@@ -404,7 +403,8 @@ std::string SyncController::ago(std::optional<std::int64_t> ms, double now) {
   if (s < 60) return "방금";
   if (s < 3600) return std::to_string(static_cast<int>(s / 60)) + "분 전";
   std::tm d{}, today{};
-  if (!localDay(toTime(date), d) || !localDay(toTime(now), today)) return "아직 안 했어요";
+  // Every 64-bit millisecond count lies within the calendar's years.
+  if (!localDay(toTime(date), d) || !localDay(toTime(now), today)) return {};
   char hm[16];
   std::snprintf(hm, sizeof hm, "%02d:%02d", d.tm_hour, d.tm_min);
   if (sameDay(d, today)) return hm;

@@ -26,6 +26,9 @@
 
 namespace DrovanelKit {
 
+// The settings window's handle, on which a browser sheet would be placed.
+using AuthAnchor = DrovanelPlatform::AuthAnchor;
+
 // The app shell as sync sees it. Held weakly; a run holds it strongly
 // until it ends.
 class SyncHost {
@@ -103,7 +106,7 @@ class SyncController : public std::enable_shared_from_this<SyncController> {
   void deleteAccount(std::function<void(bool)> done = {});
 
   // Sign-in with the provider's identifier; anchor is the settings window.
-  void signIn(std::string provider, DrovanelPlatform::AuthAnchor::Window anchor);
+  void signIn(std::string provider, AuthAnchor::Window anchor);
   // The settings window's cancel control while the browser is open: the
   // sign-in ends as cancelled.
   void cancelSignIn();
@@ -136,7 +139,7 @@ class SyncController : public std::enable_shared_from_this<SyncController> {
   void clearLocal();
 
   using BrowserDone = std::function<void(SyncResult<std::string>)>;
-  void openBrowser(const std::string& url, DrovanelPlatform::AuthAnchor::Window anchor,
+  void openBrowser(const std::string& url, AuthAnchor::Window anchor,
                    BrowserDone done);
   void signInFailed(const SyncError& error);
   void signedInWith(std::string provider, std::string newToken);
@@ -164,7 +167,7 @@ class SyncController : public std::enable_shared_from_this<SyncController> {
   std::optional<DrovanelPlatform::Cancel> debounce_;
   std::optional<DrovanelPlatform::Timer> timer_;
   bool web_ = false;
-  std::shared_ptr<const DrovanelPlatform::AuthAnchor> anchor_;
+  std::shared_ptr<const AuthAnchor> anchor_;
 
   std::uint64_t nextObserver_ = 1;
   std::map<std::uint64_t, Observer> observers_;

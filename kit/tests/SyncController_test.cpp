@@ -246,6 +246,30 @@ TEST_F(SyncControllerTest, WithAShadowAndNoChangeOnlyThePeriodicRunPosts) {
   EXPECT_EQ(calls(), Calls{"POST v1/sync"});
 }
 
+TEST_F(SyncControllerTest, WhatWaitsOnTheClockHoldsTheControllerWeakly) {
+  signedInBefore("tok", withShadow());
+  host->local = keeping({"teh"});
+  auto c = make();
+  std::weak_ptr<SyncController> weak = c;
+  c->localChanged();
+  c->startPeriodic();
+  c.reset();
+  EXPECT_TRUE(weak.expired());
+  loop.advance(std::chrono::seconds(1000));
+  EXPECT_EQ(calls(), Calls{});
+
+  // What syncIfSignedIn posts holds it until it has run.
+  c = make();
+  weak = c;
+  c->syncIfSignedIn();
+  c.reset();
+  EXPECT_FALSE(weak.expired());
+  loop.runUntilIdle();
+  EXPECT_EQ(calls(), Calls{"POST v1/sync"});
+  ASSERT_TRUE(answerEcho());
+  EXPECT_TRUE(weak.expired());
+}
+
 TEST_F(SyncControllerTest, LocalChangeIgnoredWhileSignedOutOrApplying) {
   {
     auto c = make();
