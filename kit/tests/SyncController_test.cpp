@@ -1,7 +1,6 @@
 #include "SyncController.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -397,18 +396,17 @@ TEST_F(SyncControllerTest, RunWithoutAHostDoesNothing) {
 TEST_F(SyncControllerTest, HostGoneDuringARunIsStillCalled) {
   signedInBefore("tok", withShadow());
   host->local = keeping({"teh"});
+  bool applied = false;
+  host->onApply = [&applied] { applied = true; };
   auto c = make();
   c->syncNow();
   std::weak_ptr<FakeHost> weak = host;
-  std::shared_ptr<FakeHost> kept = std::exchange(host, nullptr);
-  kept->plans.clear();
-  FakeHost* raw = kept.get();
-  kept.reset();
+  host.reset();
   ASSERT_FALSE(weak.expired());
   ASSERT_TRUE(answer("POST v1/sync", reply(200, R"({"doc":{"v":1,"words":{"keep":{"x":9}}}})")));
-  // The run held the host until it ended; it applied the words first.
+  // The run held the host until it ended, and applied the words first.
+  EXPECT_TRUE(applied);
   EXPECT_TRUE(weak.expired());
-  (void)raw;
   EXPECT_NE(c->lastSyncMs(), 1000);
 }
 
