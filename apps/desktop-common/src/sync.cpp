@@ -221,7 +221,9 @@ Applied apply(const store::Store& st, const json::J& doc, const Local* snapshot)
   Applied a;
   switch (merge_words(st, doc, snapshot, a.count, a.written)) {
     case Words::unlocked: a.written = false; return a;
-    case Words::unreadable: a.written = false; break;
+    case Words::unreadable:  // the document's words never reached the file
+      if (object_at(&doc, "words")) a.written = false;
+      break;
     case Words::merged: break;
   }
   if (!merge_settings(st, doc, snapshot, a.count)) a.written = false;

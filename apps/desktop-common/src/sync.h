@@ -39,7 +39,8 @@ json::Object registers(const store::Settings& settings);
 struct Applied {
   std::uint32_t count = 0;  // changes made to the two files
   // False when the merge could not reach the files: the lock was not had,
-  // user_dict.json was unreadable or a write failed.
+  // user_dict.json was unreadable while the document held words, or a write
+  // failed.
   bool written = true;
 };
 

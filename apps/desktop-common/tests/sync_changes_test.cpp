@@ -95,6 +95,8 @@ TEST(SyncChanges, WordsAgainstThePreviousDocument) {
       {"an unparsable previous document", R"({"keep":["a"]})", "{", 9, R"({"keep":{"a":9}})"},
       {"a removed word comes back", R"({"keep":["w"]})", R"({"words":{"keep":{"w":-1000}}})",
        500, R"({"keep":{"w":1001}})"},
+      {"a stamp of -0 is no presence", R"({"keep":["w"]})", R"({"words":{"keep":{"w":-0}}})", 0,
+       R"({"keep":{"w":1}})"},
       {"present words are unchanged", R"({"keep":["w"]})", R"({"words":{"keep":{"w":3}}})", 500,
        ""},
       {"a word gone locally is removed", R"({"keep":["a"]})",

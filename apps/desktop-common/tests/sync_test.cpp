@@ -172,6 +172,10 @@ TEST(SyncApply, ADamagedDictionaryKeepsItsBytesAndTheMergeFails) {
   EXPECT_EQ(a.count, 1u);  // the theme
   EXPECT_EQ(d.get("user_dict.json"), damaged);
   EXPECT_EQ(st::Settings::from_json(d.get("settings.json")).theme, 2);
+  // Without words to merge, the damaged file loses nothing.
+  const sy::Applied settings_only = d.apply(R"({"settings":{"theme":{"v":"light"}}})");
+  EXPECT_TRUE(settings_only.written);
+  EXPECT_EQ(settings_only.count, 1u);
 }
 
 TEST(SyncApply, WithoutTheLockNothingIsWritten) {
