@@ -135,7 +135,9 @@ constexpr std::uint32_t kRMenu = 165;
 constexpr std::uint32_t kOem102 = 226;
 }  // namespace vk
 
-bool in(std::uint32_t v, std::uint32_t first, std::uint32_t last) { return v >= first && v <= last; }
+bool in(std::uint32_t v, std::uint32_t first, std::uint32_t last) {
+  return v >= first && v <= last;
+}
 
 bool is_letter(char32_t c) { return c >= 'a' && c <= 'z'; }
 
@@ -255,9 +257,9 @@ Key ibus_rest(std::uint32_t keysym, std::uint32_t keycode, std::uint32_t mods) {
 
 std::optional<Pair> us_pair(char32_t c) {
   for (const Pair& p : kUsPairs) {
-    if (c == static_cast<unsigned char>(p.unshifted) || c == static_cast<unsigned char>(p.shifted)) {
-      return p;
-    }
+    const char32_t unshifted = static_cast<unsigned char>(p.unshifted);
+    const char32_t shifted = static_cast<unsigned char>(p.shifted);
+    if (c == unshifted || c == shifted) return p;
   }
   return std::nullopt;
 }

@@ -14,8 +14,6 @@ using store::Settings;
 using store::ToggleKey;
 using drovanel_core::engine::UserDict;
 
-constexpr std::array<std::string_view, 4> kToggleNames = {"hangul", "right_alt", "shift_space",
-                                                          "caps_lock"};
 constexpr std::array<std::string_view, 5> kSyncedKeys = {"auto_switch", "convert_hotkey",
                                                          "start_lang", "theme", "toggle_key"};
 
@@ -68,8 +66,8 @@ bool set_field(Settings& s, std::string_view key, const json::J& v) {
     else return false;
     return true;
   }
-  for (std::size_t i = 0; i < kToggleNames.size(); ++i) {
-    if (*text == kToggleNames[i]) {
+  for (std::size_t i = 0; i < store::kToggleKeyNames.size(); ++i) {
+    if (*text == store::kToggleKeyNames[i]) {
       s.toggle_key = static_cast<ToggleKey>(i);
       return true;
     }
@@ -213,7 +211,7 @@ json::Object registers(const Settings& s) {
   out.emplace("convert_hotkey", s.convert_hotkey);
   out.emplace("start_lang", s.start_lang == 1 ? "ko" : "en");
   out.emplace("theme", kThemes[s.theme <= 2 ? s.theme : 0]);
-  out.emplace("toggle_key", kToggleNames[static_cast<std::size_t>(s.toggle_key) & 3]);
+  out.emplace("toggle_key", store::kToggleKeyNames[static_cast<std::size_t>(s.toggle_key) & 3]);
   return out;
 }
 
