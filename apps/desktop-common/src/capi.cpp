@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "ffi/ffi.h"
 #include "drovanel/base/utf8.h"
+#include "keymap.h"
 
 using drovanel_desktop::session::Session;
 
@@ -26,14 +27,6 @@ DrvOut to_c(const session::Result& r) {
 
 char* out_string(std::string_view text) { return drovanel_core::ffi::out_string(text); }
 
-}  // namespace drovanel_desktop::capi
-
-namespace {
-
-using drovanel_desktop::capi::out_string;
-using drovanel_desktop::capi::to_c;
-
-// The text when it is present and UTF-8.
 std::optional<std::string_view> text_of(const char* s) {
   if (!s) return std::nullopt;
   const std::string_view v(s);
@@ -41,11 +34,35 @@ std::optional<std::string_view> text_of(const char* s) {
   return v;
 }
 
-// The text when it is present, UTF-8 and not empty.
 std::optional<std::string> nonempty(const char* s) {
   const auto v = text_of(s);
   if (!v || v->empty()) return std::nullopt;
   return std::string(*v);
+}
+
+store::Store store_at(const char* dir) {
+  const auto d = nonempty(dir);
+  return d ? store::Store::open_dir(*d) : store::Store::open_default();
+}
+
+}  // namespace drovanel_desktop::capi
+
+namespace {
+
+using drovanel_desktop::capi::nonempty;
+using drovanel_desktop::capi::out_string;
+using drovanel_desktop::capi::text_of;
+using drovanel_desktop::capi::to_c;
+namespace keymap = drovanel_desktop::keymap;
+
+keymap::Options key_options(const DrvSession* s) {
+  const auto& settings = s->session->settings();
+  return {settings.toggle_key, settings.convert_hotkey};
+}
+
+std::uint8_t classified(const keymap::Key& k, int* code) {
+  if (code) *code = k.kind == keymap::kCharacter ? static_cast<int>(k.code) : 0;
+  return k.kind;
 }
 
 }  // namespace
@@ -54,11 +71,9 @@ extern "C" {
 
 DrvSession* drv_session_new(const char* app_id, const char* data_dir,
                             const char* pack_dir) DRV_NOEXCEPT {
-  namespace store = drovanel_desktop::store;
   drovanel_desktop::session::Options o;
   o.app = std::string(text_of(app_id).value_or(std::string_view{}));
-  const auto dir = nonempty(data_dir);
-  o.store = dir ? store::Store::open_dir(*dir) : store::Store::open_default();
+  o.store = drovanel_desktop::capi::store_at(data_dir);
   if (auto p = nonempty(pack_dir)) o.pack_dirs.push_back(std::move(*p));
   return new DrvSession{std::make_unique<Session>(std::move(o))};
 }
@@ -129,6 +144,17 @@ bool drv_auto_on(DrvSession* s) DRV_NOEXCEPT { return s && s->session->auto_on()
 
 void drv_set_auto(DrvSession* s, bool on) DRV_NOEXCEPT {
   if (s) s->session->set_auto(on);
+}
+
+uint8_t drv_classify_ibus(DrvSession* s, uint32_t keysym, uint32_t keycode, uint32_t state,
+                          int* code) DRV_NOEXCEPT {
+  if (!s) return keymap::kIgnored;
+  return classified(keymap::classify_ibus(keysym, keycode, state, key_options(s)), code);
+}
+
+uint8_t drv_classify_vk(DrvSession* s, uint32_t vk, uint32_t flags, int* code) DRV_NOEXCEPT {
+  if (!s) return keymap::kIgnored;
+  return classified(keymap::classify_vk(vk, flags, key_options(s)), code);
 }
 
 }  // extern "C"

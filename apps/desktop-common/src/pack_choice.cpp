@@ -3,6 +3,8 @@
 #include <array>
 #include <limits>
 
+#include "lexicon.h"
+#include "publisher_key.h"
 #include "store.h"
 
 namespace drovanel_desktop::session {
@@ -57,6 +59,15 @@ std::optional<std::string> load_newest(const std::vector<std::string>& candidate
     if (load(path) > 0) return path;
   }
   return std::nullopt;
+}
+
+void load_newest_pack(drovanel_core::engine::Engine& engine, const store::Store& store,
+                      const std::vector<std::string>& extra_dirs) {
+  const std::vector<std::string> candidates =
+      store.versioned_files(extra_dirs, store::kPackPrefix, store::kPackSuffix);
+  load_newest(candidates, engine.lex->version(), [&engine](const std::string& path) {
+    return engine.load_pack_with_key(path, drovanel_core::pack::publisher_key());
+  });
 }
 
 }  // namespace drovanel_desktop::session

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/engine.h"
+#include "store.h"
+
 namespace drovanel_desktop::session {
 
 // a × 1,000,000 + b × 10,000 + c × 100 + d for a file named
@@ -20,5 +23,10 @@ std::optional<std::int64_t> pack_version(std::string_view path);
 std::optional<std::string> load_newest(const std::vector<std::string>& candidates,
                                        std::int64_t loaded,
                                        const std::function<int(const std::string&)>& load);
+
+// Loads into the engine the newest signed pack of the store's "packs" folder
+// and the extra directories that is newer than the one it has.
+void load_newest_pack(drovanel_core::engine::Engine& engine, const store::Store& store,
+                      const std::vector<std::string>& extra_dirs);
 
 }  // namespace drovanel_desktop::session

@@ -89,7 +89,7 @@ Session::Session(Options o)
     dict_mtime_ = store_->mtime(store::kUserDictFile);
     dict_base_ = store::dict_from_json(store_->read(store::kUserDictFile).value_or(""));
     engine_->user = dict_base_.clone();
-    load_newest_pack();
+    load_newest_pack(*engine_, *store_, pack_dirs_);
     if (const auto rules = store_->newest_file(pack_dirs_, store::kRulesPrefix,
                                                store::kRulesSuffix)) {
       engine_->load_rules_with_key(*rules, drovanel_core::pack::publisher_key());
@@ -100,14 +100,6 @@ Session::Session(Options o)
   stats_base_ = engine_->stats;
   last_poll_ = clock_();
   update_auto_on();
-}
-
-void Session::load_newest_pack() {
-  const std::vector<std::string> candidates =
-      store_->versioned_files(pack_dirs_, store::kPackPrefix, store::kPackSuffix);
-  load_newest(candidates, engine_->lex->version(), [this](const std::string& path) {
-    return engine_->load_pack_with_key(path, drovanel_core::pack::publisher_key());
-  });
 }
 
 void Session::set_lang(std::uint8_t lang) {

@@ -122,7 +122,6 @@ class Session {
   void write_settings(store::LockWait wait);
   void apply_auto(store::Settings& s, bool on) const;
   void update_auto_on();
-  void load_newest_pack();
 
   std::unique_ptr<drovanel_core::engine::Engine> engine_;
   std::string app_;

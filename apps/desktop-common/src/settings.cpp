@@ -20,9 +20,6 @@ constexpr std::array<std::string_view, 26> kDefaultOff = {
     "sublime_text.exe", "devenv.exe", "idea64.exe", "pycharm64.exe", "webstorm64.exe",
     "goland64.exe", "rider64.exe", "clion64.exe", "studio64.exe"};
 
-constexpr std::array<std::string_view, 4> kToggleNames = {"hangul", "right_alt", "shift_space",
-                                                          "caps_lock"};
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 void read_bool(const json::J& o, std::string_view key, bool& field) {
@@ -101,8 +98,8 @@ Settings Settings::from_object(const json::J* o) {
   read_bool(*o, "convert_hotkey", s.convert_hotkey);
   if (const json::J* k = o->get("toggle_key"); k && k->as_string()) {
     s.toggle_key = ToggleKey::hangul;
-    for (std::size_t i = 1; i < kToggleNames.size(); ++i) {
-      if (*k->as_string() == kToggleNames[i]) s.toggle_key = static_cast<ToggleKey>(i);
+    for (std::size_t i = 1; i < kToggleKeyNames.size(); ++i) {
+      if (*k->as_string() == kToggleKeyNames[i]) s.toggle_key = static_cast<ToggleKey>(i);
     }
   }
   if (const json::J* t = o->get("theme"); t && t->as_number()) {
@@ -120,7 +117,7 @@ std::vector<Member> Settings::members() const {
   const auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
   return {{"version", "1"},
           {"auto_switch", flag(auto_switch)},
-          {"toggle_key", json::esc(kToggleNames[static_cast<std::size_t>(toggle_key)])},
+          {"toggle_key", json::esc(kToggleKeyNames[static_cast<std::size_t>(toggle_key)])},
           {"convert_hotkey", flag(convert_hotkey)},
           {"theme", std::to_string(theme)},
           {"start_lang", std::to_string(start_lang)},

@@ -1,5 +1,6 @@
 #pragma once
 // The desktop's keys of settings.json and the per-application switch.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@
 namespace drovanel_desktop::store {
 
 enum class ToggleKey : std::uint8_t { hangul = 0, right_alt = 1, shift_space = 2, caps_lock = 3 };
+
+// The file's names of the toggle keys, by ToggleKey.
+inline constexpr std::array<std::string_view, 4> kToggleKeyNames = {"hangul", "right_alt",
+                                                                    "shift_space", "caps_lock"};
 
 inline constexpr std::string_view kSettingsFile = "settings.json";
 

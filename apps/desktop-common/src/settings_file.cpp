@@ -13,30 +13,39 @@ namespace json = drovanel_core::base::json;
 
 namespace {
 
-// The shortest text that reads back as d; out of range reads back as infinity.
-void number_into(double d, std::string& out) {
-  if (std::isinf(d)) {
-    out += d < 0 ? "-1e999" : "1e999";
+// Integers below this magnitude are written as plain digits.
+constexpr double kDigitsBelow = 9e15;
+
+void number_into(double d, std::string& out, JsonLayout layout) {
+  if (!std::isfinite(d)) {
+    if (layout == JsonLayout::compact || std::isnan(d)) out += "null";
+    else out += d < 0 ? "-1e999" : "1e999";  // reads back as the infinity
     return;
   }
   char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, d);
+  const auto r = std::trunc(d) == d && std::fabs(d) < kDigitsBelow
+                     ? std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(d))
+                     : std::to_chars(buf, buf + sizeof buf, d);
   out.append(buf, r.ptr);
 }
 
-void value_into(const json::J& v, std::string& out) {
+}  // namespace
+
+void value_into(const json::J& v, std::string& out, JsonLayout layout) {
+  const std::string_view comma = layout == JsonLayout::spaced ? ", " : ",";
+  const std::string_view colon = layout == JsonLayout::spaced ? ": " : ":";
   switch (v.kind()) {
     case json::J::Kind::Null: out += "null"; break;
     case json::J::Kind::Bool: out += *v.as_bool() ? "true" : "false"; break;
-    case json::J::Kind::Number: number_into(*v.as_number(), out); break;
+    case json::J::Kind::Number: number_into(*v.as_number(), out, layout); break;
     case json::J::Kind::String: json::esc_into(*v.as_string(), out); break;
     case json::J::Kind::Array: {
       out += '[';
       bool first = true;
       for (const json::J& e : *v.as_array()) {
-        if (!first) out += ", ";
+        if (!first) out += comma;
         first = false;
-        value_into(e, out);
+        value_into(e, out, layout);
       }
       out += ']';
       break;
@@ -45,11 +54,11 @@ void value_into(const json::J& v, std::string& out) {
       out += '{';
       bool first = true;
       for (const auto& [k, e] : *v.as_object()) {
-        if (!first) out += ", ";
+        if (!first) out += comma;
         first = false;
         json::esc_into(k, out);
-        out += ": ";
-        value_into(e, out);
+        out += colon;
+        value_into(e, out, layout);
       }
       out += '}';
       break;
@@ -57,11 +66,9 @@ void value_into(const json::J& v, std::string& out) {
   }
 }
 
-}  // namespace
-
 std::string inline_value(const json::J& value) {
   std::string out;
-  value_into(value, out);
+  value_into(value, out, JsonLayout::spaced);
   return out;
 }
 

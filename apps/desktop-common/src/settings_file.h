@@ -29,6 +29,15 @@ enum class KeyOrder {
 // final newline.
 std::string pretty_object(const std::vector<Member>& members);
 
+enum class JsonLayout {
+  spaced,   // ", " and ": " between members; an infinity as 1e999
+  compact,  // no spaces; a number that is not finite as null
+};
+
+// Appends the value as JSON text on one line: integers below 9e15 as plain
+// digits, other numbers as the shortest text that reads back the same.
+void value_into(const drovanel_core::base::json::J& value, std::string& out, JsonLayout layout);
+
 // A value on one line, arrays and objects with ", " between members.
 std::string inline_value(const drovanel_core::base::json::J& value);
 

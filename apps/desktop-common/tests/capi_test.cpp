@@ -84,4 +84,34 @@ TEST(Capi, SessionFreeFlushesTheStatistics) {
   EXPECT_NE(drovanel_test::read_file(dir / "stats.json").find("\"words\":2"), std::string::npos);
 }
 
+TEST(Capi, ClassificationReadsTheSessionsSettings) {
+  TempDir dir;
+  drovanel_test::write_file(dir / "settings.json",
+                            R"({"toggle_key":"shift_space","convert_hotkey":false})");
+  auto ses = drovanel::drv::make_session("test", dir.path().c_str());
+  constexpr std::uint32_t kIbusShift = 1, kIbusControl = 4, kIbusMod1 = 8,
+                          kIbusRelease = 1u << 30;
+  int code = -1;
+  EXPECT_EQ(drv_classify_ibus(ses.get(), ' ', 57, kIbusShift, &code), DRV_KEY_TOGGLE);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(drv_classify_ibus(ses.get(), ' ', 57, kIbusControl | kIbusMod1, &code),
+            DRV_KEY_SHORTCUT);
+  EXPECT_EQ(drv_classify_vk(ses.get(), 32, DRV_MOD_SHIFT, &code), DRV_KEY_TOGGLE);
+  EXPECT_EQ(drv_classify_ibus(ses.get(), 'A', 0, 0, &code), DRV_KEY_CHARACTER);
+  EXPECT_EQ(code, 'A');
+  EXPECT_EQ(drv_classify_vk(ses.get(), 'Q', 0, &code), DRV_KEY_CHARACTER);
+  EXPECT_EQ(code, 'q');
+  // A release writes 0; a NULL out pointer is fine.
+  EXPECT_EQ(drv_classify_ibus(ses.get(), 'a', 30, kIbusRelease, &code), DRV_KEY_IGNORED);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(drv_classify_ibus(ses.get(), 'a', 30, 0, nullptr), DRV_KEY_CHARACTER);
+  EXPECT_EQ(drv_classify_vk(ses.get(), 'A', 0, nullptr), DRV_KEY_CHARACTER);
+  EXPECT_EQ(drv_classify_vk(ses.get(), 18, DRV_VK_EXTENDED, &code), DRV_KEY_IGNORED);
+  // A NULL session leaves the out value as it is.
+  code = 7;
+  EXPECT_EQ(drv_classify_ibus(nullptr, 'a', 30, 0, &code), DRV_KEY_IGNORED);
+  EXPECT_EQ(drv_classify_vk(nullptr, 'A', 0, &code), DRV_KEY_IGNORED);
+  EXPECT_EQ(code, 7);
+}
+
 }  // namespace

@@ -4,8 +4,8 @@
  * Texts are NUL-terminated UTF-8; a string that is not valid UTF-8 counts as
  * absent. DrvOut.text belongs to the session and stays valid until the next
  * drv_key or drv_finish on it that returns text, or drv_session_free. Heap
- * texts of drv_convert and drv_preview belong to the caller and are released
- * with drv_string_free. A DrvSession goes to drv_ functions only: it is not
+ * texts (drv_convert, drv_preview, drv_store_json, drv_sync_changes) belong
+ * to the caller and are released with drv_string_free. A DrvSession goes to drv_ functions only: it is not
  * an engine handle of dv.h. */
 #ifndef DROVANEL_DRV_H
 #define DROVANEL_DRV_H
@@ -110,6 +110,69 @@ DRV_API void drv_try_flush(DrvSession *s) DRV_NOEXCEPT;
  * kept and written at a later poll. */
 DRV_API bool drv_auto_on(DrvSession *s) DRV_NOEXCEPT;
 DRV_API void drv_set_auto(DrvSession *s, bool on) DRV_NOEXCEPT;
+
+/* The data directory without a session. dir NULL or empty: the data
+ * directory of the environment; otherwise it is made when missing. Writers
+ * wait at most 2 s for the lock and write nothing without it. */
+
+/* Edits the user dictionary: op "keep", "force" or "forget" on a word of at
+ * most 64 characters (trimmed). 1 when user_dict.json was written; 0 for bad
+ * arguments, an unreadable user_dict.json (kept as it is), no lock or a
+ * failed write. */
+DRV_API uint8_t drv_store_dict(const char *dir, const char *op, const char *word) DRV_NOEXCEPT;
+
+/* Status codes of drv_store_import and drv_sync_apply. */
+enum {
+  DRV_STORE_BAD_INPUT = -1,  /* the text is absent or no JSON object */
+  DRV_STORE_NOT_WRITTEN = -2 /* no lock, an unreadable file or a failed write */
+};
+
+/* Adds the lists of a JSON object to the user dictionary; the count of
+ * entries taken, or a DRV_STORE_ code. */
+DRV_API int32_t drv_store_import(const char *dir, const char *json) DRV_NOEXCEPT;
+
+/* A file of the data directory as JSON, what one of "dir", "dict", "apps",
+ * "pack" (also searching DROVANEL_PACK_DIR), "stats", "version",
+ * "settings"; NULL for any other name. */
+DRV_API char *drv_store_json(const char *dir, const char *what) DRV_NOEXCEPT;
+
+/* Zero statistics since now; 1 when stats.json was written. */
+DRV_API uint8_t drv_store_reset_stats(const char *dir) DRV_NOEXCEPT;
+
+/* Replaces the desktop keys of settings.json by those of json (leniently
+ * read; other keys of json are dropped, other keys of the file kept); 1 when
+ * written. */
+DRV_API uint8_t drv_store_set_settings(const char *dir, const char *json) DRV_NOEXCEPT;
+
+/* Account sync. drv_sync_changes gives {"changes": <document to post>,
+ * "base": <snapshot>} for the previous merged document (may be NULL) at now
+ * (milliseconds since 1970), reading server (may be NULL) on a first sync;
+ * NULL when the data directory's files cannot be read. drv_sync_apply merges
+ * the server's reply doc into the files, judged against base (the snapshot
+ * of drv_sync_changes; NULL or no object: without one). The number of
+ * changes, or a DRV_STORE_ code: on DRV_STORE_NOT_WRITTEN the files did not
+ * take the document and it must not become the next previous document. */
+DRV_API char *drv_sync_changes(const char *dir, const char *previous, int64_t now,
+                               const char *server) DRV_NOEXCEPT;
+DRV_API int32_t drv_sync_apply(const char *dir, const char *doc, const char *base) DRV_NOEXCEPT;
+
+/* Key classification for other front ends: the kind for drv_key, with the
+ * character (kind DRV_KEY_CHARACTER, else 0) stored through code when it is
+ * not NULL. Keys not for the engine give DRV_KEY_IGNORED. Printable keys are
+ * read by their position on a US keyboard; the session's toggle_key and
+ * convert_hotkey settings apply. A NULL session gives DRV_KEY_IGNORED and
+ * leaves code untouched. */
+
+/* An IBus key event: X keysym, Linux input key code, IBus modifier state. */
+DRV_API uint8_t drv_classify_ibus(DrvSession *s, uint32_t keysym, uint32_t keycode,
+                                  uint32_t state, int *code) DRV_NOEXCEPT;
+
+/* The extended-key bit of drv_classify_vk's flags, beside the DRV_MOD_ bits. */
+enum { DRV_VK_EXTENDED = 32 };
+
+/* A Windows virtual key with DRV_MOD_ bits and DRV_VK_EXTENDED. */
+DRV_API uint8_t drv_classify_vk(DrvSession *s, uint32_t vk, uint32_t flags,
+                                int *code) DRV_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -1,5 +1,6 @@
 /* The drv_ interface from plain C11: a client that applies every DrvOut,
- * the NULL and invalid-UTF-8 arguments, and the reset mode. */
+ * the NULL and invalid-UTF-8 arguments, the reset mode, the store and sync
+ * functions and the key classification. */
 #define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
 #include <stdlib.h>
@@ -139,7 +140,44 @@ int main(void) {
   drv_set_lang(s, 7);
   CHECK(drv_lang(s) == DRV_LANG_ENGLISH);
 
+  /* Key classification. */
+  int code = -1;
+  CHECK(drv_classify_ibus(s, 'a', 30, 1, &code) == DRV_KEY_CHARACTER && code == 'A');
+  CHECK(drv_classify_ibus(s, 0xFF31, 0, 0, &code) == DRV_KEY_TOGGLE && code == 0);
+  CHECK(drv_classify_vk(s, 'Q', DRV_MOD_SHIFT, &code) == DRV_KEY_CHARACTER && code == 'Q');
+  CHECK(drv_classify_vk(s, 13, 0, NULL) == DRV_KEY_ENTER);
+  CHECK(drv_classify_vk(s, 18, DRV_VK_EXTENDED, &code) == DRV_KEY_IGNORED && code == 0);
+  code = 5;
+  CHECK(drv_classify_ibus(NULL, 'a', 30, 0, &code) == DRV_KEY_IGNORED && code == 5);
+  CHECK(drv_classify_vk(NULL, 'A', 0, &code) == DRV_KEY_IGNORED && code == 5);
+
   drv_session_free(s);
+
+  /* The store and sync functions. */
+  CHECK(drv_store_dict(dir, "keep", " hello ") == 1);
+  CHECK(drv_store_dict(dir, "delete", "hello") == 0);
+  CHECK(drv_store_dict(dir, NULL, "hello") == 0);
+  CHECK(drv_store_import(dir, "[]") == DRV_STORE_BAD_INPUT);
+  CHECK(drv_store_import(dir, "{\"force\":[\"abc\"]}") == 1);
+  p = drv_store_json(dir, "dict");
+  CHECK(p && strstr(p, "\"keep\":[\"hello\"]") && strstr(p, "\"force\":[\"abc\"]"));
+  drv_string_free(p);
+  CHECK(drv_store_json(dir, "Dir") == NULL);
+  p = drv_store_json(dir, "version");
+  CHECK(p && strstr(p, "{\"desktop\":\"0.1.1\",\"core\":\"") == p);
+  drv_string_free(p);
+  CHECK(drv_store_reset_stats(dir) == 1);
+  CHECK(drv_store_set_settings(dir, "{\"theme\":2}") == 1);
+  char *changes = drv_sync_changes(dir, NULL, 1000, NULL);
+  CHECK(changes && strstr(changes, "\"hello\":1000") && strstr(changes, "\"base\":{"));
+  drv_string_free(changes);
+  CHECK(drv_sync_apply(dir, "{\"words\":{\"keep\":{\"hello\":-2000}}}", NULL) == 1);
+  CHECK(drv_sync_apply(dir, NULL, NULL) == DRV_STORE_BAD_INPUT);
+  CHECK(drv_sync_apply(dir, "{\"settings\":{\"theme\":{\"v\":\"light\"}}}", "x") == 1);
+  p = drv_store_json(dir, "settings");
+  CHECK(p && strstr(p, "\"theme\": 1"));
+  drv_string_free(p);
+
   if (system(cleanup) != 0) ++failures;
   return failures == 0 ? 0 : 1;
 }
