@@ -90,6 +90,12 @@ std::optional<Version> versionParts(std::string_view name) {
   return v;
 }
 
+Version lenientVersion(std::string_view dotted) {
+  Version v;
+  forEachPiece(dotted, [&](std::string_view piece) { v.push_back(decimal(piece).value_or(0)); });
+  return v;
+}
+
 bool newer(const Version& a, const Version& b) { return compare(a, b) > 0; }
 
 std::vector<fs::path> candidates(const std::vector<fs::path>& dirs) {

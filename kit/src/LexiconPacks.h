@@ -46,6 +46,9 @@ std::optional<std::filesystem::path> bundledDir();
 
 // The dotted version of a pack file name; nothing for other names.
 std::optional<Version> versionParts(std::string_view name);
+// The dotted pieces of a version text, empty pieces dropped; a piece that
+// is not a decimal integer (optional sign, 64 bits) counts as 0.
+Version lenientVersion(std::string_view dotted);
 // Position by position, a missing part counting as 0 (1.2 and 1.2.0 are equal).
 bool newer(const Version& a, const Version& b);
 // Every pack file of the folders, newest first; among equal versions the
