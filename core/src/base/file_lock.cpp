@@ -71,12 +71,30 @@ Lock acquire(const std::string& path, std::chrono::milliseconds wait, Fs& fs) {
   if ((st.st_mode & 07777) != 0600 && fs.fchmod(fd, 0600) != 0) {
     return Lock::failed(Failure::Unopenable);
   }
+  // The flock is polled, and a writer that lets go and comes straight back
+  // would win every time against a poller, however long the poller waits.
+  // So a waiter first takes the turnstile (a lock on the file's first byte)
+  // and keeps it until it has the flock; a writer coming back must pass the
+  // turnstile too and so queues behind it.
   const auto deadline = Clock::now() + wait;
   auto pause = std::chrono::milliseconds(1);
+  bool in_turnstile = false;
   for (;;) {
-    if (fs.flock(fd, LOCK_EX | LOCK_NB) == 0) return lock;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return Lock::failed(Failure::Unopenable);
+    if (!in_turnstile) {
+      if (fs.lock_byte(fd, true) == 0) {
+        in_turnstile = true;
+      } else if (errno != EAGAIN && errno != EINTR) {
+        return Lock::failed(Failure::Unopenable);
+      }
+    }
+    if (in_turnstile) {
+      if (fs.flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        fs.lock_byte(fd, false);
+        return lock;
+      }
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) return Lock::failed(Failure::Unopenable);
+    }
     auto now = Clock::now();
     if (now >= deadline) return Lock::failed(Failure::Busy);
     std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));

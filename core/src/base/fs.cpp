@@ -29,6 +29,17 @@ int Fs::fstat(int fd, struct stat& out) { return ::fstat(fd, &out); }
 int Fs::mkdir(const std::string& path, mode_t mode) { return ::mkdir(path.c_str(), mode); }
 int Fs::flock(int fd, int op) { return ::flock(fd, op); }
 
+int Fs::lock_byte(int fd, bool lock) {
+  struct flock range{};
+  range.l_type = lock ? F_WRLCK : F_UNLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = 0;
+  range.l_len = 1;
+  if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return 0;
+  if (errno == EACCES) errno = EAGAIN;
+  return -1;
+}
+
 int Fs::list(const std::string& dir, std::vector<std::string>& names) {
   names.clear();
   DIR* d = ::opendir(dir.c_str());
@@ -115,6 +126,9 @@ int FaultFs::mkdir(const std::string& path, mode_t mode) {
   return failing(FsOp::Mkdir) ? -1 : real_.mkdir(path, mode);
 }
 int FaultFs::flock(int fd, int op) { return failing(FsOp::Flock) ? -1 : real_.flock(fd, op); }
+int FaultFs::lock_byte(int fd, bool lock) {
+  return failing(FsOp::LockByte) ? -1 : real_.lock_byte(fd, lock);
+}
 int FaultFs::list(const std::string& dir, std::vector<std::string>& names) {
   if (failing(FsOp::List)) {
     names.clear();

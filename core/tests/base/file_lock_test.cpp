@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "temp_dir.h"
 
@@ -90,6 +92,43 @@ TEST(FileLock, RefusesALockOrFolderOfAnotherUser) {
     EXPECT_EQ(l.failure(), fl::Failure::OtherOwner) << path;
   }
   EXPECT_FALSE(fs::exists(tmp / "theirs/.lock"));  // nothing created in their folder
+}
+
+// A writer that lets go and takes the lock again at once used to keep a
+// waiting process out for as long as it went on, so the waiter gave up and
+// its change was not written.
+TEST(FileLock, ABusyWriterCannotStarveAWaiter) {
+  TempDir tmp;
+  const std::string path = tmp / ".lock";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+    bool told = false;
+    while (std::chrono::steady_clock::now() < end) {
+      const fl::Lock l = fl::acquire(path, milliseconds(5000));
+      if (!l) ::_exit(1);
+      if (!told) told = ::write(ready[1], "x", 1) == 1;
+      std::this_thread::sleep_for(milliseconds(30));
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  const auto t0 = std::chrono::steady_clock::now();
+  fl::Lock mine = fl::acquire(path, milliseconds(1500));
+  const auto waited = std::chrono::steady_clock::now() - t0;
+  EXPECT_TRUE(mine) << "starved for " << std::chrono::duration_cast<milliseconds>(waited).count()
+                    << " ms";
+  mine.release();
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(FileLock, GoesThroughTheFileSeam) {

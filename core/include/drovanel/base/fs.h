@@ -25,6 +25,7 @@ enum class FsOp {
   Stat,   // stat, lstat and fstat
   Mkdir,
   Flock,
+  LockByte,
   List,
 };
 inline constexpr std::size_t kFsOpCount = static_cast<std::size_t>(FsOp::List) + 1;
@@ -46,6 +47,10 @@ class Fs {
   virtual int fstat(int fd, struct stat& out);
   virtual int mkdir(const std::string& path, mode_t mode);
   virtual int flock(int fd, int op);
+  // Takes (lock true, never waiting) or drops a write lock on the first byte
+  // of the open file, held by the open file description and apart from
+  // flock; -1 with EAGAIN when another holds it.
+  virtual int lock_byte(int fd, bool lock);
   // The entry names of dir, "." and ".." left out, in no particular order.
   virtual int list(const std::string& dir, std::vector<std::string>& names);
 };
@@ -76,6 +81,7 @@ class FaultFs : public Fs {
   int fstat(int fd, struct stat& out) override;
   int mkdir(const std::string& path, mode_t mode) override;
   int flock(int fd, int op) override;
+  int lock_byte(int fd, bool lock) override;
   int list(const std::string& dir, std::vector<std::string>& names) override;
 
  private:
