@@ -98,7 +98,9 @@ Lock acquire(const std::string& path, std::chrono::milliseconds wait, Fs& fs) {
     auto now = Clock::now();
     if (now >= deadline) return Lock::failed(Failure::Busy);
     std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
-    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    // The turnstile's holder is the next in line and polls briskly, so the
+    // lock does not lie idle between holders.
+    pause = std::min(pause * 2, std::chrono::milliseconds(in_turnstile ? 2 : 20));
   }
 }
 
