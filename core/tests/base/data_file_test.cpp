@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "lock_holder.h"
 #include "temp_dir.h"
@@ -24,7 +26,8 @@ constexpr std::chrono::milliseconds kNoWait{0};
 // starting with '!' is malformed.
 struct Appender {
   std::optional<std::string> seen;
-  Update run(const std::string& dir, bool unchanged = false) {
+  Update run(const std::string& dir, bool unchanged = false,
+             drovanel_core::base::Fs& fs = drovanel_core::base::posix_fs()) {
     return data_file::update(
         dir, "f.txt", kNoWait,
         [&](std::string_view text) {
@@ -35,7 +38,8 @@ struct Appender {
         [&]() -> std::optional<std::string> {
           if (unchanged) return std::nullopt;
           return seen.value_or("") + "+";
-        });
+        },
+        fs);
   }
 };
 
@@ -77,6 +81,32 @@ TEST(DataFile, UnreadableFileIsLeftAlone) {
   Appender a;
   EXPECT_EQ(a.run(tmp.path()), Update::Unreadable);
   EXPECT_TRUE(fs::is_directory(tmp / "f.txt/inside"));
+}
+
+// Every call of the transaction goes through the given Fs: a failing step
+// fails the transaction and leaves the file as it was.
+TEST(DataFile, FailingStepsOfTheFileSeam) {
+  using drovanel_core::base::FsOp;
+  const std::pair<FsOp, Update> cases[] = {
+      {FsOp::Flock, Update::LockBusy},
+      {FsOp::Read, Update::Unreadable},
+      {FsOp::Rename, Update::Failed},
+  };
+  for (const auto& [op, want] : cases) {
+    SCOPED_TRACE(static_cast<int>(op));
+    TempDir tmp;
+    drovanel_test::write_file(tmp / "f.txt", "ab");
+    drovanel_core::base::FaultFs faulty;
+    faulty.fail(op, 1, EIO);
+    Appender a;
+    EXPECT_EQ(a.run(tmp.path(), false, faulty), want);
+    EXPECT_EQ(read_file(tmp / "f.txt"), "ab");
+    EXPECT_EQ(Appender().run(tmp.path(), false, faulty), Update::Written);
+    EXPECT_EQ(read_file(tmp / "f.txt"), "ab+");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp.path())) ++entries;
+    EXPECT_EQ(entries, 2u);  // f.txt and .lock
+  }
 }
 
 TEST(DataFile, BusyLockWritesNothing) {
