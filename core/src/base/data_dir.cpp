@@ -67,6 +67,11 @@ Resolved open_as(const fs::path& dir, bool follow, Fs& files,
 
 }  // namespace
 
+Resolved ensure(const fs::path& dir, Fs& files) {
+  if (dir.empty()) return {dir, false, "the data folder is not set"};
+  return make_own_dir(dir, true, files);
+}
+
 Resolved open(const fs::path& dir, Fs& files, std::chrono::system_clock::time_point now) {
   if (dir.empty()) return {dir, false, "the data folder is not set"};
   return open_as(dir, true, files, now);

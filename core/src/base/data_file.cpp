@@ -1,13 +1,14 @@
 #include "drovanel/base/data_file.h"
 
 #include "drovanel/base/atomic_file.h"
+#include "drovanel/base/data_dir.h"
 #include "drovanel/base/file_lock.h"
 
 namespace drovanel_core::base::data_file {
 
 Update update(const std::string& dir, std::string_view name, std::chrono::milliseconds wait,
               const Read& read, const Merge& merge, Fs& fs) {
-  if (!atomic_file::make_dirs(dir, 0700, fs)) return Update::LockBusy;
+  if (!data_dir::ensure(dir, fs).usable) return Update::LockBusy;
   const file_lock::Lock lock = file_lock::acquire(atomic_file::join(dir, kLockFile), wait, fs);
   if (!lock) return Update::LockBusy;
 

@@ -1,6 +1,7 @@
 #include "drovanel/base/data_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -106,6 +107,25 @@ TEST(DataFile, FailingStepsOfTheFileSeam) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp.path())) ++entries;
     EXPECT_EQ(entries, 2u);  // f.txt and .lock
+  }
+}
+
+// The engine's first write makes the data folder; under umask 0 it used to
+// be 0777, open to a planted link.
+TEST(DataFile, MakesAPrivateFolderWhateverTheUmask) {
+  for (mode_t mask : {mode_t{0}, mode_t{0777}}) {
+    SCOPED_TRACE(mask);
+    TempDir tmp;
+    const mode_t old = ::umask(mask);
+    const Update u = Appender().run(tmp / "data");
+    ::umask(old);
+    EXPECT_EQ(u, Update::Written);
+    struct stat st{};
+    ASSERT_EQ(::stat((tmp / "data").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat((tmp / "data/.lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(read_file(tmp / "data/f.txt"), "+");
   }
 }
 

@@ -21,10 +21,13 @@ struct Resolved {
 // Reads one environment variable; nothing when it is unset.
 using Env = std::function<std::optional<std::string>(std::string_view name)>;
 
-// Opens dir as a data directory: created with its missing parents at 0700
-// whatever the umask, refused when it is no directory or belongs to another
-// user, narrowed to 0700 when others may write to it. Then removes the
-// temporary files that killed writers left there (older than a minute).
+// Makes sure dir is a data directory: created with its missing parents at
+// 0700 whatever the umask, refused when it is no directory or belongs to
+// another user, narrowed to 0700 when others may write to it.
+Resolved ensure(const std::filesystem::path& dir, Fs& fs = posix_fs());
+
+// ensure(), then removes the temporary files that killed writers left there
+// (older than a minute). For when a program opens the directory.
 Resolved open(const std::filesystem::path& dir, Fs& fs = posix_fs(),
               std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
