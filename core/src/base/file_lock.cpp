@@ -62,7 +62,10 @@ Lock acquire(const std::string& path, std::chrono::milliseconds wait, Fs& fs) {
   if (st.st_uid != me) return Lock::failed(Failure::OtherOwner);
   // Non-blocking, so that a FIFO in its place cannot hang the open.
   const int fd = fs.open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return Lock::failed(errno == EACCES ? Failure::OtherOwner : Failure::Unopenable);
+  if (fd < 0) {
+    const bool theirs = fs.stat(path, st, false) == 0 && st.st_uid != me;
+    return Lock::failed(theirs ? Failure::OtherOwner : Failure::Unopenable);
+  }
   Lock lock(fd, fs);
   if (fs.fstat(fd, st) != 0) return Lock::failed(Failure::Unopenable);
   if (!S_ISREG(st.st_mode)) return Lock::failed(Failure::NotAFile);
