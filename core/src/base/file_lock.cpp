@@ -63,8 +63,9 @@ Lock acquire(const std::string& path, std::chrono::milliseconds wait, Fs& fs) {
   // Non-blocking, so that a FIFO in its place cannot hang the open.
   const int fd = fs.open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) {
-    const bool theirs = fs.stat(path, st, false) == 0 && st.st_uid != me;
-    return Lock::failed(theirs ? Failure::OtherOwner : Failure::Unopenable);
+    if (fs.stat(path, st, false) != 0) return Lock::failed(Failure::Unopenable);
+    if (st.st_uid != me) return Lock::failed(Failure::OtherOwner);
+    return Lock::failed(S_ISREG(st.st_mode) ? Failure::Unopenable : Failure::NotAFile);
   }
   Lock lock(fd, fs);
   if (fs.fstat(fd, st) != 0) return Lock::failed(Failure::Unopenable);

@@ -62,8 +62,8 @@ TEST(FileLock, SaysWhyItWasNotHad) {
   const fl::Lock first = fl::acquire(tmp / "busy/.lock", milliseconds(0));
   ASSERT_TRUE(first);
   const std::pair<std::string, fl::Failure> cases[] = {
-      {"dir/.lock", fl::Failure::Unopenable},
-      {"link/.lock", fl::Failure::Unopenable},
+      {"dir/.lock", fl::Failure::NotAFile},
+      {"link/.lock", fl::Failure::NotAFile},
       {"fifo/.lock", fl::Failure::NotAFile},
       {"busy/.lock", fl::Failure::Busy},
       {"missing/.lock", fl::Failure::Unopenable},

@@ -13,8 +13,8 @@ namespace drovanel_core::base::file_lock {
 enum class Failure {
   None,
   Busy,        // another holder kept it for the whole wait
-  Unopenable,  // the file cannot be opened or created (a link, a folder, no access)
-  NotAFile,    // something other than a regular file stands in its place
+  Unopenable,  // the file cannot be opened or created (no access, no folder)
+  NotAFile,    // a link, a folder or a FIFO stands in its place
   OtherOwner,  // the file or its folder belongs to another user
 };
 
