@@ -15,7 +15,8 @@ JsonFileRead readJsonFile(const std::string& path) {
   std::string text;
   switch (atomic_file::read(path, text)) {
     case atomic_file::Read::Missing: return {JsonFileState::missing, {}};
-    case atomic_file::Read::Failed: return {JsonFileState::unreadable, {}};
+    case atomic_file::Read::Failed:
+    case atomic_file::Read::TooLarge: return {JsonFileState::unreadable, {}};
     case atomic_file::Read::Ok: break;
   }
   std::optional<json::J> v = json::parse(text);

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "drovanel/base/atomic_file.h"
+#include "drovanel/base/data_dir.h"
 #include "drovanel/base/utf8.h"
 #include "drovanel/dv.h"
 #include "hangul.h"
@@ -238,8 +238,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (data_dir && !drovanel_core::base::atomic_file::make_dirs(*data_dir)) {
-    return fail("--data-dir " + *data_dir + " is not a directory and cannot be made one");
+  if (data_dir) {
+    if (const auto opened = drovanel_core::base::data_dir::open(*data_dir); !opened.usable) {
+      return fail("--data-dir: " + opened.error);
+    }
   }
 
   DVEngine* h = dv_engine_new(data_dir ? data_dir->c_str() : nullptr);

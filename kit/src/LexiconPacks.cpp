@@ -5,11 +5,13 @@
 #include <compare>
 #include <system_error>
 
+#include "drovanel/base/atomic_file.h"
 #include "drovanel/base/data_dir.h"
 
 namespace DrovanelKit::LexiconPacks {
 
 namespace fs = std::filesystem;
+namespace atomic_file = drovanel_core::base::atomic_file;
 
 namespace {
 
@@ -51,6 +53,19 @@ std::strong_ordering compare(const Version& a, const Version& b) {
     if (x != y) return x <=> y;
   }
   return std::strong_ordering::equal;
+}
+
+// The version in a pack file's header, not yet checked against its
+// signature; nothing when the file holds no pack header.
+std::optional<std::int32_t> headerVersion(const fs::path& file) {
+  std::string head;
+  if (atomic_file::read_head(file.string(), 16, head) != atomic_file::Read::Ok ||
+      head.size() < 16 || !head.starts_with("DVPK")) {
+    return std::nullopt;
+  }
+  std::uint32_t v = 0;
+  for (int i = 15; i >= 12; --i) v = (v << 8) | static_cast<unsigned char>(head[i]);
+  return static_cast<std::int32_t>(v);
 }
 
 // The entry names of a folder in name order; none when it cannot be listed.
@@ -97,6 +112,15 @@ Version lenientVersion(std::string_view dotted) {
 }
 
 bool newer(const Version& a, const Version& b) { return compare(a, b) > 0; }
+
+std::optional<std::int32_t> signedNumber(const Version& v) {
+  if (v.size() != 4) return std::nullopt;
+  const auto in = [](std::int64_t x, std::int64_t lo, std::int64_t hi) { return x >= lo && x <= hi; };
+  if (!in(v[0], 2000, 2100) || !in(v[1], 1, 12) || !in(v[2], 1, 31) || !in(v[3], 1, 99)) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(v[0] * 1'000'000 + v[1] * 10'000 + v[2] * 100 + v[3]);
+}
 
 std::vector<fs::path> candidates(const std::vector<fs::path>& dirs) {
   struct Candidate {
@@ -154,7 +178,16 @@ LoadResult loadNewest(PackLoader& engine, const std::optional<std::vector<fs::pa
   LoadResult result;
   if (std::optional<fs::path> rules = newestRules(folders)) engine.loadRules(*rules);
   for (const fs::path& pack : candidates(folders)) {
-    std::int32_t r = engine.loadPack(pack);
+    const std::optional<std::int32_t> named =
+        signedNumber(versionParts(pack.filename().string()).value_or(Version{}));
+    const std::optional<std::int32_t> header = headerVersion(pack);
+    std::int32_t r = versionMismatch;
+    if (named && (!header || *header == *named)) {
+      r = engine.loadPack(pack);
+      // Accepted, yet signed for another version (the file changed after
+      // its header was read): refused all the same.
+      if (r > 0 && r != *named) r = versionMismatch;
+    }
     if (r > 0) {
       result.loaded = pack;
       result.version = r;

@@ -29,6 +29,10 @@ inline constexpr std::string_view rulesSuffix = ".dvrp";
 
 using Version = std::vector<std::int64_t>;
 
+// The code recorded for a pack whose name disagrees with its signed version
+// (the engine's code for a version that disagrees with the header).
+inline constexpr std::int32_t versionMismatch = -5;
+
 struct LoadResult {
   std::optional<std::filesystem::path> loaded;  // the pack the engine accepted
   std::optional<std::int32_t> version;          // the engine's result for it
@@ -51,13 +55,19 @@ std::optional<Version> versionParts(std::string_view name);
 Version lenientVersion(std::string_view dotted);
 // Position by position, a missing part counting as 0 (1.2 and 1.2.0 are equal).
 bool newer(const Version& a, const Version& b);
+// The version number a pack signs for a name's version Y.M.D.N
+// (Y * 1,000,000 + M * 10,000 + D * 100 + N); nothing for other versions.
+std::optional<std::int32_t> signedNumber(const Version& v);
 // Every pack file of the folders, newest first; among equal versions the
 // earlier folder first.
 std::vector<std::filesystem::path> candidates(const std::vector<std::filesystem::path>& dirs);
 // The newest rules file; among equal versions the first found.
 std::optional<std::filesystem::path> newestRules(const std::vector<std::filesystem::path>& dirs);
 // Loads the newest rules file, then packs newest first until one is
-// accepted. Without dirs: userDir(), then bundledDir().
+// accepted. A pack is accepted only when its signed version is the one its
+// name gives, so an older pack renamed to a newer version never wins: one
+// whose header disagrees is not even loaded. Without dirs: userDir(), then
+// bundledDir().
 LoadResult loadNewest(PackLoader& engine,
                       const std::optional<std::vector<std::filesystem::path>>& dirs = std::nullopt);
 

@@ -1,8 +1,6 @@
 #include "SettingsStore.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <utility>
 
 #include "JsonRead.h"
@@ -15,6 +13,7 @@ namespace DrovanelKit {
 namespace {
 
 namespace json = drovanel_core::base::json;
+namespace atomic_file = drovanel_core::base::atomic_file;
 
 constexpr std::string_view kFileName = "settings.json";
 
@@ -93,13 +92,29 @@ std::string DrovSettings::toJSON() const {
 
 std::filesystem::path SettingsStore::defaultDir() { return drovanel_core::base::data_dir::resolve().path; }
 
+namespace {
+
+// The file's settings; nothing when it is missing or cannot be read.
+// malformed: it is a regular file that does not hold settings.
+std::optional<DrovSettings> readFile(const std::filesystem::path& dir, bool& malformed) {
+  std::string text;
+  malformed = false;
+  switch (atomic_file::read((dir / kFileName).string(), text, SettingsStore::maxFileSize)) {
+    case atomic_file::Read::Missing:
+    case atomic_file::Read::Failed: return std::nullopt;
+    case atomic_file::Read::TooLarge: malformed = true; return std::nullopt;
+    case atomic_file::Read::Ok: break;
+  }
+  std::optional<DrovSettings> s = DrovSettings::fromJSON(text);
+  malformed = !s;
+  return s;
+}
+
+}  // namespace
+
 SettingsStore::SettingsStore(std::filesystem::path dir) : dir_(std::move(dir)) {
-  drovanel_core::base::atomic_file::make_dirs(dir_.string());
-  std::ifstream in(dir_ / kFileName, std::ios::binary);
-  if (!in) return;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in.bad()) settings_ = DrovSettings::fromJSON(text.str()).value_or(DrovSettings{});
+  drovanel_core::base::data_dir::open(dir_);
+  settings_ = readFile(dir_, malformedFile_).value_or(DrovSettings{});
 }
 
 SettingsWrite SettingsStore::update(const std::function<void(DrovSettings&)>& body) {
@@ -139,7 +154,14 @@ SettingsWrite SettingsStore::replace(DrovSettings next) {
 }
 
 bool SettingsStore::save() const {
-  return drovanel_core::base::atomic_file::write(dir_.string(), kFileName, settings_.toJSON());
+  if (malformedFile_) {
+    // Another program may have mended it since.
+    bool still = false;
+    readFile(dir_, still);
+    if (still && !atomic_file::set_aside(dir_.string(), kFileName)) return false;
+    malformedFile_ = false;
+  }
+  return atomic_file::write(dir_.string(), kFileName, settings_.toJSON());
 }
 
 }  // namespace DrovanelKit

@@ -1,6 +1,7 @@
 #pragma once
 // The companion's settings and the file that keeps them, settings.json in
 // the data directory it shares with the input method.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -48,8 +49,12 @@ class SettingsStore {
   // The data directory of every program of the system.
   static std::filesystem::path defaultDir();
 
-  // Creates the directory when missing and reads the file; an unreadable
-  // or malformed file gives the defaults. Writes nothing.
+  // The largest settings file read; a larger one counts as malformed.
+  static constexpr std::size_t maxFileSize = 1u << 20;
+
+  // Creates the directory when missing and reads the file, never blocking
+  // on a FIFO or device in its place; an unreadable or malformed file gives
+  // the defaults. Writes nothing.
   explicit SettingsStore(std::filesystem::path dir);
 
   const std::filesystem::path& dir() const { return dir_; }
@@ -62,6 +67,8 @@ class SettingsStore {
   SettingsWrite setApp(std::string_view bundleID, bool disabled);
   AppPolicy policy() const;
   // Writes the current settings; false when they did not reach the disk.
+  // A file that was malformed when read, and still is, is first set aside,
+  // never overwritten.
   bool save() const;
 
   // Called with the new settings after each change that was written.
@@ -73,6 +80,7 @@ class SettingsStore {
   std::filesystem::path dir_;
   DrovSettings settings_;
   Callback onChange_;
+  mutable bool malformedFile_ = false;
 };
 
 }  // namespace DrovanelKit

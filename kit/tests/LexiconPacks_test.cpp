@@ -164,31 +164,49 @@ TEST(LexiconPacks, LoadNewestTable) {
        {{pack("2026.11.2.1"), -3}},
        {"user/" + pack("2026.11.2.1"), "user/" + pack("2026.10.31.1")}},
       {"user folder before bundled",
-       {pack("1.10")},
-       {pack("1.10"), pack("1.9")},
-       {{pack("1.10"), 110}},
-       "user/" + pack("1.10"),
-       110,
+       {pack("2026.1.10.1")},
+       {pack("2026.1.10.1"), pack("2026.1.9.1")},
+       {{pack("2026.1.10.1"), 2026011001}},
+       "user/" + pack("2026.1.10.1"),
+       2026011001,
        {},
-       {"user/" + pack("1.10")}},
+       {"user/" + pack("2026.1.10.1")}},
       {"same name refused in both folders",
-       {pack("2")},
-       {pack("2"), pack("1")},
-       {{pack("2"), -5}, {pack("1"), 1}},
-       "bundled/" + pack("1"),
-       1,
-       {{pack("2"), -5}},
-       {"user/" + pack("2"), "bundled/" + pack("2"), "bundled/" + pack("1")}},
+       {pack("2026.2.1.1")},
+       {pack("2026.2.1.1"), pack("2026.1.1.1")},
+       {{pack("2026.2.1.1"), -5}, {pack("2026.1.1.1"), 2026010101}},
+       "bundled/" + pack("2026.1.1.1"),
+       2026010101,
+       {{pack("2026.2.1.1"), -5}},
+       {"user/" + pack("2026.2.1.1"), "bundled/" + pack("2026.2.1.1"), "bundled/" + pack("2026.1.1.1")}},
       {"everything refused",
-       {pack("2")},
-       {pack("1")},
-       {{pack("2"), -4}, {pack("1"), -6}},
+       {pack("2026.2.1.1")},
+       {pack("2026.1.1.1")},
+       {{pack("2026.2.1.1"), -4}, {pack("2026.1.1.1"), -6}},
        std::nullopt,
        std::nullopt,
-       {{pack("2"), -4}, {pack("1"), -6}},
-       {"user/" + pack("2"), "bundled/" + pack("1")}},
-      {"zero counts as refused", {pack("1")}, {}, {{pack("1"), 0}}, std::nullopt, std::nullopt,
-       {{pack("1"), 0}}, {"user/" + pack("1")}},
+       {{pack("2026.2.1.1"), -4}, {pack("2026.1.1.1"), -6}},
+       {"user/" + pack("2026.2.1.1"), "bundled/" + pack("2026.1.1.1")}},
+      {"zero counts as refused", {pack("2026.1.1.1")}, {}, {{pack("2026.1.1.1"), 0}}, std::nullopt,
+       std::nullopt, {{pack("2026.1.1.1"), 0}}, {"user/" + pack("2026.1.1.1")}},
+      // An older genuine pack renamed to a newer version used to win.
+      {"renamed older pack refused, the genuine one kept",
+       {pack("2026.12.1.1"), pack("2026.10.31.1")},
+       {},
+       {{pack("2026.12.1.1"), 2026103101}, {pack("2026.10.31.1"), 2026103101}},
+       "user/" + pack("2026.10.31.1"),
+       2026103101,
+       {{pack("2026.12.1.1"), LexiconPacks::versionMismatch}},
+       {"user/" + pack("2026.12.1.1"), "user/" + pack("2026.10.31.1")}},
+      {"a name no pack can sign for is not loaded",
+       {pack("1.10"), pack("2026.13.1.1")},
+       {},
+       {},
+       std::nullopt,
+       std::nullopt,
+       {{pack("1.10"), LexiconPacks::versionMismatch},
+        {pack("2026.13.1.1"), LexiconPacks::versionMismatch}},
+       {}},
       {"empty folders", {}, {}, {}, std::nullopt, std::nullopt, {}, {}},
   };
   for (const Case& c : cases) {
@@ -210,6 +228,36 @@ TEST(LexiconPacks, LoadNewestTable) {
     EXPECT_EQ(loader.packs, tried) << c.name;
     EXPECT_TRUE(loader.rulesLoaded.empty()) << c.name;
   }
+}
+
+TEST(LexiconPacks, SignedNumberTable) {
+  const std::pair<Version, std::optional<std::int32_t>> cases[] = {
+      {{2026, 10, 31, 5}, 2026103105}, {{2000, 1, 1, 1}, 2000010101}, {{2100, 12, 31, 99}, 2100123199},
+      {{2026, 13, 1, 1}, std::nullopt}, {{1999, 1, 1, 1}, std::nullopt}, {{2026, 10, 31, 0}, std::nullopt},
+      {{2026, 10, 31}, std::nullopt},   {{2026, 10, 31, 1, 1}, std::nullopt}, {{2026, 0, 1, 1}, std::nullopt},
+      {{2026, 1, 32, 1}, std::nullopt}, {{2026, 1, 1, 100}, std::nullopt},
+  };
+  for (const auto& [v, want] : cases) EXPECT_EQ(LexiconPacks::signedNumber(v), want) << v.size();
+}
+
+// A pack whose header names another version than its file name is refused
+// before the engine sees it.
+TEST(LexiconPacks, HeaderThatDisagreesWithTheNameIsNotLoaded) {
+  auto header = [](std::uint32_t version) {
+    std::string h(128, '\0');
+    h.replace(0, 4, "DVPK");
+    for (int i = 0; i < 4; ++i) h[12 + i] = static_cast<char>((version >> (8 * i)) & 0xFF);
+    return h;
+  };
+  Folder user;
+  user.write(pack("2026.12.1.1"), header(2026103101));
+  user.write(pack("2026.10.31.1"), header(2026103101));
+  FakeLoader loader({{pack("2026.10.31.1"), 2026103101}});
+  const LexiconPacks::LoadResult got = LexiconPacks::loadNewest(loader, std::vector<fs::path>{user.path()});
+  EXPECT_EQ(loader.packs, std::vector<fs::path>{user.path() / pack("2026.10.31.1")});
+  EXPECT_EQ(got.loaded, user.path() / pack("2026.10.31.1"));
+  EXPECT_EQ(got.rejected, (std::map<std::string, std::int32_t>{
+                              {pack("2026.12.1.1"), LexiconPacks::versionMismatch}}));
 }
 
 TEST(LexiconPacks, LoadNewestLoadsTheNewestRulesFirst) {

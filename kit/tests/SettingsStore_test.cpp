@@ -1,9 +1,14 @@
 #include "SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "LexiconPacks.h"
@@ -149,6 +154,61 @@ TEST(SettingsStore, FailedWriteIsReportedAndNotAnnounced) {
   EXPECT_EQ(store.update(turnOff), SettingsWrite::saved);
   EXPECT_EQ(calls.seen.size(), 1u);
   EXPECT_FALSE(store.settings().enabled);
+}
+
+// A FIFO in the file's place used to hang the companion for ever, a link to
+// /dev/zero to exhaust its memory. The store is made in a child, so that a
+// hang fails the test instead of stalling it.
+TEST(SettingsStore, NeverHangsOnWhatStandsInTheFilesPlace) {
+  const std::string huge = "{\"fastSwitch\":true," + std::string(SettingsStore::maxFileSize, ' ') + "}";
+  const std::function<void(const std::string&)> places[] = {
+      [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+      [](const std::string& f) { fs::create_symlink("/dev/zero", f); },
+      [&](const std::string& f) { write_file(f, huge); },
+  };
+  for (const auto& place : places) {
+    drovanel_test::TempDir dir;
+    place(dir / "settings.json");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(10);
+      SettingsStore store(dir.path());
+      ::_exit(store.settings() == DrovSettings{} ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+}
+
+// A malformed file used to be overwritten by the next change; now its bytes
+// are kept aside.
+TEST(SettingsStore, MalformedFileIsSetAsideNotOverwritten) {
+  const std::string texts[] = {"{\"enabled\": fal", "[1, 2]",
+                               "{\"enabled\":false," + std::string(SettingsStore::maxFileSize, ' ') + "}"};
+  for (const std::string& text : texts) {
+    drovanel_test::TempDir dir;
+    write_file(dir / "settings.json", text);
+    SettingsStore store(dir.path());
+    EXPECT_EQ(store.update([](DrovSettings& s) { s.fastSwitch = true; }), SettingsWrite::saved);
+    std::vector<std::string> aside;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      const std::string name = e.path().filename();
+      if (name.starts_with("settings.json.bad-")) aside.push_back(read_file(e.path()));
+    }
+    EXPECT_EQ(aside, std::vector<std::string>{text}) << text.substr(0, 20);
+    EXPECT_TRUE(SettingsStore(dir.path()).settings().fastSwitch);
+  }
+  // Mended by someone else in between: nothing to set aside.
+  drovanel_test::TempDir dir;
+  write_file(dir / "settings.json", "oops");
+  SettingsStore store(dir.path());
+  write_file(dir / "settings.json", "{}");
+  EXPECT_TRUE(store.save());
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1u);
 }
 
 TEST(SettingsStore, SetAppTable) {

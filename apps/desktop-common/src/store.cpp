@@ -90,51 +90,51 @@ UserDict dict_from_json(std::string_view text) {
 
 std::string dict_to_json(const UserDict& dict) { return dict.to_json(); }
 
-Store::Store(std::string path, bool writable, WallClock clock)
-    : path_(std::move(path)), writable_(writable), clock_(std::move(clock)) {
+Store::Store(std::string path, bool writable, WallClock clock, files::Fs& fs)
+    : path_(std::move(path)), writable_(writable), clock_(std::move(clock)), fs_(&fs) {
   if (!clock_) clock_ = [] { return std::chrono::system_clock::now(); };
-  if (writable_) files::make_lock_file(path_);
+  if (writable_) files::make_lock_file(path_, *fs_);
 }
 
-Store Store::open_dir(std::string dir, WallClock clock) {
-  const bool ok = files::make_dirs(dir);
-  return Store(std::move(dir), ok, std::move(clock));
+Store Store::open_dir(std::string dir, WallClock clock, files::Fs& fs) {
+  const bool ok = files::open_data_dir(dir, fs).usable;
+  return Store(std::move(dir), ok, std::move(clock), fs);
 }
 
-Store Store::open_default(WallClock clock) {
-  files::DataDir d = files::default_data_dir();
-  return Store(std::move(d.path), d.usable, std::move(clock));
+Store Store::open_default(WallClock clock, files::Fs& fs) {
+  files::DataDir d = files::default_data_dir(fs);
+  return Store(std::move(d.path), d.usable, std::move(clock), fs);
 }
 
 std::optional<std::string> Store::read(std::string_view name) const {
   std::string text;
-  if (files::read(files::join(path_, name), text) != files::Read::ok) return std::nullopt;
+  if (files::read(files::join(path_, name), text, *fs_) != files::Read::ok) return std::nullopt;
   return text;
 }
 
 bool Store::write_file(std::string_view name, std::string_view bytes, bool retry) const {
   if (!writable_) return false;
-  if (files::write(path_, name, bytes)) return true;
+  if (files::write(path_, name, bytes, *fs_)) return true;
   if (!retry) return false;
   std::this_thread::sleep_for(std::chrono::milliseconds(15));
-  return files::write(path_, name, bytes);
+  return files::write(path_, name, bytes, *fs_);
 }
 
 std::optional<FileTime> Store::mtime(std::string_view name) const {
-  return files::mtime(files::join(path_, name));
+  return files::mtime(files::join(path_, name), *fs_);
 }
 
 std::optional<Lock> Store::session_lock(LockWait wait) const {
   if (!writable_) return std::nullopt;
   files::Lock held = files::lock(
-      path_, wait == LockWait::blocking ? files::kLockWait : std::chrono::milliseconds(0));
+      path_, wait == LockWait::blocking ? files::kLockWait : std::chrono::milliseconds(0), *fs_);
   if (!held) return std::nullopt;
   return Lock(std::move(held));
 }
 
 std::optional<UserDict> Store::try_dict() const {
   std::string text;
-  switch (files::read(files::join(path_, kUserDictFile), text)) {
+  switch (files::read(files::join(path_, kUserDictFile), text, *fs_)) {
     case files::Read::missing: return UserDict{};
     case files::Read::failed: return std::nullopt;
     case files::Read::ok: break;

@@ -53,10 +53,11 @@ enum class LockWait { try_once, blocking };
 
 class Store {
  public:
-  // dir as it is; writable when it is (or was made) a directory.
-  static Store open_dir(std::string dir, WallClock clock = {});
+  // dir as it is; writable when it is (or was made) a directory of ours.
+  // fs must outlive the store.
+  static Store open_dir(std::string dir, WallClock clock = {}, files::Fs& fs = files::posix_fs());
   // The directory chosen from the environment.
-  static Store open_default(WallClock clock = {});
+  static Store open_default(WallClock clock = {}, files::Fs& fs = files::posix_fs());
 
   const std::string& path() const { return path_; }
   bool writable() const { return writable_; }
@@ -90,11 +91,12 @@ class Store {
                                          std::string_view prefix, std::string_view suffix) const;
 
  private:
-  Store(std::string path, bool writable, WallClock clock);
+  Store(std::string path, bool writable, WallClock clock, files::Fs& fs);
 
   std::string path_;
   bool writable_ = false;
   WallClock clock_;
+  files::Fs* fs_;
 };
 
 }  // namespace drovanel_desktop::store

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "lock_holder.h"
 #include "temp_dir.h"
@@ -106,6 +110,30 @@ TEST(Store, WritesArePrivateAndAtomic) {
   EXPECT_FALSE(s.write_file("../x", "{}", false));
   EXPECT_FALSE(s.read("missing.json"));
   EXPECT_FALSE(s.mtime("missing.json"));
+}
+
+// A rename failing once: without retry the write reports it, with retry the
+// second try lands; neither leaves a temporary file.
+TEST(Store, ARenameFailingOnce) {
+  for (const bool retry : {false, true}) {
+    SCOPED_TRACE(retry);
+    TempDir dir;
+    drovanel_core::base::FaultFs fs;
+    const st::Store s = st::Store::open_dir(dir.path(), {}, fs);
+    ASSERT_TRUE(s.write_file("apps.json", "{}", false));
+    fs.fail(drovanel_core::base::FsOp::Rename, 1, EIO);
+    const int renames = fs.calls(drovanel_core::base::FsOp::Rename);
+    EXPECT_EQ(s.write_file("apps.json", R"({"a":"b"})", retry), retry);
+    EXPECT_EQ(fs.calls(drovanel_core::base::FsOp::Rename), renames + (retry ? 2 : 1));
+    EXPECT_EQ(read_file(dir / "apps.json"), retry ? R"({"a":"b"})" : "{}");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      names.push_back(e.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".lock", "apps.json"}));
+    EXPECT_TRUE(s.write_file("apps.json", "{}", false));  // nothing of the fault sticks
+  }
 }
 
 TEST(Store, AnUnwritableStoreNeitherWritesNorLocks) {

@@ -32,8 +32,6 @@ J* J::get(std::string_view key) {
 
 namespace {
 
-constexpr int kMaxDepth = 64;
-
 bool is_number_char(char32_t c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
@@ -99,9 +97,11 @@ bool at_least_one(std::string_view s) {
   return power >= 0;
 }
 
+// Reads over the text's bytes in place, decoding a scalar wherever a
+// non-ASCII byte is met; an invalid sequence reads as U+FFFD.
 class Reader {
  public:
-  explicit Reader(std::vector<char32_t> s) : s_(std::move(s)) {}
+  explicit Reader(std::string_view s) : s_(s) {}
 
   std::optional<J> top() {
     auto v = val(0);
@@ -113,10 +113,27 @@ class Reader {
 
  private:
   bool at_end() const { return i_ >= s_.size(); }
-  char32_t peek() const { return s_[i_]; }
+  // The scalar at the read position and its length in bytes.
+  char32_t peek(std::size_t& len) const {
+    const auto b = static_cast<unsigned char>(s_[i_]);
+    len = 1;
+    if (b < 0x80) return b;
+    return utf8::decode(s_, i_, len);
+  }
+  char32_t peek() const {
+    std::size_t len;
+    return peek(len);
+  }
+  char32_t next() {
+    std::size_t len;
+    const char32_t c = peek(len);
+    i_ += len;
+    return c;
+  }
 
   void skip_ws() {
-    while (!at_end() && utf8::is_white_space(peek())) ++i_;
+    std::size_t len;
+    while (!at_end() && utf8::is_white_space(peek(len))) i_ += len;
   }
 
   std::optional<J> val(int depth) {
@@ -132,9 +149,9 @@ class Reader {
       }
       case '[': return array(depth);
       case '{': return object(depth);
-      case 't': return lit(U"true") ? std::optional<J>(true) : std::nullopt;
-      case 'f': return lit(U"false") ? std::optional<J>(false) : std::nullopt;
-      case 'n': return lit(U"null") ? std::optional<J>(J()) : std::nullopt;
+      case 't': return lit("true") ? std::optional<J>(true) : std::nullopt;
+      case 'f': return lit("false") ? std::optional<J>(false) : std::nullopt;
+      case 'n': return lit("null") ? std::optional<J>(J()) : std::nullopt;
       default: return number();
     }
   }
@@ -143,7 +160,7 @@ class Reader {
     ++i_;
     Array out;
     skip_ws();
-    if (!at_end() && peek() == ']') {
+    if (!at_end() && s_[i_] == ']') {
       ++i_;
       return J(std::move(out));
     }
@@ -153,7 +170,7 @@ class Reader {
       out.push_back(std::move(*v));
       skip_ws();
       if (at_end()) return std::nullopt;
-      char32_t c = s_[i_++];
+      char32_t c = next();
       if (c == ']') return J(std::move(out));
       if (c != ',') return std::nullopt;
     }
@@ -163,7 +180,7 @@ class Reader {
     ++i_;
     Object out;
     skip_ws();
-    if (!at_end() && peek() == '}') {
+    if (!at_end() && s_[i_] == '}') {
       ++i_;
       return J(std::move(out));
     }
@@ -172,33 +189,31 @@ class Reader {
       auto key = string();
       if (!key) return std::nullopt;
       skip_ws();
-      if (at_end() || peek() != ':') return std::nullopt;
+      if (at_end() || s_[i_] != ':') return std::nullopt;
       ++i_;
       auto v = val(depth + 1);
       if (!v) return std::nullopt;
       out.insert_or_assign(std::move(*key), std::move(*v));
       skip_ws();
       if (at_end()) return std::nullopt;
-      char32_t c = s_[i_++];
+      char32_t c = next();
       if (c == '}') return J(std::move(out));
       if (c != ',') return std::nullopt;
     }
   }
 
-  bool lit(std::u32string_view word) {
-    if (s_.size() - i_ < word.size()) return false;
-    for (std::size_t k = 0; k < word.size(); ++k) {
-      if (s_[i_ + k] != word[k]) return false;
-    }
+  // ASCII words only: a byte compare matches what a scalar compare would.
+  bool lit(std::string_view word) {
+    if (s_.substr(i_, word.size()) != word) return false;
     i_ += word.size();
     return true;
   }
 
   std::optional<J> number() {
-    std::string text;
-    while (!at_end() && is_number_char(peek())) text.push_back(static_cast<char>(s_[i_++]));
-    if (!number_form(text)) return std::nullopt;
-    std::string_view body = text;
+    const std::size_t start = i_;
+    while (!at_end() && is_number_char(static_cast<unsigned char>(s_[i_]))) ++i_;
+    std::string_view body = s_.substr(start, i_ - start);
+    if (!number_form(body)) return std::nullopt;
     if (body.front() == '+') body.remove_prefix(1);
     double d = 0;
     auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), d);
@@ -211,12 +226,13 @@ class Reader {
     return J(d);
   }
 
-  // Four scalars read as a hexadecimal number; one leading "+" is allowed.
+  // Four hexadecimal digits; one leading "+" is allowed. Any non-ASCII byte
+  // among them fails, as its scalar would.
   std::optional<std::uint32_t> hex4() {
     if (s_.size() - i_ < 4) return std::nullopt;
     std::uint32_t v = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-      char32_t c = s_[i_ + k];
+      const auto c = static_cast<unsigned char>(s_[i_ + k]);
       if (k == 0 && c == '+') continue;
       int d = hex_digit(c);
       if (d < 0) return std::nullopt;
@@ -227,19 +243,28 @@ class Reader {
   }
 
   std::optional<std::string> string() {
-    if (at_end() || peek() != '"') return std::nullopt;
+    if (at_end() || s_[i_] != '"') return std::nullopt;
     ++i_;
     std::string out;
     for (;;) {
+      // A run of plain ASCII is copied whole.
+      std::size_t run = i_;
+      while (run < s_.size()) {
+        const auto b = static_cast<unsigned char>(s_[run]);
+        if (b >= 0x80 || b == '"' || b == '\\') break;
+        ++run;
+      }
+      out.append(s_.data() + i_, run - i_);
+      i_ = run;
       if (at_end()) return std::nullopt;
-      char32_t c = s_[i_++];
+      char32_t c = next();
       if (c == '"') return out;
       if (c != '\\') {
         utf8::append(out, c);
         continue;
       }
       if (at_end()) return std::nullopt;
-      c = s_[i_++];
+      c = next();
       switch (c) {
         case 'b': out.push_back('\b'); break;
         case 'f': out.push_back('\f'); break;
@@ -270,24 +295,13 @@ class Reader {
     }
   }
 
-  std::vector<char32_t> s_;
+  std::string_view s_;
   std::size_t i_ = 0;
 };
 
-std::vector<char32_t> decode_all(std::string_view text) {
-  std::vector<char32_t> out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t len = 1;
-    out.push_back(utf8::decode(text, i, len));
-    i += len;
-  }
-  return out;
-}
-
 }  // namespace
 
-std::optional<J> parse(std::string_view text) { return Reader(decode_all(text)).top(); }
+std::optional<J> parse(std::string_view text) { return Reader(text).top(); }
 
 void esc_into(std::string_view text, std::string& out) {
   static constexpr char kHex[] = "0123456789abcdef";

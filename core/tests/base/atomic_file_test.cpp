@@ -1,9 +1,14 @@
 #include "drovanel/base/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -113,6 +118,79 @@ TEST(AtomicFile, ConcurrentWritersInOneProcessNeverTear) {
   t2.join();
   EXPECT_EQ(failures.load(), 0);
   EXPECT_EQ(names(tmp.path()), (std::vector<std::string>{"f"}));
+}
+
+// The write must report the failed rename and clean up after itself, and
+// nothing of the failure may stick to the next write.
+TEST(AtomicFile, FailedStepLeavesNoTemporaryFile) {
+  using drovanel_core::base::FsOp;
+  const FsOp steps[] = {FsOp::Open, FsOp::Fchmod, FsOp::Write, FsOp::Fsync, FsOp::Rename};
+  for (FsOp op : steps) {
+    SCOPED_TRACE(static_cast<int>(op));
+    TempDir tmp;
+    ASSERT_TRUE(af::write(tmp.path(), "f.json", "old"));
+    drovanel_core::base::FaultFs faulty;
+    faulty.fail(op, 1, EIO);
+    EXPECT_FALSE(af::write(tmp.path(), "f.json", "new", af::kPrivateMode, faulty));
+    EXPECT_EQ(read_file(tmp / "f.json"), "old");
+    EXPECT_EQ(names(tmp.path()), (std::vector<std::string>{"f.json"}));
+    EXPECT_TRUE(af::write(tmp.path(), "f.json", "new", af::kPrivateMode, faulty));
+    EXPECT_EQ(read_file(tmp / "f.json"), "new");
+    EXPECT_EQ(names(tmp.path()), (std::vector<std::string>{"f.json"}));
+  }
+}
+
+TEST(AtomicFile, RefusesFilesAboveTheLimit) {
+  TempDir tmp;
+  drovanel_test::write_file(tmp / "f", "12345");
+  std::string out = "old";
+  EXPECT_EQ(af::read(tmp / "f", out, 4), af::Read::TooLarge);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(af::read(tmp / "f", out, 5), af::Read::Ok);
+  EXPECT_EQ(out, "12345");
+  EXPECT_EQ(af::read_head(tmp / "f", 3, out), af::Read::Ok);
+  EXPECT_EQ(out, "123");
+  EXPECT_EQ(af::read_head(tmp / "f", 9, out), af::Read::Ok);
+  EXPECT_EQ(out, "12345");
+  ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(af::read_head(tmp / "fifo", 3, out), af::Read::Failed);
+}
+
+TEST(AtomicFile, TemporaryNames) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {".user_dict.json.123.0.tmp", true}, {".stats.json.1.22.tmp", true},
+      {".a.1.2.tmp", true},                {"user_dict.json.1.2.tmp", false},
+      {".user_dict.json.1.tmp", false},    {"..1.2.tmp", false},
+      {".f.x.2.tmp", false},               {".f.1.2.tmp.bak", false},
+      {".f.1..tmp", false},
+  };
+  for (const auto& [name, want] : cases) EXPECT_EQ(af::is_temp_name(name), want) << name;
+}
+
+// A writer killed between create and rename used to leave its temporary
+// file for ever.
+TEST(AtomicFile, RemovesStaleTemporaryFilesOnly) {
+  TempDir tmp;
+  const auto now = std::chrono::system_clock::now();
+  auto make_old = [&](const std::string& name) {
+    drovanel_test::write_file(tmp / name, "x");
+    const timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (tmp / name).c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
+  };
+  make_old(".user_dict.json.77.0.tmp");            // killed writer: removed
+  drovanel_test::write_file(tmp / ".stats.json.77.1.tmp", "x");  // too young: kept
+  make_old(".settings.json.78.0.tmp");             // locked by its writer: kept
+  make_old("notes.tmp");                           // not our pattern: kept
+  make_old(".user_dict.json.bad-1.2");             // set aside: kept
+  const int held = ::open((tmp / ".settings.json.78.0.tmp").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  EXPECT_EQ(af::remove_stale_temps(tmp.path(), now), 1);
+  ::close(held);
+  EXPECT_EQ(names(tmp.path()),
+            (std::vector<std::string>{".settings.json.78.0.tmp", ".stats.json.77.1.tmp",
+                                      ".user_dict.json.bad-1.2", "notes.tmp"}));
+  EXPECT_EQ(af::remove_stale_temps(tmp.path(), now), 1);  // the lock is gone now
 }
 
 TEST(FileLock, ExcludesOtherHoldersUntilReleased) {

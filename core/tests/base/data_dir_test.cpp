@@ -1,6 +1,7 @@
 #include "drovanel/base/data_dir.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,11 +82,63 @@ TEST(DataDir, TemporaryFallbackIsPrivate) {
   EXPECT_FALSE(resolveHere().usable);
 }
 
+// Under umask 0 the folder used to be 0777, open to a planted symlink.
+TEST(DataDir, FolderIsPrivateWhateverTheUmask) {
+  for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{0777}}) {
+    SCOPED_TRACE(mask);
+    drovanel_test::TempDir tmp;
+    const mode_t old = ::umask(mask);
+    const data_dir::Resolved r = data_dir::resolve(env({{"XDG_DATA_HOME", tmp.path()}}));
+    ::umask(old);
+    EXPECT_TRUE(r.usable) << r.error;
+    struct stat st{};
+    ASSERT_EQ(::stat((tmp / "drovanel").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+  }
+  // An existing folder others may write to is narrowed; a readable one is kept.
+  drovanel_test::TempDir tmp;
+  fs::create_directory(tmp / "open");
+  fs::create_directory(tmp / "readable");
+  ASSERT_EQ(::chmod((tmp / "open").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((tmp / "readable").c_str(), 0755), 0);
+  for (const auto& [name, want] : {std::pair{"open", 0700u}, std::pair{"readable", 0755u}}) {
+    EXPECT_TRUE(data_dir::open(tmp / name).usable) << name;
+    struct stat st{};
+    ASSERT_EQ(::stat((tmp / name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, want) << name;
+  }
+}
+
+TEST(DataDir, RefusesAFolderOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder of another user";
+  drovanel_test::TempDir tmp;
+  fs::create_directory(tmp / "theirs");
+  ASSERT_EQ(::chown((tmp / "theirs").c_str(), 65534, 65534), 0);
+  const data_dir::Resolved r = data_dir::resolve(env({{"DROVANEL_DATA_DIR", tmp / "theirs"}}));
+  EXPECT_FALSE(r.usable);
+  EXPECT_NE(r.error.find("belongs to another user"), std::string::npos) << r.error;
+}
+
+// Opening the data directory clears what killed writers left behind.
+TEST(DataDir, OpeningRemovesStaleTemporaryFiles) {
+  drovanel_test::TempDir tmp;
+  const std::string stale = tmp / ".user_dict.json.4242.0.tmp";
+  const std::string fresh = tmp / ".user_dict.json.4242.1.tmp";
+  drovanel_test::write_file(stale, "partial");
+  drovanel_test::write_file(fresh, "partial");
+  const timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 61, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
+  EXPECT_TRUE(data_dir::open(tmp.path()).usable);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh));
+}
+
 TEST(DataDir, UnusableWhenTheFolderCannotBeMade) {
   drovanel_test::TempDir tmp;
   drovanel_test::write_file(tmp / "file", "x");
   data_dir::Resolved r = data_dir::resolve(env({{"DROVANEL_DATA_DIR", tmp / "file/d"}}));
   EXPECT_FALSE(r.usable);
+  EXPECT_FALSE(r.error.empty());
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "drovanel/base/data_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "lock_holder.h"
 #include "temp_dir.h"
@@ -24,7 +27,8 @@ constexpr std::chrono::milliseconds kNoWait{0};
 // starting with '!' is malformed.
 struct Appender {
   std::optional<std::string> seen;
-  Update run(const std::string& dir, bool unchanged = false) {
+  Update run(const std::string& dir, bool unchanged = false,
+             drovanel_core::base::Fs& fs = drovanel_core::base::posix_fs()) {
     return data_file::update(
         dir, "f.txt", kNoWait,
         [&](std::string_view text) {
@@ -35,7 +39,8 @@ struct Appender {
         [&]() -> std::optional<std::string> {
           if (unchanged) return std::nullopt;
           return seen.value_or("") + "+";
-        });
+        },
+        fs);
   }
 };
 
@@ -77,6 +82,51 @@ TEST(DataFile, UnreadableFileIsLeftAlone) {
   Appender a;
   EXPECT_EQ(a.run(tmp.path()), Update::Unreadable);
   EXPECT_TRUE(fs::is_directory(tmp / "f.txt/inside"));
+}
+
+// Every call of the transaction goes through the given Fs: a failing step
+// fails the transaction and leaves the file as it was.
+TEST(DataFile, FailingStepsOfTheFileSeam) {
+  using drovanel_core::base::FsOp;
+  const std::pair<FsOp, Update> cases[] = {
+      {FsOp::Flock, Update::LockBusy},
+      {FsOp::Read, Update::Unreadable},
+      {FsOp::Rename, Update::Failed},
+  };
+  for (const auto& [op, want] : cases) {
+    SCOPED_TRACE(static_cast<int>(op));
+    TempDir tmp;
+    drovanel_test::write_file(tmp / "f.txt", "ab");
+    drovanel_core::base::FaultFs faulty;
+    faulty.fail(op, 1, EIO);
+    Appender a;
+    EXPECT_EQ(a.run(tmp.path(), false, faulty), want);
+    EXPECT_EQ(read_file(tmp / "f.txt"), "ab");
+    EXPECT_EQ(Appender().run(tmp.path(), false, faulty), Update::Written);
+    EXPECT_EQ(read_file(tmp / "f.txt"), "ab+");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp.path())) ++entries;
+    EXPECT_EQ(entries, 2u);  // f.txt and .lock
+  }
+}
+
+// The engine's first write makes the data folder; under umask 0 it used to
+// be 0777, open to a planted link.
+TEST(DataFile, MakesAPrivateFolderWhateverTheUmask) {
+  for (mode_t mask : {mode_t{0}, mode_t{0777}}) {
+    SCOPED_TRACE(mask);
+    TempDir tmp;
+    const mode_t old = ::umask(mask);
+    const Update u = Appender().run(tmp / "data");
+    ::umask(old);
+    EXPECT_EQ(u, Update::Written);
+    struct stat st{};
+    ASSERT_EQ(::stat((tmp / "data").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat((tmp / "data/.lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(read_file(tmp / "data/f.txt"), "+");
+  }
 }
 
 TEST(DataFile, BusyLockWritesNothing) {

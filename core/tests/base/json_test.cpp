@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "alloc_counter.h"
+
 namespace json = drovanel_core::base::json;
 using json::J;
 
@@ -123,6 +125,21 @@ TEST(Json, DeepObjectsAreRefusedLikeArrays) {
   EXPECT_FALSE(json::parse(deep));
   // Very deep input fails without exhausting the stack.
   EXPECT_FALSE(json::parse(std::string(100000, '[')));
+}
+
+// The reader used to turn the whole text into a char32_t vector first, four
+// times the text's size in one piece (a 118 MB dictionary took 3.9 GB).
+TEST(Json, ReadsInPlaceOverTheBytes) {
+  for (const std::string& piece : {std::string("a"), std::string("한"), std::string("\\u00e9")}) {
+    std::string text = "[\"";
+    while (text.size() < (1u << 20)) text += piece;
+    text += "\"]";
+    drovanel_test::AllocCounter counter;
+    const std::optional<J> v = json::parse(text);
+    ASSERT_TRUE(v) << piece;
+    // The string read is the one large piece, and never more than twice its size.
+    EXPECT_LE(counter.largest(), 2 * text.size()) << piece;
+  }
 }
 
 TEST(Json, NumbersBeyondDouble) {

@@ -5,9 +5,11 @@
 
 namespace {
 thread_local std::size_t g_allocs = 0;
+thread_local std::size_t g_largest = 0;
 
 void* counted_alloc(std::size_t n) {
   ++g_allocs;
+  if (n > g_largest) g_largest = n;
   void* p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
   return p;
@@ -15,6 +17,7 @@ void* counted_alloc(std::size_t n) {
 
 void* counted_aligned(std::size_t n, std::align_val_t al) {
   ++g_allocs;
+  if (n > g_largest) g_largest = n;
   std::size_t a = static_cast<std::size_t>(al);
   if (a < sizeof(void*)) a = sizeof(void*);
   void* p = nullptr;
@@ -24,10 +27,14 @@ void* counted_aligned(std::size_t n, std::align_val_t al) {
 }  // namespace
 
 namespace drovanel_test {
-AllocCounter::AllocCounter() : start_(g_allocs) {}
+AllocCounter::AllocCounter() : start_(g_allocs) { g_largest = 0; }
 AllocCounter::~AllocCounter() = default;
 std::size_t AllocCounter::count() const { return g_allocs - start_; }
-void AllocCounter::reset() { start_ = g_allocs; }
+std::size_t AllocCounter::largest() const { return g_largest; }
+void AllocCounter::reset() {
+  start_ = g_allocs;
+  g_largest = 0;
+}
 }  // namespace drovanel_test
 
 void* operator new(std::size_t n) { return counted_alloc(n); }

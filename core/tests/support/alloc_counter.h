@@ -15,6 +15,8 @@ class AllocCounter {
 
   // Allocations since construction (or the last reset) on this thread.
   std::size_t count() const;
+  // The largest single allocation in bytes since then.
+  std::size_t largest() const;
   void reset();
 
  private:

@@ -2,6 +2,8 @@
 // throwaway publisher key.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <filesystem>
 #include <string>
 
@@ -68,6 +70,22 @@ TEST(LexiconPacksSigned, NewestAcceptedPackWins) {
   ASSERT_EQ(r.rejected.size(), 1u);
   EXPECT_EQ(r.rejected.at("drovanel-lexicon-2026.1.11.1.dvpk"), -3);
   EXPECT_NE(loader.engine().pack_info_json().find("\"source\":\"pack\""), std::string::npos);
+}
+
+// A genuine older pack renamed to a newer version used to replace the newer one.
+TEST(LexiconPacksSigned, RenamedOlderPackIsRefused) {
+  drovanel_test::TempDir tmp;
+  const fs::path user = fs::path(tmp.path()) / "user";
+  writePack(user, "2026.3.1.1", 2026010901, publisher().seed);  // renamed
+  writePack(user, "2026.1.10.1", 2026011001, publisher().seed);
+
+  TestKeyLoader loader;
+  const auto r = LexiconPacks::loadNewest(loader, std::vector<fs::path>{user});
+  ASSERT_TRUE(r.loaded.has_value());
+  EXPECT_EQ(*r.loaded, user / "drovanel-lexicon-2026.1.10.1.dvpk");
+  EXPECT_EQ(r.version, 2026011001);
+  EXPECT_EQ(r.rejected, (std::map<std::string, std::int32_t>{
+                            {"drovanel-lexicon-2026.3.1.1.dvpk", LexiconPacks::versionMismatch}}));
 }
 
 TEST(LexiconPacksSigned, EmptyFoldersLoadNothing) {

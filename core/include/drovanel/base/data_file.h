@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "drovanel/base/fs.h"
+
 namespace drovanel_core::base::data_file {
 
 // The lock file of the data directory that every writer takes.
@@ -17,7 +19,7 @@ enum class Update {
   Written,     // the merge's result is on disk
   Unchanged,   // the file already held it; nothing was written
   LockBusy,    // the lock was not had in time (or the folder could not be made)
-  Unreadable,  // the file exists but cannot be read; it is left alone
+  Unreadable,  // the file exists but cannot be read (or is too large); it is left alone
   Failed,      // a malformed file could not be set aside, or the write failed
 };
 
@@ -33,6 +35,6 @@ using Merge = std::function<std::optional<std::string>()>;
 // once). A missing file is not read; a present one goes to read. Then merge
 // gives the contents, which are written atomically over dir/name.
 Update update(const std::string& dir, std::string_view name, std::chrono::milliseconds wait,
-              const Read& read, const Merge& merge);
+              const Read& read, const Merge& merge, Fs& fs = posix_fs());
 
 }  // namespace drovanel_core::base::data_file

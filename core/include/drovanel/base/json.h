@@ -66,8 +66,12 @@ class J {
   std::variant<std::monostate, bool, double, std::string, Array, Object> v_;
 };
 
+// How deep containers may nest; deeper text does not parse.
+inline constexpr int kMaxDepth = 64;
+
 // The value when the whole text is one JSON value with optional white space
-// around it; nothing otherwise. Containers nest at most 64 deep.
+// around it; nothing otherwise. Read in place over the bytes: besides the
+// value, it needs no memory in proportion to the text.
 std::optional<J> parse(std::string_view text);
 
 // The text as a JSON string literal, quotes included.
