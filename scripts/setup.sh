@@ -10,6 +10,7 @@ packages=(
   libsodium-dev liblzma-dev
   libglib2.0-dev libsystemd-dev dbus-daemon
   libebur128-dev sox
+  libpulse-dev pulseaudio pulseaudio-utils
   valgrind python3
   wamerican-huge
 )
