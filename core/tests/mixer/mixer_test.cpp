@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "fake/FakeAudioOutput.h"
 #include "sound/wav.h"
 
 namespace mixer = drovanel_core::mixer;
@@ -29,9 +30,16 @@ struct Out {
   std::vector<float> l, r;
 };
 
+// Pulls frames through a device callback, as a sound output would.
 Out run(Mixer& m, std::size_t frames) {
-  Out o{std::vector<float>(frames), std::vector<float>(frames)};
-  m.render(o.l.data(), o.r.data(), 1, frames);
+  DrovanelPlatform::FakeAudioOutput device;
+  device.start(kRate, [&](float* lr, std::uint32_t n) { m.render(lr, lr + 1, 2, n); });
+  const std::vector<float>& lr = device.pump(static_cast<std::uint32_t>(frames));
+  Out o;
+  for (std::size_t k = 0; k < frames; ++k) {
+    o.l.push_back(lr[2 * k]);
+    o.r.push_back(lr[2 * k + 1]);
+  }
   return o;
 }
 
