@@ -21,6 +21,13 @@ if(DROVANEL_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(drovanel_sanitize INTERFACE -fsanitize=address,undefined)
 endif()
+if(DROVANEL_TSAN)
+  if(DROVANEL_SANITIZE)
+    message(FATAL_ERROR "DROVANEL_TSAN and DROVANEL_SANITIZE need trees of their own")
+  endif()
+  target_compile_options(drovanel_sanitize INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(drovanel_sanitize INTERFACE -fsanitize=thread)
+endif()
 
 # drovanel_target(<target>): warnings and, in a sanitized build, sanitizers.
 function(drovanel_target tgt)
