@@ -88,5 +88,3 @@ void BM_BankAddRecipe(benchmark::State& state) {
 BENCHMARK(BM_BankAddRecipe)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
