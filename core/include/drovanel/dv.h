@@ -97,9 +97,11 @@ DV_API uint32_t dv_sound_version(void) DV_NOEXCEPT;
  * dv_mixer_render or dv_mixer_render_interleaved, which never lock or
  * allocate. Rows: 0 press, 1 wide key, 2 release (any other value). A bank
  * is built with the bank_ calls and takes effect with dv_mixer_bank_commit,
- * which returns 0, or -1 when refused (too many banks or commands waiting
- * for a render; the pending bank is kept). dv_mixer_free must not overlap a
+ * which returns 0, or DV_MIXER_FAILED when refused (too many banks or
+ * commands waiting for a render; the pending bank is kept). The adders
+ * return a count or DV_MIXER_FAILED. dv_mixer_free must not overlap a
  * render. */
+enum { DV_MIXER_FAILED = -1 };
 typedef struct DVMixer DVMixer;
 DV_API DVMixer *dv_mixer_new(uint32_t sample_rate) DV_NOEXCEPT;
 DV_API void dv_mixer_free(DVMixer *m) DV_NOEXCEPT;

@@ -53,16 +53,16 @@ void dv_mixer_free(DVMixer* m) DV_NOEXCEPT { delete m; }
 int32_t dv_mixer_bank_add_recipe(DVMixer* m, const char* recipe, const char* tune,
                                  const char* material) DV_NOEXCEPT {
   auto text = text_of(recipe);
-  if (!m || !text) return -1;
+  if (!m || !text) return DV_MIXER_FAILED;
   auto n = m->mixer.bank_add_recipe(*text, text_of(tune), text_of(material));
-  return n ? static_cast<int32_t>(*n) : -1;
+  return n ? static_cast<int32_t>(*n) : DV_MIXER_FAILED;
 }
 
 int32_t dv_mixer_bank_add_wav(DVMixer* m, uint8_t row, const uint8_t* bytes,
                               uint32_t len) DV_NOEXCEPT {
-  if (!m || !bytes) return -1;
+  if (!m || !bytes) return DV_MIXER_FAILED;
   auto n = m->mixer.bank_add_wav(row, std::span(bytes, len));
-  return n ? static_cast<int32_t>(*n) : -1;
+  return n ? static_cast<int32_t>(*n) : DV_MIXER_FAILED;
 }
 
 void dv_mixer_bank_voices(DVMixer* m, uint32_t polyphony) DV_NOEXCEPT {
@@ -74,7 +74,7 @@ void dv_mixer_bank_clear(DVMixer* m) DV_NOEXCEPT {
 }
 
 int32_t dv_mixer_bank_commit(DVMixer* m) DV_NOEXCEPT {
-  return m && m->mixer.bank_commit() ? 0 : -1;
+  return m && m->mixer.bank_commit() ? 0 : DV_MIXER_FAILED;
 }
 
 uint32_t dv_mixer_bank_count(DVMixer* m, uint8_t row) DV_NOEXCEPT {

@@ -33,6 +33,6 @@ int main(void) {
   dv_mixer_render(m, l, r, 256);
   CHECK(dv_mixer_voices(m) == 0);
   dv_mixer_free(m);
-  CHECK(dv_mixer_bank_commit(NULL) == -1);
+  CHECK(dv_mixer_bank_commit(NULL) == DV_MIXER_FAILED);
   return failures ? 1 : 0;
 }
