@@ -53,6 +53,25 @@ void end(pid_t pid, int signal) {
   waitpid(pid, &status, 0);
 }
 
+// A child process, ended by its id when the test leaves, however it leaves.
+class Child {
+ public:
+  Child(const std::vector<std::string>& args, const std::string& log, int signal)
+      : pid_(spawn(args, log)), signal_(signal) {}
+  ~Child() { finish(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  void finish() {
+    end(pid_, signal_);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_;
+  int signal_;
+};
+
 // A PulseAudio server of the test's own, in a temporary runtime directory
 // and home; stopped by its process id.
 class PrivatePulse {
@@ -65,15 +84,15 @@ class PrivatePulse {
         server_env_("PULSE_SERVER", ("unix:" + runtime_ + "/pulse/native").c_str()) {
     mkdir(runtime_.c_str(), 0700);
     mkdir(home_.c_str(), 0700);
-    pid_ = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                  "-L", std::string("module-null-sink sink_name=") + kSink,
-                  "-L", "module-native-protocol-unix"},
-                 dir_ / "pulseaudio.log");
+    server_ = std::make_unique<Child>(
+        std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                 "-L", std::string("module-null-sink sink_name=") + kSink, "-L",
+                                 "module-native-protocol-unix"},
+        dir_ / "pulseaudio.log", SIGTERM);
     for (int i = 0; i < 200 && !std::filesystem::exists(runtime_ + "/pulse/native"); ++i) {
       std::this_thread::sleep_for(50ms);
     }
   }
-  ~PrivatePulse() { end(pid_, SIGTERM); }
 
   bool running() const { return std::filesystem::exists(runtime_ + "/pulse/native"); }
   std::string path(const std::string& name) const { return dir_ / name; }
@@ -82,7 +101,7 @@ class PrivatePulse {
   drovanel_test::TempDir dir_;
   std::string runtime_, home_;
   ScopedEnv runtime_env_, home_env_, server_env_;
-  pid_t pid_ = -1;
+  std::unique_ptr<Child> server_;
 };
 
 // A 4 ms click at 2 kHz.
@@ -115,10 +134,10 @@ TEST(PulseAudioOutput, PlaysClicksOnTime) {
   ASSERT_TRUE(mixer.bank_commit());
 
   std::string recording = pulse.path("monitor.wav");
-  pid_t parec = spawn({"parec", std::string("--device=") + kSink + ".monitor", "--format=s16le",
+  Child parec({"parec", std::string("--device=") + kSink + ".monitor", "--format=s16le",
                        "--rate=48000", "--channels=2", "--latency-msec=20", "--file-format=wav",
                        recording},
-                      pulse.path("parec.log"));
+                      pulse.path("parec.log"), SIGINT);
 
   std::atomic<std::uint64_t> pulled{0};
   PulseAudioOutput out;
@@ -133,7 +152,8 @@ TEST(PulseAudioOutput, PlaysClicksOnTime) {
     std::this_thread::sleep_for(5ms);
   }
   ASSERT_GE(pulled.load(), kRate / 5);
-  std::this_thread::sleep_for(200ms);
+  // The null sink settles its latency in its first second.
+  std::this_thread::sleep_for(1s);
   std::uint32_t underflows = out.underflows();
 
   auto t0 = std::chrono::steady_clock::now();
@@ -144,7 +164,7 @@ TEST(PulseAudioOutput, PlaysClicksOnTime) {
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(out.underflows(), underflows);
   out.stop();
-  end(parec, SIGINT);
+  parec.finish();
 
   std::ifstream in(recording, std::ios::binary);
   std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
