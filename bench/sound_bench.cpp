@@ -20,7 +20,8 @@ namespace {
 constexpr const char* kRecipe = R"({
   "classic": {"body": 190, "decay": 0.05, "noise": 0.5, "click": 0.2, "ring": 0.2},
   "layers": [
-    {"type": "tone", "freq": 850, "decay": 0.03, "level": 0.3, "partials": [[2.3, 0.4], [3.1, 0.2]]},
+    {"type": "tone", "freq": 850, "decay": 0.03, "level": 0.3,
+     "partials": [[2.3, 0.4], [3.1, 0.2]]},
     {"type": "noise", "filter": "band", "tone": 3500, "decay": 0.01, "part": "noise"},
     {"type": "click", "freq": 5200, "level": 0.2, "part": "click"},
     {"type": "burst", "tone": 2600, "count": 3, "level": 0.3, "part": "noise"}

@@ -214,7 +214,8 @@ struct Options {
 // A text file whole; false with a message when it cannot be read or is not
 // UTF-8 text.
 bool read_text(const std::string& path, const char* what, std::string& out, std::string& error) {
-  if (drovanel_core::base::atomic_file::read(path, out) != drovanel_core::base::atomic_file::Read::Ok) {
+  namespace atomic_file = drovanel_core::base::atomic_file;
+  if (atomic_file::read(path, out) != atomic_file::Read::Ok) {
     error = std::string(what) + " " + path + " cannot be read";
     return false;
   }
@@ -295,8 +296,8 @@ int render(const Options& o) {
   frames.resize(static_cast<std::size_t>(n));
   const std::vector<uint8_t> bytes = drovanel_core::sound::wav(frames);
   const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!drovanel_core::base::atomic_file::write_path(*o.out, data,
-                                                     drovanel_core::base::atomic_file::kPublicMode)) {
+  namespace atomic_file = drovanel_core::base::atomic_file;
+  if (!atomic_file::write_path(*o.out, data, atomic_file::kPublicMode)) {
     return fail("cannot write " + *o.out);
   }
   return 0;

@@ -225,9 +225,10 @@ std::size_t Mixer::free_slot() const {
   float best_value = std::numeric_limits<float>::infinity();
   for (std::size_t s = 0; s < kVoices; ++s) {
     const Voice& v = voices_[s];
-    float value = v.fade_length == 0 ? 2.0f
-                                     : static_cast<float>(v.fade_remaining) /
-                                           static_cast<float>(std::max<std::uint32_t>(v.fade_length, 1));
+    float value = 2.0f;
+    if (v.fade_length != 0) {
+      value = static_cast<float>(v.fade_remaining) / static_cast<float>(v.fade_length);
+    }
     if (value < best_value) {
       best_value = value;
       best = s;

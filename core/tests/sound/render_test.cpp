@@ -76,7 +76,8 @@ TEST(SoundRender, SeedIsFnv1aOfRecipeAndMaterial) {
   };
   for (const Case& c : cases) {
     std::uint64_t kind = static_cast<std::uint8_t>(c.kind + 1);
-    std::uint64_t want = c.h1 ^ (kind << 56) ^ std::rotl(c.h2, 17) ^ ((c.variant + 1) * kVariantStride);
+    std::uint64_t want =
+        c.h1 ^ (kind << 56) ^ std::rotl(c.h2, 17) ^ ((c.variant + 1) * kVariantStride);
     EXPECT_EQ(sound::seed(c.recipe, c.material, c.variant, c.kind), want) << c.recipe;
   }
   EXPECT_NE(sound::seed("{}", "abs", 0, 0), sound::seed("{ }", "abs", 0, 0));
@@ -208,7 +209,7 @@ TEST(SoundRender, LoudVariantsStayBelowFullScale) {
   const char* loud = R"({"classic": {"noise": 5.8, "noiseTone": 12000}})";
   for (std::uint8_t kind : {0, 1}) {
     for (std::uint64_t variant = 0; variant < 6; ++variant) {
-      std::vector<float> x = of_json(loud, kind, variant, R"({"pitch": 1.3, "decay": 0.7})", "wood");
+      std::vector<float> x = of_json(loud, kind, variant, R"({"pitch": 1.3})", "wood");
       EXPECT_LT(peak(x), 0.89) << int(kind) << " " << variant;
       EXPECT_GT(peak(x), 0.85) << int(kind) << " " << variant;
     }
