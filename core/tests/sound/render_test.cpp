@@ -207,10 +207,10 @@ TEST(SoundRender, LoudVariantsStayBelowFullScale) {
   // A loud noise puff drives the soft clip deep into its knee; as floats the
   // samples still stay below 0.89.
   const char* loud = R"({"classic": {"noise": 5.8, "noiseTone": 12000}})";
-  const char* kLoudTune = R"({"pitch": 1.3, "decay": 0.7})";
+  const char* tune = R"({"pitch": 1.3, "decay": 0.7})";
   for (std::uint8_t kind : {0, 1}) {
     for (std::uint64_t variant = 0; variant < 6; ++variant) {
-      std::vector<float> x = of_json(loud, kind, variant, kLoudTune, "wood");
+      std::vector<float> x = of_json(loud, kind, variant, tune, "wood");
       EXPECT_LT(peak(x), 0.89) << int(kind) << " " << variant;
       EXPECT_GT(peak(x), 0.85) << int(kind) << " " << variant;
     }
