@@ -21,6 +21,13 @@ if(DROVANEL_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(drovanel_sanitize INTERFACE -fsanitize=address,undefined)
 endif()
+if(DROVANEL_TSAN)
+  if(DROVANEL_SANITIZE)
+    message(FATAL_ERROR "DROVANEL_TSAN and DROVANEL_SANITIZE need trees of their own")
+  endif()
+  target_compile_options(drovanel_sanitize INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(drovanel_sanitize INTERFACE -fsanitize=thread)
+endif()
 
 # drovanel_target(<target>): warnings and, in a sanitized build, sanitizers.
 function(drovanel_target tgt)
@@ -40,7 +47,8 @@ endif()
 
 # drovanel_tests(<dir> <libs...>): one test executable per <dir>/*_test.cpp,
 # registered with CTest. When DROVANEL_TEST_WRAPPER_<name> is set, the
-# test <name> runs through that command (e.g. on a private bus).
+# test <name> runs through that command (e.g. on a private bus); when
+# DROVANEL_TEST_SERIAL_<name> is set, it runs alone.
 function(drovanel_tests dir)
   if(NOT DROVANEL_TESTS)
     return()
@@ -57,8 +65,12 @@ function(drovanel_tests dir)
     if(DEFINED DROVANEL_TEST_WRAPPER_${name})
       set_target_properties(${tgt} PROPERTIES CROSSCOMPILING_EMULATOR "${DROVANEL_TEST_WRAPPER_${name}}")
     endif()
+    set(serial)
+    if(DROVANEL_TEST_SERIAL_${name})
+      set(serial RUN_SERIAL TRUE)
+    endif()
     gtest_discover_tests(${tgt} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-      PROPERTIES ENVIRONMENT "DROVANEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      PROPERTIES ENVIRONMENT "DROVANEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${serial}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

@@ -13,6 +13,7 @@ packages=(
   libcurl4-openssl-dev libsecret-1-dev libcpp-httplib-dev
   gnome-keyring openssl
   libcairo2-dev libpango1.0-dev libfontconfig-dev
+  libpulse-dev pulseaudio pulseaudio-utils
   valgrind python3
   xdg-utils desktop-file-utils curl
   wamerican-huge

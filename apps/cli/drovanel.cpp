@@ -1,5 +1,8 @@
 // drovanel: command-line driver of the engine library, over its C interface.
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,12 +12,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "drovanel/base/atomic_file.h"
 #include "drovanel/base/data_dir.h"
 #include "drovanel/base/utf8.h"
 #include "drovanel/dv.h"
 #include "hangul.h"
+#include "linux/PulseAudioOutput.h"
+#include "sound/wav.h"
 
 namespace {
 
@@ -29,6 +36,11 @@ constexpr const char* kUsage =
     "                      that results; --trace prints every edit on standard error\n"
     "  info                print the engine version and the lexicon in use\n"
     "  compose KEYS...     print the Hangul composition of each key string\n"
+    "  sound render RECIPE -o OUT.wav [--kind press|wide|release] [--variant N]\n"
+    "                      [--tune FILE] [--material NAME]\n"
+    "                      write one key sound of the recipe file as a WAV file\n"
+    "  sound play RECIPE [--keys TEXT] [--tune FILE] [--material NAME]\n"
+    "                      play TEXT (default \"hello world\") at 8 keys a second\n"
     "\n"
     "options:\n"
     "  --data-dir DIR      read and write the user dictionary and statistics in DIR\n"
@@ -182,6 +194,165 @@ std::string take_heap(char* text) {
   return out;
 }
 
+namespace sound_cmd {
+
+constexpr std::uint32_t kPlayRate = 48000;
+constexpr auto kKeyInterval = std::chrono::milliseconds(125);  // 8 keys a second
+constexpr auto kReleaseAfter = std::chrono::milliseconds(60);
+constexpr auto kTail = std::chrono::milliseconds(500);  // the longest sound and a margin
+constexpr uint8_t kRowPress = 0, kRowWide = 1, kRowRelease = 2;
+constexpr uint64_t kStartedFrames = kPlayRate / 10;  // 100 ms pulled: the device runs
+constexpr auto kStartWait = std::chrono::seconds(3);
+
+struct Options {
+  std::string verb, recipe_path, recipe;
+  std::optional<std::string> out, tune, material;
+  uint8_t kind = kRowPress;
+  uint32_t variant = 0;
+  std::string keys = "hello world";
+};
+
+// A text file whole; false with a message when it cannot be read or is not
+// UTF-8 text.
+bool read_text(const std::string& path, const char* what, std::string& out, std::string& error) {
+  namespace atomic_file = drovanel_core::base::atomic_file;
+  if (atomic_file::read(path, out) != atomic_file::Read::Ok) {
+    error = std::string(what) + " " + path + " cannot be read";
+    return false;
+  }
+  if (!drovanel_core::base::utf8::valid(out) || out.find('\0') != std::string::npos) {
+    error = std::string(what) + " " + path + " is not UTF-8 text";
+    return false;
+  }
+  return true;
+}
+
+bool parse(const std::vector<std::string_view>& rest, Options& o, std::string& error) {
+  if (rest.size() < 3 || (rest[1] != "render" && rest[1] != "play")) {
+    error = "sound needs render or play and a recipe file (try --help)";
+    return false;
+  }
+  o.verb = std::string(rest[1]);
+  o.recipe_path = std::string(rest[2]);
+  const bool render = o.verb == "render";
+  for (std::size_t i = 3; i < rest.size(); ++i) {
+    const std::string_view a = rest[i];
+    if (i + 1 >= rest.size()) {
+      error = "unexpected argument '" + std::string(a) + "'";
+      return false;
+    }
+    const std::string_view v = rest[++i];
+    if (render && a == "-o") {
+      o.out = std::string(v);
+    } else if (render && a == "--kind") {
+      if (v == "press") {
+        o.kind = kRowPress;
+      } else if (v == "wide") {
+        o.kind = kRowWide;
+      } else if (v == "release") {
+        o.kind = kRowRelease;
+      } else {
+        error = "--kind is press, wide or release";
+        return false;
+      }
+    } else if (render && a == "--variant") {
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.variant);
+      if (ec != std::errc() || end != v.data() + v.size()) {
+        error = "--variant is a number from 0 to 4294967295";
+        return false;
+      }
+    } else if (a == "--tune") {
+      o.tune = std::string(v);
+    } else if (a == "--material") {
+      o.material = std::string(v);
+    } else if (!render && a == "--keys") {
+      o.keys = std::string(v);
+    } else {
+      error = "unexpected argument '" + std::string(a) + "'";
+      return false;
+    }
+  }
+  if (render && !o.out) {
+    error = "sound render needs -o OUT.wav";
+    return false;
+  }
+  if (!read_text(o.recipe_path, "recipe", o.recipe, error)) return false;
+  if (o.tune) {
+    std::string text;
+    if (!read_text(*o.tune, "tuning", text, error)) return false;
+    o.tune = text;
+  }
+  return true;
+}
+
+const char* c_str(const std::optional<std::string>& s) { return s ? s->c_str() : nullptr; }
+
+int render(const Options& o) {
+  std::vector<float> frames(dv_sound_max_frames());
+  const int32_t n = dv_sound_render(o.recipe.c_str(), o.kind, o.variant, c_str(o.tune),
+                                    c_str(o.material), frames.data(),
+                                    static_cast<uint32_t>(frames.size()));
+  if (n == DV_SOUND_BAD_RECIPE) return fail("recipe " + o.recipe_path + " is not a JSON object");
+  if (n <= 0) return fail("recipe " + o.recipe_path + " has no sound of this kind");
+  frames.resize(static_cast<std::size_t>(n));
+  const std::vector<uint8_t> bytes = drovanel_core::sound::wav(frames);
+  const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  namespace atomic_file = drovanel_core::base::atomic_file;
+  if (!atomic_file::write_path(*o.out, data, atomic_file::kPublicMode)) {
+    return fail("cannot write " + *o.out);
+  }
+  return 0;
+}
+
+int play(const Options& o) {
+  DVMixer* m = dv_mixer_new(kPlayRate);
+  struct Free {
+    DVMixer* m;
+    ~Free() { dv_mixer_free(m); }
+  } guard{m};
+  if (dv_mixer_bank_add_recipe(m, o.recipe.c_str(), c_str(o.tune), c_str(o.material)) < 0) {
+    return fail("recipe " + o.recipe_path + " is not a JSON object");
+  }
+  dv_mixer_bank_commit(m);
+  DrovanelPlatform::PulseAudioOutput out;
+  std::atomic<uint64_t> pulled{0};
+  if (!out.start(kPlayRate, [m, &pulled](float* lr, uint32_t n) {
+        dv_mixer_render_interleaved(m, lr, n);
+        pulled.fetch_add(n, std::memory_order_relaxed);
+      })) {
+    return fail("no sound output: " + out.error());
+  }
+  // The first request only fills the buffer; some devices start to pull
+  // later.
+  auto at = std::chrono::steady_clock::now();
+  while (pulled.load() < kStartedFrames && std::chrono::steady_clock::now() < at + kStartWait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  at = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < o.keys.size();) {
+    std::size_t len;
+    const char32_t c = drovanel_core::base::utf8::decode(o.keys, i, len);
+    i += len;
+    std::this_thread::sleep_until(at);
+    dv_mixer_play(m, c == ' ' ? kRowWide : kRowPress, 0, 0, 1);
+    std::this_thread::sleep_until(at + kReleaseAfter);
+    dv_mixer_play(m, kRowRelease, 0, 0, 1);
+    at += kKeyInterval;
+  }
+  std::this_thread::sleep_until(at + kTail);
+  out.stop();  // before the mixer goes: no render overlaps its end
+  return 0;
+}
+
+int run(const std::vector<std::string_view>& rest) {
+  Options o;
+  std::string error;
+  if (!parse(rest, o, error)) return fail(error);
+  return o.verb == "render" ? render(o) : play(o);
+}
+
+}  // namespace sound_cmd
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,6 +391,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (cmd == "sound") return sound_cmd::run(rest);
   if (cmd != "convert" && cmd != "type" && cmd != "info") {
     return fail("unknown command '" + std::string(cmd) + "' (try --help)");
   }

@@ -79,6 +79,50 @@ DV_API void dv_string_free(char *text) DV_NOEXCEPT;
 DV_API int32_t dv_load_pack(DVEngine *h, const char *path) DV_NOEXCEPT;
 DV_API int32_t dv_load_rules(DVEngine *h, const char *path) DV_NOEXCEPT;
 
+/* Key sounds: mono 32-bit float samples at 44100 Hz. dv_sound_render writes
+ * the frames of one variant and returns their count, 0 when the kind has no
+ * sound, DV_SOUND_BAD_RECIPE or DV_SOUND_NO_ROOM. Kinds: 0 press, 1 wide key,
+ * 2 release. tuning and material may be NULL. */
+enum {
+  DV_SOUND_BAD_RECIPE = -1,
+  DV_SOUND_NO_ROOM = -2
+};
+DV_API int32_t dv_sound_render(const char *recipe, uint8_t kind, uint32_t variant,
+                               const char *tuning, const char *material, float *out,
+                               uint32_t capacity) DV_NOEXCEPT;
+DV_API uint32_t dv_sound_max_frames(void) DV_NOEXCEPT;
+DV_API uint32_t dv_sound_version(void) DV_NOEXCEPT;
+
+/* Voice mixer. Control calls from any thread; one audio thread calls
+ * dv_mixer_render or dv_mixer_render_interleaved, which never lock or
+ * allocate. Rows: 0 press, 1 wide key, 2 release (any other value). A bank
+ * is built with the bank_ calls and takes effect with dv_mixer_bank_commit,
+ * which returns 0, or DV_MIXER_FAILED when refused (too many banks or
+ * commands waiting for a render; the pending bank is kept). The adders
+ * return a count or DV_MIXER_FAILED. dv_mixer_free must not overlap a
+ * render. */
+enum { DV_MIXER_FAILED = -1 };
+typedef struct DVMixer DVMixer;
+DV_API DVMixer *dv_mixer_new(uint32_t sample_rate) DV_NOEXCEPT;
+DV_API void dv_mixer_free(DVMixer *m) DV_NOEXCEPT;
+DV_API int32_t dv_mixer_bank_add_recipe(DVMixer *m, const char *recipe, const char *tune,
+                                        const char *material) DV_NOEXCEPT;
+DV_API int32_t dv_mixer_bank_add_wav(DVMixer *m, uint8_t row, const uint8_t *bytes,
+                                     uint32_t len) DV_NOEXCEPT;
+DV_API void dv_mixer_bank_voices(DVMixer *m, uint32_t polyphony) DV_NOEXCEPT;
+DV_API void dv_mixer_bank_clear(DVMixer *m) DV_NOEXCEPT;
+DV_API int32_t dv_mixer_bank_commit(DVMixer *m) DV_NOEXCEPT;
+DV_API uint32_t dv_mixer_bank_count(DVMixer *m, uint8_t row) DV_NOEXCEPT;
+DV_API void dv_mixer_play(DVMixer *m, uint8_t row, int32_t exclusive, float pan,
+                          float pitch) DV_NOEXCEPT;
+DV_API void dv_mixer_stop(DVMixer *m) DV_NOEXCEPT;
+DV_API void dv_mixer_set_volume(DVMixer *m, float volume) DV_NOEXCEPT;
+DV_API uint32_t dv_mixer_render(DVMixer *m, float *left, float *right,
+                                uint32_t frames) DV_NOEXCEPT;
+DV_API uint32_t dv_mixer_render_interleaved(DVMixer *m, float *frames_lr,
+                                            uint32_t frames) DV_NOEXCEPT;
+DV_API uint32_t dv_mixer_voices(DVMixer *m) DV_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

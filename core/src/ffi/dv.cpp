@@ -37,6 +37,13 @@ char* out_string(std::string_view text) {
   return p;
 }
 
+std::optional<std::string_view> text_of(const char* s) {
+  if (!s) return std::nullopt;
+  const std::string_view v(s);
+  if (!drovanel_core::base::utf8::valid(v)) return std::nullopt;
+  return v;
+}
+
 }  // namespace drovanel_core::ffi
 
 namespace {
@@ -45,13 +52,7 @@ constexpr char kEmpty[] = "";
 
 DVEdit neutral() { return DVEdit{0, kEmpty, 1, 0, 0, 0}; }
 
-// The text when it is present and UTF-8.
-std::optional<std::string_view> text_of(const char* s) {
-  if (!s) return std::nullopt;
-  const std::string_view v(s);
-  if (!drovanel_core::base::utf8::valid(v)) return std::nullopt;
-  return v;
-}
+using drovanel_core::ffi::text_of;
 
 DVEdit wrap(DVEngine* h, const Edit& e) {
   h->out.clear();

@@ -6,16 +6,7 @@
 #include <string.h>
 
 #include "drovanel/dv.h"
-
-static int failures = 0;
-
-#define CHECK(cond)                                             \
-  do {                                                          \
-    if (!(cond)) {                                              \
-      fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond); \
-      ++failures;                                               \
-    }                                                           \
-  } while (0)
+#include "check.h"
 
 /* The text on screen, as UTF-8. */
 static char screen[1024];

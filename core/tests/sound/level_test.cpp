@@ -15,6 +15,7 @@
 
 #include "sound/dsp.h"
 #include "sound/wav.h"
+#include "sox.h"
 #include "temp_dir.h"
 
 namespace sound = drovanel_core::sound;
@@ -208,25 +209,6 @@ TEST(SoundMetrics, CentroidOfSines) {
   }
 }
 
-// sox's statistics of a file, by name.
-std::map<std::string, double> sox_stats(const std::string& path) {
-  std::string cmd = std::string("'") + DROVANEL_SOX + "' '" + path + "' -n stats 2>&1";
-  std::map<std::string, double> out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char line[256];
-  while (std::fgets(line, sizeof line, p)) {
-    std::string s(line);
-    auto end = s.find_last_of("0123456789");
-    auto start = s.find_last_of(' ', end);
-    if (end == std::string::npos || start == std::string::npos) continue;
-    std::string name = s.substr(0, s.find_last_not_of(' ', start) + 1);
-    out[name] = std::stod(s.substr(start + 1));
-  }
-  pclose(p);
-  return out;
-}
-
 TEST(SoundMetrics, AgreeWithSox) {
   drovanel_test::TempDir dir;
   auto key = clicks(3200, 0.7, 0.003, 0.09);
@@ -242,7 +224,7 @@ TEST(SoundMetrics, AgreeWithSox) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-    auto stats = sox_stats(path);
+    auto stats = drovanel_test::sox_stats(DROVANEL_SOX, path);
     ASSERT_TRUE(stats.count("Length s") && stats.count("Max level") && stats.count("RMS lev dB"));
     sound::Metrics m = sound::metrics(x);
     EXPECT_NEAR(stats["Length s"] * 1000, m.duration_ms, 1);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sox.h"
 #include "temp_dir.h"
 
 namespace sound = drovanel_core::sound;
@@ -96,16 +97,6 @@ TEST(SoundWav, SampleValues) {
   }
 }
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  return out;
-}
-
 const std::string kSox = std::string("'") + DROVANEL_SOX + "'";
 
 void write_file(const std::string& path, const Bytes& b) {
@@ -127,7 +118,7 @@ TEST(SoundWav, SoxReadsWhatWeWrite) {
     for (std::size_t i = 0; i < n; ++i) x[i] = std::sin(0.05f * i) * 0.5f;
     std::string path = dir / "w.wav";
     write_file(path, sound::wav(x));
-    std::string info = run(kSox + " --i '" + path + "'");
+    std::string info = drovanel_test::command_output(kSox + " --i '" + path + "'");
     EXPECT_NE(info.find("Channels       : 1\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Sample Rate    : 44100\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Precision      : 16-bit\n"), std::string::npos) << info;
@@ -157,7 +148,7 @@ TEST(SoundWav, ReadsSoxFiles) {
     std::string path = dir / "s.wav";
     std::string args = c.args;
     args.replace(args.find("OUT"), 3, "'" + path + "'");
-    ASSERT_EQ(run(kSox + " -D -n " + args), "") << c.name;
+    ASSERT_EQ(drovanel_test::command_output(kSox + " -D -n " + args), "") << c.name;
     auto got = sound::read_wav(read_file(path));
     ASSERT_EQ(got.has_value(), c.rate.has_value()) << c.name;
     if (!got) continue;
@@ -170,7 +161,7 @@ TEST(SoundWav, ReadsSoxFiles) {
   }
   // Opposite channels cancel.
   std::string path = dir / "o.wav";
-  ASSERT_EQ(run(kSox + " -D -n -r 48000 -c 2 -b 16 '" + path +
+  ASSERT_EQ(drovanel_test::command_output(kSox + " -D -n -r 48000 -c 2 -b 16 '" + path +
                 "' synth 0.02 sine 440 vol 0.5 remix 1 1v-1"),
             "");
   auto opposite = sound::read_wav(read_file(path));
