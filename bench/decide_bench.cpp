@@ -8,7 +8,7 @@
 
 #include "decide/analyze.h"
 #include "decide/segment.h"
-#include "lexicon.h"
+#include "lexicon/lexicon.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fst.h"
+#include "fst/fst.h"
 #include "fst_builder.h"
 
 namespace {

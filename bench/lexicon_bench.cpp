@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "embedded_data.h"
-#include "lexicon.h"
+#include "lexicon/embedded_data.h"
+#include "lexicon/lexicon.h"
 
 namespace {
 

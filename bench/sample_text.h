@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "drovanel/base/utf8.h"
-#include "hangul.h"
+#include "hangul/hangul.h"
 
 namespace drovanel_bench {
 

@@ -14,7 +14,7 @@
 #include "drovanel/base/atomic_file.h"
 #include "drovanel/base/utf8.h"
 #include "drovanel/dv.h"
-#include "hangul.h"
+#include "hangul/hangul.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "decide/analyze.h"
-#include "hangul.h"
-#include "lexicon.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
 
 namespace d = drovanel_core::decide;
 using drovanel_core::lexicon::Lex;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "hangul.h"
+#include "hangul/hangul.h"
 
 namespace t = drovanel_core::decide::tables;
 using drovanel_core::hangul::hangul_to_keys;

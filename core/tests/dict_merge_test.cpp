@@ -1,4 +1,4 @@
-#include "dict_merge.h"
+#include "dict/dict_merge.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include "drovanel/base/json.h"
 #include "user_dict_text.h"
 
-namespace dm = drovanel_core::dict_merge;
-using drovanel_core::engine::UserDict;
-using drovanel_core::engine::WordCounts;
-using drovanel_core::engine::WordSet;
+namespace dm = drovanel_core::dict;
+using drovanel_core::dict::UserDict;
+using drovanel_core::dict::WordCounts;
+using drovanel_core::dict::WordSet;
 
 using drovanel_test::dict;
 

@@ -1,4 +1,4 @@
-#include "engine/dict_store.h"
+#include "dict/dict_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -13,16 +13,16 @@
 #include <thread>
 #include <vector>
 
-#include "dict_merge.h"
+#include "dict/dict_merge.h"
 #include "drovanel/base/json.h"
 #include "lock_holder.h"
 #include "temp_dir.h"
 #include "user_dict_text.h"
 
 namespace fs = std::filesystem;
-using drovanel_core::dict_merge::dict_eq;
-using drovanel_core::engine::DictStore;
-using drovanel_core::engine::UserDict;
+using drovanel_core::dict::dict_eq;
+using drovanel_core::dict::DictStore;
+using drovanel_core::dict::UserDict;
 using drovanel_test::read_file;
 using drovanel_test::LockHolder;
 using drovanel_test::TempDir;
@@ -81,7 +81,7 @@ TEST_F(DictStoreTest, MissingFileIsCreatedWithTheDictionary) {
   store.store_dict(live, true);
   EXPECT_EQ(read_file(file), dict(R"({"keep":["gksrnr"]})").to_json());
   EXPECT_TRUE(dict_eq(store.base(), live));
-  EXPECT_EQ(live.rules_keep, (drovanel_core::engine::WordSet{"rule"}));
+  EXPECT_EQ(live.rules_keep, (drovanel_core::dict::WordSet{"rule"}));
 }
 
 TEST_F(DictStoreTest, MergesWithWhatOtherWritersStored) {

@@ -5,7 +5,7 @@
 #include "engine/convert.h"
 #include "engine/engine.h"
 #include "fixture_engine.h"
-#include "lexicon.h"
+#include "lexicon/lexicon.h"
 
 namespace e = drovanel_core::engine;
 using drovanel_core::lexicon::Lex;

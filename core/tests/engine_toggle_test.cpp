@@ -211,7 +211,7 @@ TEST(EngineCountUndo, LongestKeys) {
   auto eng = fresh();
   EXPECT_EQ(eng->count_undo(std::string(64, 'a'), false, 0, false), e::kLearned);
   EXPECT_EQ(eng->count_undo(std::string(65, 'b') + ".", false, 0, false), 0);
-  EXPECT_EQ(eng->user.auto_keep, e::WordSet{std::string(64, 'a')});
+  EXPECT_EQ(eng->user.auto_keep, drovanel_core::dict::WordSet{std::string(64, 'a')});
 }
 
 TEST(EngineCountUndo, SecondCorrectionAndReversal) {

@@ -1,4 +1,4 @@
-#include "fst.h"
+#include "fst/fst.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hangul.h"
+#include "hangul/hangul.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lexicon.h"
+#include "lexicon/lexicon.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "embedded_data.h"
 #include "fixture_lex.h"
 #include "fst_builder.h"
+#include "lexicon/embedded_data.h"
 #include "lexicon_manifest.h"
 #include "lexicon_payload.h"
-#include "pack/pack.h"
+#include "signed/pack.h"
 #include "temp_dir.h"
 
 namespace lexicon = drovanel_core::lexicon;

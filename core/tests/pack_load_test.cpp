@@ -6,8 +6,8 @@
 
 #include "fixture_lex.h"
 #include "lexicon_payload.h"
-#include "pack/pack.h"
 #include "sign.h"
+#include "signed/pack.h"
 #include "temp_dir.h"
 
 namespace pack = drovanel_core::pack;

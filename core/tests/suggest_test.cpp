@@ -1,4 +1,4 @@
-#include "model/suggest.h"
+#include "suggest/suggest.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,18 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "decide/keyboard.h"
 #include "drovanel/base/utf8.h"
 #include "fixture_lex.h"
-#include "model/keyboard.h"
 
-namespace model = drovanel_core::model;
+namespace suggest = drovanel_core::suggest;
+namespace decide = drovanel_core::decide;
 using drovanel_core::lexicon::Lex;
 using drovanel_test::FixtureLex;
-using model::KeyEdit;
-using model::RespellStats;
-using model::RespellWalk;
-using model::Slip;
+using suggest::KeyEdit;
+using suggest::RespellStats;
+using suggest::RespellWalk;
+using suggest::Slip;
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST(KoSuggest, Table) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     const Lex lex = ko_lex(c.words, c.typos);
-    EXPECT_EQ(model::ko_suggest(lex, c.word), c.expected);
+    EXPECT_EQ(suggest::ko_suggest(lex, c.word), c.expected);
   }
 }
 
@@ -123,7 +124,7 @@ TEST(KoSuggest, EqualTotalsKeepTheFirst) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.neighbour);
     const Lex lex = ko_lex({{"학교", c.swapped}, {"하굗", c.neighbour}});
-    EXPECT_EQ(model::ko_suggest(lex, "하굑"), c.expected);
+    EXPECT_EQ(suggest::ko_suggest(lex, "하굑"), c.expected);
   }
 }
 
@@ -137,7 +138,7 @@ TEST(KoSuggest, InvalidCorrectionIgnored) {
   at[good.size() - 2] = 0xFF;  // the last byte of 어
   const Lex lex = drovanel_test::lex_from_bytes(bytes);
   // Not the table's answer: the respelling reads 됬 as 됐.
-  EXPECT_EQ(model::ko_suggest(lex, "됬다"), "됐다");
+  EXPECT_EQ(suggest::ko_suggest(lex, "됬다"), "됐다");
 }
 
 // A word list, the word asked about and the expected answer.
@@ -183,7 +184,7 @@ TEST(EnSuggest, Table) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     const Lex lex = en_lex(c.words);
-    EXPECT_EQ(model::en_suggest(lex, c.word), c.expected);
+    EXPECT_EQ(suggest::en_suggest(lex, c.word), c.expected);
   }
 }
 
@@ -223,7 +224,7 @@ TEST(KeyEdits, Table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    const auto edits = model::key_edits(c.keys, c.shift);
+    const auto edits = suggest::key_edits(c.keys, c.shift);
     ASSERT_GE(edits.size(), c.first.size());
     EXPECT_EQ(std::vector<KeyEdit>(edits.begin(), edits.begin() + c.first.size()), c.first);
     if (c.count) {
@@ -236,7 +237,7 @@ TEST(KeyEdits, InsertionsStopAbove12Keys) {
   const auto count = [](std::string_view keys) {
     std::size_t subs = 0;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      subs += model::qwerty_neighbours(keys[i]).size() + 1;  // and the deletion
+      subs += decide::qwerty_neighbours(keys[i]).size() + 1;  // and the deletion
       if (i + 1 < keys.size() && keys[i] != keys[i + 1]) ++subs;
     }
     return subs;
@@ -258,7 +259,7 @@ TEST(KeyEdits, InsertionsStopAbove12Keys) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys.size());
-    const auto e = model::key_edits(c.keys, false);
+    const auto e = suggest::key_edits(c.keys, false);
     EXPECT_EQ(e.size(), c.edits);
     EXPECT_EQ(inserted(e), c.insertions);
   }
@@ -267,7 +268,7 @@ TEST(KeyEdits, InsertionsStopAbove12Keys) {
 // Stopping early: the callback's true ends the walk at once.
 TEST(KeyEdits, StopsAtTheFirstAccepted) {
   std::vector<std::string> seen;
-  const bool stopped = model::for_each_key_edit("ab", false, [&](std::string_view k, float) {
+  const bool stopped = decide::for_each_key_edit("ab", false, [&](std::string_view k, float) {
     seen.emplace_back(k);
     return k == "ba";
   });
@@ -303,7 +304,7 @@ TEST(SyllableSlips, Table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(text_of(c.syllable));
-    const auto slips = model::syllable_slips(c.syllable);
+    const auto slips = suggest::syllable_slips(c.syllable);
     ASSERT_FALSE(slips.empty());
     EXPECT_EQ(slips[0], (Slip{c.syllable, 0}));
     for (const Slip& want : c.has) {
@@ -328,7 +329,7 @@ TEST(SyllableSlips, Table) {
 }
 
 TEST(SyllableSlips, OrderOfAGivenSyllable) {
-  const auto slips = model::syllable_slips(U'가');
+  const auto slips = suggest::syllable_slips(U'가');
   std::u32string order;
   for (const Slip& s : slips) order += s.syllable;
   EXPECT_EQ(order, U"가다사라아까거갸개기그각간갇갈감갑갓강갖갗갘같갚갛갂갔");
@@ -362,7 +363,7 @@ TEST(KoRespell, Table) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     const Lex lex = ko_lex(c.words);
-    EXPECT_EQ(model::ko_respell(lex, c.word), c.expected);
+    EXPECT_EQ(suggest::ko_respell(lex, c.word), c.expected);
   }
 }
 
@@ -391,7 +392,7 @@ TEST(RespellWalk, SplitCosts) {
     const Lex lex = ko_lex({{c.first, 8}, {c.second, 8}});
     RespellWalk w;
     ASSERT_TRUE(w.start(lex.korean(), c.typed));
-    model::respell_walk(w, 0, 0, lex.korean().root_node(), 0, 1, 0, 0, 0);
+    suggest::respell_walk(w, 0, 0, lex.korean().root_node(), 0, 1, 0, 0, 0);
     ASSERT_TRUE(w.slots[c.slot].filled);
     EXPECT_FLOAT_EQ(w.slots[c.slot].cost, c.cost);
     EXPECT_EQ(w.slots[c.slot].str(), c.first + c.second);
@@ -420,7 +421,7 @@ TEST(RespellWalk, Prunes) {
     const Lex lex = ko_lex(c.words);
     RespellWalk w;
     ASSERT_TRUE(w.start(lex.korean(), c.typed));
-    model::respell_walk(w, 0, 0, lex.korean().root_node(), 0, 1, 0, 0, 0);
+    suggest::respell_walk(w, 0, 0, lex.korean().root_node(), 0, 1, 0, 0, 0);
     EXPECT_EQ(w.visits, c.visits);
   }
 }
@@ -429,7 +430,7 @@ TEST(RespellWalk, Prunes) {
 // over ten syllables would go on far past its budget.
 TEST(RespellWalk, StopsAtItsBudget) {
   FixtureLex f;
-  const auto slips = model::syllable_slips(U'가');
+  const auto slips = suggest::syllable_slips(U'가');
   for (const Slip& a : slips) {
     f.ko(text_of(a.syllable), 1);
     for (const Slip& b : slips) f.ko(text_of(a.syllable) + text_of(b.syllable), 1);
@@ -444,17 +445,17 @@ TEST(RespellWalk, StopsAtItsBudget) {
     SCOPED_TRACE(c.syllables);
     RespellStats stats;
     const std::string word = repeat("가", c.syllables);
-    model::ko_respell(lex, word, &stats);
+    suggest::ko_respell(lex, word, &stats);
     if (c.at_budget)
-      EXPECT_EQ(stats.visits, model::kRespellBudget);
+      EXPECT_EQ(stats.visits, suggest::kRespellBudget);
     else
-      EXPECT_LT(stats.visits, model::kRespellBudget);
+      EXPECT_LT(stats.visits, suggest::kRespellBudget);
     EXPECT_GT(stats.visits, 0u);
   }
   // No keyboard edit of ten 가 is a word, so ko_suggest walks the same way.
   RespellStats via_suggest;
-  EXPECT_EQ(model::ko_suggest(lex, repeat("가", 10), &via_suggest), std::nullopt);
-  EXPECT_EQ(via_suggest.visits, model::kRespellBudget);
+  EXPECT_EQ(suggest::ko_suggest(lex, repeat("가", 10), &via_suggest), std::nullopt);
+  EXPECT_EQ(via_suggest.visits, suggest::kRespellBudget);
 }
 
 TEST(KoLm, Table) {
@@ -484,7 +485,7 @@ TEST(KoLm, Table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_FLOAT_EQ(model::ko_lm(lex, c.text, c.close), c.score);
+    EXPECT_FLOAT_EQ(suggest::ko_lm(lex, c.text, c.close), c.score);
   }
 }
 
@@ -516,7 +517,7 @@ TEST(TypoCorrection, Table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table + "|" + c.word);
-    const auto got = model::typo_correction(c.table, c.word);
+    const auto got = suggest::typo_correction(c.table, c.word);
     EXPECT_EQ(got ? std::optional<std::string>(*got) : std::nullopt, c.expected);
   }
 }
@@ -530,8 +531,8 @@ TEST(TypoCorrection, BisectionFindsEveryLine) {
   for (const auto& w : words) table += w + "\t" + w + "!\n";
   for (const auto& w : words) {
     SCOPED_TRACE(w);
-    EXPECT_EQ(model::typo_correction(table, w), w + "!");
-    EXPECT_EQ(model::typo_correction(table, w.substr(0, 3)), std::nullopt);
+    EXPECT_EQ(suggest::typo_correction(table, w), w + "!");
+    EXPECT_EQ(suggest::typo_correction(table, w.substr(0, 3)), std::nullopt);
   }
 }
 
@@ -539,9 +540,9 @@ TEST(Suggest, SearchesWithoutAllocating) {
   const Lex ko = ko_lex({{"학교", 40}});
   const Lex en = en_lex({{"the", 40}});
   drovanel_test::AllocCounter allocs;
-  EXPECT_TRUE(model::ko_suggest(ko, "학겨"));
-  EXPECT_TRUE(model::en_suggest(en, "teh"));
-  EXPECT_FALSE(model::en_suggest(en, "xqzj"));
+  EXPECT_TRUE(suggest::ko_suggest(ko, "학겨"));
+  EXPECT_TRUE(suggest::en_suggest(en, "teh"));
+  EXPECT_FALSE(suggest::en_suggest(en, "xqzj"));
   EXPECT_EQ(allocs.count(), 0u);
 }
 

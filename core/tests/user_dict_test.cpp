@@ -1,18 +1,18 @@
-#include "engine/user_dict.h"
+#include "dict/user_dict.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "alloc_counter.h"
-#include "dict_merge.h"
+#include "dict/dict_merge.h"
+#include "dict/keys.h"
 #include "drovanel/base/json.h"
-#include "engine/keys.h"
 #include "user_dict_text.h"
 
 namespace json = drovanel_core::base::json;
-using drovanel_core::engine::to_keys;
-using drovanel_core::engine::UserDict;
+using drovanel_core::dict::to_keys;
+using drovanel_core::dict::UserDict;
 
 using drovanel_test::kEmptyDictText;
 
@@ -115,7 +115,7 @@ TEST(UserDict, ImportAddsToWhatIsThere) {
   ASSERT_TRUE(v);
   EXPECT_EQ(d.import(*v, true), 2);
   EXPECT_EQ(d.to_json(), text(R"("new","old")", "", "", R"("u":2,"v":1)", "", "", R"("x")"));
-  EXPECT_EQ(d.rules_keep, (drovanel_core::engine::WordSet{"r"}));
+  EXPECT_EQ(d.rules_keep, (drovanel_core::dict::WordSet{"r"}));
 }
 
 TEST(UserDict, TextReadsBackAsTheSameDictionary) {
@@ -131,7 +131,7 @@ TEST(UserDict, TextReadsBackAsTheSameDictionary) {
   ASSERT_TRUE(v);
   UserDict back;
   back.import(*v, true);
-  EXPECT_TRUE(drovanel_core::dict_merge::dict_eq(back, d)) << back.to_json();
+  EXPECT_TRUE(drovanel_core::dict::dict_eq(back, d)) << back.to_json();
 }
 
 // Where a key is held, by bits.
@@ -152,7 +152,7 @@ TEST(UserDict, KeepAndForceAnswerTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     UserDict d;
-    auto put = [&](unsigned bit, drovanel_core::engine::WordSet& s) {
+    auto put = [&](unsigned bit, drovanel_core::dict::WordSet& s) {
       if (c.in & bit) s.insert("abc");
     };
     put(K, d.keep_set);

@@ -20,8 +20,8 @@
 #include "decide/analyze.h"
 #include "decide/cost.h"
 #include "drovanel/base/utf8.h"
-#include "hangul.h"
-#include "lexicon.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
 
 namespace d = drovanel_core::decide;
 namespace h = drovanel_core::hangul;

@@ -8,7 +8,7 @@
 #include "drovanel/base/bytes.h"
 #include "drovanel/base/utf8.h"
 #include "fst_builder.h"
-#include "hangul.h"
+#include "hangul/hangul.h"
 
 namespace drovanel_tools::lexicon {
 namespace {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "drovanel/base/atomic_file.h"
-#include "pack/pack.h"
 #include "sign.h"
+#include "signed/pack.h"
 
 namespace {
 

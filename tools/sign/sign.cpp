@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "drovanel/base/bytes.h"
-#include "pack/pack.h"
-#include "rules.h"
+#include "signed/pack.h"
+#include "signed/rules.h"
 
 namespace drovanel_tools::sign {
 

@@ -8,8 +8,8 @@
 #include "decide/tokens.h"
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
-#include "hangul.h"
-#include "lexicon.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
 
 namespace drovanel_core::decide {
 namespace {

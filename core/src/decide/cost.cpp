@@ -4,7 +4,7 @@
 
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
-#include "lexicon.h"
+#include "lexicon/lexicon.h"
 
 namespace drovanel_core::decide {
 namespace {

@@ -12,7 +12,7 @@
 #include "decide/tables.h"
 #include "decide/user_view.h"
 #include "drovanel/base/ascii.h"
-#include "hangul.h"
+#include "hangul/hangul.h"
 
 namespace drovanel_core::lexicon {
 class Lex;

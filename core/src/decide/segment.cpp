@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "decide/keyboard.h"
 #include "decide/tokens.h"
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
-#include "hangul.h"
-#include "lexicon.h"
-#include "model/keyboard.h"
-#include "model/pairs.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/pairs.h"
 
 namespace drovanel_core::decide {
 namespace {
@@ -102,11 +102,11 @@ bool counter_word(std::string_view text) {
 
 // Some word pair of the built-in map begins with text and a space.
 bool pairs_after(std::string_view text) {
-  char key[model::kMaxPairKey];
+  char key[lexicon::kMaxPairKey];
   if (text.size() + 1 > sizeof key) return false;
   for (std::size_t i = 0; i < text.size(); ++i) key[i] = base::ascii::to_lower(text[i]);
   key[text.size()] = ' ';
-  return lexicon::has_prefix(model::embedded_pairs(), std::string_view(key, text.size() + 1));
+  return lexicon::has_prefix(lexicon::embedded_pairs(), std::string_view(key, text.size() + 1));
 }
 
 bool counter_start(std::string_view lowered) {
@@ -530,7 +530,7 @@ bool english_compound(const lexicon::Lex& lex, std::string_view word) {
 
 bool near_ko_word_with_limit(const lexicon::Lex& lex, std::string_view keys, float limit) {
   const std::size_t n = keys.size();
-  if (n < 2 || n > model::kMaxEditKeys || !base::ascii::all_letters(keys)) return false;
+  if (n < 2 || n > decide::kMaxEditKeys || !base::ascii::all_letters(keys)) return false;
   hangul::HBuf buf;
   // Every syllable that keys compose to but the last stays whatever keys
   // follow: when those syllables begin no Korean word, no continuation gives one.
@@ -548,7 +548,7 @@ bool near_ko_word_with_limit(const lexicon::Lex& lex, std::string_view keys, flo
     const auto j = hangul::key_to_jamo(static_cast<unsigned char>(k));
     return j && hangul::is_consonant(*j);
   };
-  bool tail_ok[model::kMaxEditKeys + 1];
+  bool tail_ok[decide::kMaxEditKeys + 1];
   tail_ok[n] = true;
   for (std::size_t j = n; j-- > 0;) {
     if (j + 1 < n && consonant(keys[j]) && !consonant(keys[j + 1])) {
@@ -558,7 +558,7 @@ bool near_ko_word_with_limit(const lexicon::Lex& lex, std::string_view keys, flo
       tail_ok[j] = tail_ok[j + 1];
     }
   }
-  return model::for_each_key_edit(keys, true, [&](std::string_view e, float) {
+  return decide::for_each_key_edit(keys, true, [&](std::string_view e, float) {
     std::size_t same = 0;  // leading keys the edit kept
     while (same < e.size() && same < n && e[same] == keys[same]) ++same;
     if (same >= reach) return false;

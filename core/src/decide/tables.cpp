@@ -7,7 +7,7 @@
 #include <limits>
 #include <utility>
 
-#include "hangul.h"
+#include "hangul/hangul.h"
 
 namespace drovanel_core::decide::tables {
 namespace {

@@ -11,9 +11,9 @@
 #include "drovanel/base/utf8.h"
 #include "engine/context.h"
 #include "engine/engine.h"
-#include "hangul.h"
-#include "lexicon.h"
-#include "model/pairs.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/pairs.h"
 
 namespace drovanel_core::engine {
 namespace {
@@ -164,7 +164,7 @@ void Engine::redecide_open(std::string_view body) {
   if (korean && tok.start_lang == kEnglish && m < 4.0f && n >= 4 && n <= 18 && !p.korean &&
       lower_word(body)) {
     if (pp && short_context(*pp) && whole_syllables(text) && !lex->ko_dict(text) &&
-        model::rare_english(*pairs, body)) {
+        lexicon::rare_english(*pairs, body)) {
       return reanalyze_toward(kEnglish);
     }
   }
@@ -178,8 +178,8 @@ void Engine::redecide_open(std::string_view body) {
     if (m < 4.0f && p.margin < 3.0f && n >= 2 && n <= 4 && p.keys.size() >= 2 &&
         p.keys.size() <= 3 && lower_word(p.keys) && lower_word(body) &&
         !context::korean_modifier(p.text) && whole_syllables(p.text) && whole_syllables(text) &&
-        model::context_entry(*pairs, p.keys, '/', body) != 0 &&
-        model::context_entry(*pairs, p.text, ' ', text) == 0) {
+        lexicon::context_entry(*pairs, p.keys, '/', body) != 0 &&
+        lexicon::context_entry(*pairs, p.text, ' ', text) == 0) {
       return reanalyze_toward(kEnglish);
     }
   } else if (!korean && m >= 9.0f && !(p.korean && p.chat)) {
@@ -315,7 +315,7 @@ std::optional<std::uint8_t> Engine::previous_weight(bool proper_noun) const {
     // Previous word Korean, open word English.
     const std::string_view t = without_trailing_non_hangul(p.text);
     if (p.keys.size() == 3 && p.chat && chat_listed(t) && om >= 4.0f && lower_word(tok.keys) &&
-        model::context_entry(*pairs, p.keys, '/', tok.keys) != 0) {
+        lexicon::context_entry(*pairs, p.keys, '/', tok.keys) != 0) {
       return strong;
     }
     if (om >= 4.0f && en_word(open_body)) {
@@ -431,7 +431,7 @@ std::uint8_t Engine::retro_fix() {
       const Lowered low(head);
       const bool english = decide::en_word_cost(*lex, head) ||
                            (low.ok && decide::english_compound(*lex, low.view())) ||
-                           model::rare_english(*pairs, head) || model::known_plural(*pairs, head) ||
+                           lexicon::rare_english(*pairs, head) || lexicon::known_plural(*pairs, head) ||
                            user.keep(head) || user.learned(head);
       if (!english) {
         hangul::compose_into(p.keys, buf);
@@ -449,7 +449,7 @@ std::uint8_t Engine::retro_fix() {
         p.keys.size() <= 64 && !p.keys.empty() && base::ascii::is_shift_capital(p.keys[0]) &&
         whole_syllables(p.text) && !user.force(p.keys)) {
       const std::string_view t = base::utf8::without_trailing_marks(shown);
-      if (whole_syllables(t) && model::context_entry(*pairs, p.text, ' ', t) == 0) {
+      if (whole_syllables(t) && lexicon::context_entry(*pairs, p.text, ' ', t) == 0) {
         hangul::compose_into(p.keys, buf);
         if (buf.str() == p.text) {
           char first[64];
@@ -458,7 +458,7 @@ std::uint8_t Engine::retro_fix() {
           hangul::compose_into(std::string_view(first, p.keys.size()), buf);
         }
         const std::string_view comp = buf.str();
-        if (comp != p.text && model::context_entry(*pairs, comp, ' ', t) != 0 && lex->ko_dict(comp)) {
+        if (comp != p.text && lexicon::context_entry(*pairs, comp, ' ', t) != 0 && lex->ko_dict(comp)) {
           const std::string fixed(comp);
           rewrite_previous(p, fixed, 1);
           return kRewrote;
@@ -517,7 +517,7 @@ std::uint8_t Engine::learn(std::string_view body) {
     const auto s = context::single_syllable(body, tok.sentence != 0, buf);
     if (s && lex->ko_dict(*s)) return 0;
   }
-  WordCounts& seen = user.en_seen;
+  dict::WordCounts& seen = user.en_seen;
   if (seen.size() >= kMaxSeen && !seen.contains(body)) {
     std::erase_if(seen, [](const auto& kv) { return kv.second < 2; });
     while (seen.size() >= kMaxSeen) seen.erase(seen.begin());

@@ -7,8 +7,8 @@
 #include "decide/segment.h"
 #include "drovanel/base/utf8.h"
 #include "engine/engine.h"
-#include "lexicon.h"
-#include "model/pairs.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/pairs.h"
 
 namespace drovanel_core::engine::context {
 namespace {
@@ -365,7 +365,7 @@ bool Engine::finishes_english_phrase(std::size_t slot) const {
   const Done& w = history[slot - 1];
   if (!plain_english(w)) return false;
   const std::string_view word = w.keys;
-  if (model::context_entry(*pairs, word, ' ', next) != 0) return true;
+  if (lexicon::context_entry(*pairs, word, ' ', next) != 0) return true;
   if (context::english_complement(word, next) || listed_ci(kOwners, word)) return true;
   if (slot >= 2 && plain_english(history[slot - 2]) &&
       context::object_complement(history[slot - 2].keys, word, next)) {
@@ -401,7 +401,7 @@ bool Engine::korean_pair(std::size_t slot, std::string_view text) const {
   hangul::compose_into(lowered, buf);
   const std::string_view comp = buf.str();
   if (!whole_syllables(comp) || !lex->ko_dict(comp)) return false;
-  const std::uint64_t korean = model::context_entry(*pairs, comp, ' ', t);
+  const std::uint64_t korean = lexicon::context_entry(*pairs, comp, ' ', t);
   if (!decide::common_en_word(*lex, keys)) return korean != 0;
 
   // The keys are a common English word too: weigh the English reading.
@@ -410,11 +410,11 @@ bool Engine::korean_pair(std::size_t slot, std::string_view text) const {
     w1 = history[slot - 1].text;
     if (slot >= 2 && english_spaced(history[slot - 2])) w2 = history[slot - 2].text;
   }
-  const std::uint64_t english = w1.empty() ? 0 : model::context_entry(*pairs, w1, ' ', keys);
+  const std::uint64_t english = w1.empty() ? 0 : lexicon::context_entry(*pairs, w1, ' ', keys);
   if ((comp == "애" || comp == "해") && korean != 0 && english == 0) return true;
   // Shapes that only an English phrase takes.
   if (question_to(slot) || listed_ci(kModals, w2)) return false;
-  if (!w2.empty() && model::context_entry(*pairs, w2, '.', w1) != 0) return false;
+  if (!w2.empty() && lexicon::context_entry(*pairs, w2, '.', w1) != 0) return false;
 
   std::int64_t k_score = static_cast<std::int64_t>(korean);
   std::int64_t e_score = static_cast<std::int64_t>(english);
@@ -444,7 +444,7 @@ bool Engine::previous_bias_korean(std::size_t slot, std::string_view next,
   const Done& r = history[slot];
   if (!r.korean || r.separator != " " || !whole_syllables(r.text)) return false;
   int bias = static_cast<int>(std::min<std::size_t>(nchars(r.text), 13));
-  if (model::context_entry(*pairs, r.text, ' ', next) != 0) bias += 8;
+  if (lexicon::context_entry(*pairs, r.text, ' ', next) != 0) bias += 8;
   std::size_t len = 0;
   if (!next.empty() && hangul::is_syllable(base::utf8::decode(next, 0, len)) &&
       r.text.size() + len <= 64) {

@@ -12,9 +12,9 @@
 #include "drovanel/base/json.h"
 #include "drovanel/base/utf8.h"
 #include "engine/engine.h"
-#include "hangul.h"
-#include "lexicon.h"
-#include "model/suggest.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
+#include "suggest/suggest.h"
 
 namespace drovanel_core::engine {
 namespace {
@@ -197,7 +197,7 @@ std::vector<std::string> predict_words(const lexicon::Lex& lex, std::string_view
 std::optional<std::string> suggest_text(const lexicon::Lex& lex, std::string_view text) {
   const auto [begin, end] = last_run(text, hangul::is_syllable);
   if (begin == end) return std::nullopt;
-  const auto fixed = model::ko_suggest(lex, text.substr(begin, end - begin));
+  const auto fixed = suggest::ko_suggest(lex, text.substr(begin, end - begin));
   if (!fixed) return std::nullopt;
   return spliced(text, begin, end, *fixed);
 }
@@ -205,7 +205,7 @@ std::optional<std::string> suggest_text(const lexicon::Lex& lex, std::string_vie
 std::optional<std::string> en_suggest_text(const lexicon::Lex& lex, std::string_view text) {
   const auto [begin, end] = last_run(text, base::ascii::is_letter);
   if (begin == end) return std::nullopt;
-  const auto fixed = model::en_suggest(lex, text.substr(begin, end - begin));
+  const auto fixed = suggest::en_suggest(lex, text.substr(begin, end - begin));
   if (!fixed) return std::nullopt;
   return spliced(text, begin, end, *fixed);
 }
@@ -296,7 +296,7 @@ namespace {
 // One word of convert_text; running is the language the text is in so far.
 class WordConverter {
  public:
-  WordConverter(const lexicon::Lex& lex, const UserDict& user, std::uint8_t mode,
+  WordConverter(const lexicon::Lex& lex, const dict::UserDict& user, std::uint8_t mode,
                 std::uint8_t running)
       : lex_(lex), user_(user), mode_(mode), running_(running) {}
 
@@ -381,7 +381,7 @@ class WordConverter {
   }
 
   const lexicon::Lex& lex_;
-  const UserDict& user_;
+  const dict::UserDict& user_;
   std::uint8_t mode_;
   std::uint8_t running_;
   decide::Analysis analysis_;

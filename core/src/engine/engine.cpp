@@ -8,12 +8,12 @@
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/json.h"
 #include "drovanel/base/utf8.h"
-#include "hangul.h"
-#include "lexicon.h"
-#include "model/pairs.h"
-#include "pack/pack.h"
-#include "publisher_key.h"
-#include "rules.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/pairs.h"
+#include "signed/pack.h"
+#include "signed/publisher_key.h"
+#include "signed/rules.h"
 
 namespace drovanel_core::engine {
 namespace {
@@ -132,7 +132,7 @@ std::unique_ptr<Engine> Engine::create(std::optional<std::string> data_dir) {
 Engine::Engine(std::optional<std::string> data_dir) : dict_store(std::move(data_dir)) {
   decide::tables::warm_up();
   lex = &lexicon::Lex::embedded();
-  pairs = &model::embedded_pairs();
+  pairs = &lexicon::embedded_pairs();
   pool.reserve(kPoolCap);
   for (std::size_t i = 0; i < kPoolCap; ++i) pool.push_back(Done::fresh());
   analysis.text.reserve(kTextCap);
@@ -192,8 +192,8 @@ int Engine::load_pack_with_key(const std::string& path, const signature::PublicK
 int Engine::load_rules_with_key(const std::string& path, const signature::PublicKey& key) {
   auto loaded = rules::load(path, key);
   if (!loaded) return loaded.code();
-  user.rules_keep = WordSet(loaded->keep.begin(), loaded->keep.end());
-  user.rules_force = WordSet(loaded->force.begin(), loaded->force.end());
+  user.rules_keep = dict::WordSet(loaded->keep.begin(), loaded->keep.end());
+  user.rules_force = dict::WordSet(loaded->force.begin(), loaded->force.end());
   rules_version = loaded->version;
   return static_cast<int>(loaded->version);
 }
@@ -226,7 +226,7 @@ std::int32_t Engine::import_json(std::string_view text, bool from_file) {
 // A word to stay as typed (keep) or always to convert; for a word written
 // in Hangul the other way round, since its keys are what is stored.
 void Engine::place_word(std::string_view word, bool keep) {
-  const auto [keys, hangul_word] = to_keys(word);
+  const auto [keys, hangul_word] = dict::to_keys(word);
   if (keys.empty()) return;
   user.auto_keep.erase(keys);
   user.auto_force.erase(keys);
@@ -241,14 +241,14 @@ void Engine::keep_word(std::string_view word) { place_word(word, true); }
 void Engine::force_word(std::string_view word) { place_word(word, false); }
 
 void Engine::forget_word(std::string_view word) {
-  const auto [keys, hangul_word] = to_keys(word);
-  for (const std::string_view k : {std::string_view(keys), trim_white(word)}) {
+  const auto [keys, hangul_word] = dict::to_keys(word);
+  for (const std::string_view k : {std::string_view(keys), dict::trim_white(word)}) {
     if (k.empty()) continue;
-    for (WordSet* s : {&user.keep_set, &user.force_set, &user.learned_set, &user.auto_keep,
+    for (dict::WordSet* s : {&user.keep_set, &user.force_set, &user.learned_set, &user.auto_keep,
                        &user.auto_force}) {
       if (auto it = s->find(k); it != s->end()) s->erase(it);
     }
-    for (WordCounts* m : {&user.undo_counts, &user.en_seen}) {
+    for (dict::WordCounts* m : {&user.undo_counts, &user.en_seen}) {
       if (auto it = m->find(k); it != m->end()) m->erase(it);
     }
   }

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "decide/analyze.h"
-#include "engine/dict_store.h"
+#include "dict/dict_store.h"
+#include "dict/keys.h"
+#include "dict/user_dict.h"
 #include "engine/edit.h"
-#include "engine/keys.h"
 #include "engine/stats.h"
-#include "engine/user_dict.h"
-#include "signature.h"
+#include "signed/signature.h"
 
 namespace drovanel_core::fst {
 class FstMap;
@@ -198,7 +198,7 @@ class Engine {
     return dict_store.write_file(name, contents);
   }
   bool dict_dirty() const { return dict_store.dict_dirty(); }
-  const UserDict& base() const { return dict_store.base(); }
+  const dict::UserDict& base() const { return dict_store.base(); }
   // The longest a flush or a word operation waits for the lock.
   void set_lock_wait(std::chrono::milliseconds wait);
 
@@ -241,7 +241,7 @@ class Engine {
   std::string edit_buf;
   std::string target_buf;
   Edit out;
-  UserDict user;
+  dict::UserDict user;
   std::uint32_t stats_pending = 0;
   std::uint32_t rules_version = 0;
   std::uint8_t lang = kEnglish;
@@ -286,7 +286,7 @@ class Engine {
   void rewrite_previous(Done& p, std::string_view new_text, std::uint8_t new_korean);
   std::uint8_t learn(std::string_view body);
 
-  DictStore dict_store;
+  dict::DictStore dict_store;
   Stats stats_base_;  // the counts as last read from or written to stats.json
   std::chrono::milliseconds lock_wait_{2000};
 };

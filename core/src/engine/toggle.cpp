@@ -11,8 +11,8 @@
 #include "drovanel/base/ascii.h"
 #include "engine/convert.h"
 #include "engine/engine.h"
-#include "hangul.h"
-#include "lexicon.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
 
 namespace drovanel_core::engine {
 namespace {

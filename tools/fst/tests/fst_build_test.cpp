@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fst.h"
+#include "fst/fst.h"
 
 namespace fs = std::filesystem;
 namespace core = drovanel_core::fst;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "drovanel/base/crc32c.h"
-#include "fst.h"
+#include "fst/fst.h"
 
 namespace core = drovanel_core::fst;
 using drovanel_tools::fst::Builder;

@@ -10,10 +10,10 @@
 
 #include "drovanel/base/json.h"
 #include "fixture_lex.h"
-#include "fst.h"
+#include "fst/fst.h"
 #include "lexicon_payload.h"
-#include "pack/pack.h"
 #include "sign.h"
+#include "signed/pack.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

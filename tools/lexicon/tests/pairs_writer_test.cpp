@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fst.h"
+#include "fst/fst.h"
 
 namespace lx = drovanel_tools::lexicon;
 namespace fst = drovanel_core::fst;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fst.h"
 #include "fixture_lex.h"
-#include "lexicon.h"
+#include "fst/fst.h"
+#include "lexicon/lexicon.h"
 #include "lexicon_payload.h"
 
 namespace lx = drovanel_tools::lexicon;

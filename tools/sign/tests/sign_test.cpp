@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "lexicon_payload.h"
-#include "pack/pack.h"
-#include "rules.h"
+#include "signed/pack.h"
+#include "signed/rules.h"
 
 namespace sign = drovanel_tools::sign;
 namespace pack = drovanel_core::pack;

@@ -1,4 +1,4 @@
-#include "rules.h"
+#include "signed/rules.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "engine/user_dict.h"
+#include "dict/user_dict.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,11 @@
 #include <limits>
 #include <vector>
 
+#include "decide/keyboard.h"
+#include "dict/keys.h"
 #include "drovanel/base/ascii.h"
-#include "engine/keys.h"
-#include "model/keyboard.h"
 
-namespace drovanel_core::engine {
+namespace drovanel_core::dict {
 
 namespace {
 
@@ -167,4 +167,4 @@ bool UserDict::is_empty() const {
          auto_force.empty() && rules_keep.empty() && rules_force.empty();
 }
 
-}  // namespace drovanel_core::engine
+}  // namespace drovanel_core::dict

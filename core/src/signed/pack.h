@@ -14,8 +14,8 @@
 
 #include "drovanel/base/mapped.h"
 #include "drovanel/base/result.h"
-#include "lexicon.h"
-#include "signature.h"
+#include "lexicon/lexicon.h"
+#include "signed/signature.h"
 
 namespace drovanel_core::pack {
 

@@ -1,4 +1,4 @@
-#include "signature.h"
+#include "signed/signature.h"
 
 #include <sodium.h>
 

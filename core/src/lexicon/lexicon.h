@@ -13,7 +13,7 @@
 #include "drovanel/base/bytes.h"
 #include "drovanel/base/mapped.h"
 #include "drovanel/base/result.h"
-#include "fst.h"
+#include "fst/fst.h"
 
 namespace drovanel_core::lexicon {
 

@@ -10,7 +10,7 @@
 #include "decide/user_view.h"
 #include "drovanel/base/json.h"
 
-namespace drovanel_core::engine {
+namespace drovanel_core::dict {
 
 // Ordered byte-wise; lookups take string views.
 using WordSet = std::set<std::string, std::less<>>;
@@ -48,4 +48,4 @@ class UserDict final : public decide::UserView {
   bool is_empty() const override;
 };
 
-}  // namespace drovanel_core::engine
+}  // namespace drovanel_core::dict

@@ -1,13 +1,10 @@
 #pragma once
 // Three-way merge of user dictionaries: base (as this writer last saw the
 // file), mine (in memory) and theirs (the file now).
-#include "engine/user_dict.h"
+#include "dict/user_dict.h"
 
-namespace drovanel_core::dict_merge {
+namespace drovanel_core::dict {
 
-using engine::UserDict;
-using engine::WordCounts;
-using engine::WordSet;
 
 // Theirs, plus what mine added since base, less what mine removed.
 WordSet merge_set(const WordSet& base, const WordSet& mine, const WordSet& theirs);
@@ -20,4 +17,4 @@ UserDict merge_dict(const UserDict& base, const UserDict& mine, const UserDict& 
 // The stored collections are equal (the rules sets are not compared).
 bool dict_eq(const UserDict& a, const UserDict& b);
 
-}  // namespace drovanel_core::dict_merge
+}  // namespace drovanel_core::dict

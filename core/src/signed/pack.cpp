@@ -1,4 +1,4 @@
-#include "pack/pack.h"
+#include "signed/pack.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fst.h"
+#include "fst/fst.h"
 
-namespace drovanel_core::model {
+namespace drovanel_core::lexicon {
 
 inline constexpr std::size_t kMaxPairKey = 40;
 
@@ -31,4 +31,4 @@ inline std::uint64_t context_entry(std::string_view prev, char sep, std::string_
 inline bool known_plural(std::string_view word) { return known_plural(embedded_pairs(), word); }
 inline bool rare_english(std::string_view word) { return rare_english(embedded_pairs(), word); }
 
-}  // namespace drovanel_core::model
+}  // namespace drovanel_core::lexicon

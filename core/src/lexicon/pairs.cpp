@@ -1,6 +1,6 @@
-#include "model/pairs.h"
+#include "lexicon/pairs.h"
 
-namespace drovanel_core::model {
+namespace drovanel_core::lexicon {
 namespace {
 
 // The key on the stack: the parts joined, ASCII capitals lowered. Keys over
@@ -44,4 +44,4 @@ bool rare_english(const fst::FstMap& pairs, std::string_view word) {
   return k.lookup(pairs) != 0;
 }
 
-}  // namespace drovanel_core::model
+}  // namespace drovanel_core::lexicon

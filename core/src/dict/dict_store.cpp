@@ -1,12 +1,12 @@
-#include "engine/dict_store.h"
+#include "dict/dict_store.h"
 
-#include "dict_merge.h"
+#include "dict/dict_merge.h"
 #include "drovanel/base/atomic_file.h"
 #include "drovanel/base/data_file.h"
 #include "drovanel/base/json.h"
 #include "drovanel/base/utf8.h"
 
-namespace drovanel_core::engine {
+namespace drovanel_core::dict {
 
 DictStore::DictStore(std::optional<std::string> data_dir) : data_dir_(std::move(data_dir)) {
   if (data_dir_ && data_dir_->empty()) data_dir_.reset();
@@ -33,8 +33,8 @@ void DictStore::store_dict(UserDict& live, bool force) {
     return true;
   };
   const auto merge = [&]() -> std::optional<std::string> {
-    result = theirs ? dict_merge::merge_dict(base_, live, *theirs) : live.clone();
-    if (theirs && dict_merge::dict_eq(*theirs, *result)) return std::nullopt;
+    result = theirs ? dict::merge_dict(base_, live, *theirs) : live.clone();
+    if (theirs && dict::dict_eq(*theirs, *result)) return std::nullopt;
     return result->to_json();
   };
   const auto wait = force ? lock_wait_ : std::chrono::milliseconds(0);
@@ -51,4 +51,4 @@ bool DictStore::write_file(std::string_view name, std::string_view contents) {
   return data_dir_ && base::atomic_file::write(*data_dir_, name, contents);
 }
 
-}  // namespace drovanel_core::engine
+}  // namespace drovanel_core::dict

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/user_dict.h"
+#include "dict/user_dict.h"
 
-namespace drovanel_core::engine {
+namespace drovanel_core::dict {
 
 inline constexpr std::string_view kUserDictFile = "user_dict.json";
 
@@ -46,4 +46,4 @@ class DictStore {
   std::chrono::milliseconds lock_wait_{2000};
 };
 
-}  // namespace drovanel_core::engine
+}  // namespace drovanel_core::dict

@@ -1,10 +1,10 @@
-#include "engine/keys.h"
+#include "dict/keys.h"
 
 #include "drovanel/base/json.h"
 #include "drovanel/base/utf8.h"
-#include "hangul.h"
+#include "hangul/hangul.h"
 
-namespace drovanel_core::engine {
+namespace drovanel_core::dict {
 
 std::string_view trim_white(std::string_view s) {
   std::size_t b = 0, e = s.size();
@@ -34,4 +34,4 @@ std::pair<std::string, bool> to_keys(std::string_view word) {
   return {std::string(t), false};
 }
 
-}  // namespace drovanel_core::engine
+}  // namespace drovanel_core::dict

@@ -1,9 +1,9 @@
-#include "dict_merge.h"
+#include "dict/dict_merge.h"
 
 #include <limits>
 #include <vector>
 
-namespace drovanel_core::dict_merge {
+namespace drovanel_core::dict {
 
 WordSet merge_set(const WordSet& base, const WordSet& mine, const WordSet& theirs) {
   WordSet out = theirs;
@@ -83,4 +83,4 @@ bool dict_eq(const UserDict& a, const UserDict& b) {
          a.auto_force == b.auto_force;
 }
 
-}  // namespace drovanel_core::dict_merge
+}  // namespace drovanel_core::dict

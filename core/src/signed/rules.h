@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "pack/pack.h"
-#include "signature.h"
+#include "signed/pack.h"
+#include "signed/signature.h"
 
 namespace drovanel_core::rules {
 

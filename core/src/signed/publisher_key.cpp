@@ -1,4 +1,4 @@
-#include "publisher_key.h"
+#include "signed/publisher_key.h"
 
 namespace drovanel_core::pack {
 

@@ -1,14 +1,14 @@
 // The built-in data and what is opened from it once per process. Kept apart
 // from the lexicon and word-pair code, so that the build-time tools, which
 // link the library without the data, never need it.
-#include "embedded_data.h"
+#include "lexicon/embedded_data.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
-#include "lexicon.h"
-#include "model/pairs.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/pairs.h"
 
 extern "C" {
 extern const std::uint8_t drovanel_embedded_payload[] __attribute__((visibility("hidden")));
@@ -56,10 +56,6 @@ const Lex& Lex::embedded() {
 
 std::size_t Lex::embedded_parse_count() { return parses.load(); }
 
-}  // namespace lexicon
-
-namespace model {
-
 const fst::FstMap& embedded_pairs() {
   // The build checked the map; opening only reads its header and footer.
   static const fst::FstMap map = [] {
@@ -69,6 +65,6 @@ const fst::FstMap& embedded_pairs() {
   return map;
 }
 
-}  // namespace model
+}  // namespace lexicon
 
 }  // namespace drovanel_core

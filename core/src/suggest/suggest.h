@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "fst.h"
-#include "lexicon.h"
+#include "fst/fst.h"
+#include "lexicon/lexicon.h"
 
-namespace drovanel_core::model {
+namespace drovanel_core::suggest {
 
 // What a respelling walk did; for tests and benchmarks.
 struct RespellStats {
@@ -102,4 +102,4 @@ void respell_walk(RespellWalk& w, std::size_t at, std::size_t word_start, const 
                   std::uint64_t summed, unsigned words, float finished, float change_cost,
                   unsigned changes);
 
-}  // namespace drovanel_core::model
+}  // namespace drovanel_core::suggest

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-namespace drovanel_core::engine {
+namespace drovanel_core::dict {
 
 // The text without surrounding white space.
 std::string_view trim_white(std::string_view s);
@@ -13,4 +13,4 @@ std::string_view trim_white(std::string_view s);
 // or compatibility jamo, its 2-set keys instead, and true.
 std::pair<std::string, bool> to_keys(std::string_view word);
 
-}  // namespace drovanel_core::engine
+}  // namespace drovanel_core::dict

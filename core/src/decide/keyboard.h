@@ -8,7 +8,7 @@
 
 #include "drovanel/base/ascii.h"
 
-namespace drovanel_core::model {
+namespace drovanel_core::decide {
 
 // Neighbours of a..z, in the order they are tried.
 inline constexpr std::string_view kQwertyNeighbours[26] = {
@@ -81,4 +81,4 @@ bool for_each_key_edit(std::string_view keys, bool shift, F&& f) {
   return false;
 }
 
-}  // namespace drovanel_core::model
+}  // namespace drovanel_core::decide

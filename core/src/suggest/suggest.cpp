@@ -1,13 +1,13 @@
-#include "model/suggest.h"
+#include "suggest/suggest.h"
 
 #include <cstring>
 
+#include "decide/keyboard.h"
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
-#include "hangul.h"
-#include "model/keyboard.h"
+#include "hangul/hangul.h"
 
-namespace drovanel_core::model {
+namespace drovanel_core::suggest {
 namespace {
 
 using lexicon::Lex;
@@ -128,7 +128,7 @@ std::optional<std::string> ko_suggest(const Lex& lex, std::string_view word, Res
 
   Best best(ko, own ? std::optional(own_cost) : std::nullopt);
   hangul::HBuf buf;
-  for_each_key_edit(hangul::hangul_to_keys(word), true, [&](std::string_view keys, float cost) {
+  decide::for_each_key_edit(hangul::hangul_to_keys(word), true, [&](std::string_view keys, float cost) {
     hangul::compose_into(keys, buf);
     if (hangul::whole_syllables(buf) && buf.str() != word)
       best.offer(buf.str(), cost);
@@ -144,9 +144,9 @@ std::optional<std::string> en_suggest(const Lex& lex, std::string_view word) {
   for (std::size_t i = 1; i < word.size(); ++i)
     if (base::ascii::is_upper(word[i])) return std::nullopt;
   // Too long for edits whatever its cost.
-  if (word.size() > kMaxEditKeys) return std::nullopt;
+  if (word.size() > decide::kMaxEditKeys) return std::nullopt;
 
-  char low[kMaxEditKeys];
+  char low[decide::kMaxEditKeys];
   for (std::size_t i = 0; i < word.size(); ++i) low[i] = base::ascii::to_lower(word[i]);
   const std::string_view lower(low, word.size());
   const fst::FstMap& en = lex.english();
@@ -154,7 +154,7 @@ std::optional<std::string> en_suggest(const Lex& lex, std::string_view word) {
   if (own && nats(*own) < kKnownEn) return std::nullopt;
 
   Best best(en, own ? std::optional(nats(*own)) : std::nullopt);
-  for_each_key_edit(lower, false, [&](std::string_view keys, float cost) {
+  decide::for_each_key_edit(lower, false, [&](std::string_view keys, float cost) {
     best.offer(keys, cost);
     return false;
   });
@@ -166,7 +166,7 @@ std::optional<std::string> en_suggest(const Lex& lex, std::string_view word) {
 
 std::vector<KeyEdit> key_edits(std::string_view keys, bool shift) {
   std::vector<KeyEdit> out;
-  for_each_key_edit(keys, shift, [&](std::string_view k, float cost) {
+  decide::for_each_key_edit(keys, shift, [&](std::string_view k, float cost) {
     out.push_back({std::string(k), cost});
     return false;
   });
@@ -212,7 +212,7 @@ std::vector<Slip> syllable_slips(char32_t syllable) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const char k = keys[i];
     e = keys;
-    for (const char nb : qwerty_neighbours(k)) {
+    for (const char nb : decide::qwerty_neighbours(k)) {
       e[i] = base::ascii::is_upper(k) && base::ascii::is_shift_key(nb) ? base::ascii::to_upper(nb) : nb;
       add(e, kSlipCost);
     }
@@ -324,4 +324,4 @@ std::optional<std::string> ko_respell(const Lex& lex, std::string_view word, Res
   return std::nullopt;
 }
 
-}  // namespace drovanel_core::model
+}  // namespace drovanel_core::suggest

@@ -1,6 +1,6 @@
 #pragma once
 // The built-in lexicon payload and word-pair map: read-only bytes linked into
-// the library. Lex::embedded and model::embedded_pairs read them.
+// the library. Lex::embedded and lexicon::embedded_pairs read them.
 #include <cstdint>
 #include <span>
 
