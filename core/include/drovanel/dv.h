@@ -45,6 +45,26 @@ enum {
   DV_KEY_NO_LEARN = 32
 };
 
+/* Languages of dv_get_lang and dv_set_lang, and of DVEdit.is_korean. */
+enum { DV_LANG_ENGLISH = 0, DV_LANG_KOREAN = 1 };
+
+/* Modes of dv_convert_text. */
+enum { DV_CONVERT_AS_TYPED = 0, DV_CONVERT_TO_KOREAN = 1, DV_CONVERT_TO_ENGLISH = 2 };
+
+/* DVEdit.flags. */
+enum { DV_EDIT_REWROTE_EARLIER = 1, DV_EDIT_UNDO_COUNTED = 2, DV_EDIT_LEARNED = 4 };
+
+/* Refusals of dv_load_pack and dv_load_rules. */
+enum {
+  DV_LOAD_UNREADABLE = -1,
+  DV_LOAD_MALFORMED = -2,
+  DV_LOAD_BAD_SIGNATURE = -3,
+  DV_LOAD_NEEDS_NEWER_ENGINE = -4,
+  DV_LOAD_BAD_PAYLOAD = -5,
+  DV_LOAD_BAD_FORMAT_VERSION = -6,
+  DV_LOAD_NO_ENGINE = -7
+};
+
 /* Lifecycle. data_dir NULL, empty or not UTF-8: nothing is read or written. */
 DV_API DVEngine *dv_engine_new(const char *data_dir) DV_NOEXCEPT;
 DV_API void dv_engine_free(DVEngine *h) DV_NOEXCEPT;

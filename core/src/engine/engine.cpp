@@ -432,6 +432,11 @@ void Engine::recycle(Done&& d) {
   if (pool.size() <= 9) pool.push_back(std::move(d));
 }
 
+void Engine::set_language(Lang l) {
+  lang = static_cast<std::uint8_t>(l);
+  open_toggled = 0;
+}
+
 void Engine::reset() {
   settled = settled_korean = 0;
   after_space = 0;

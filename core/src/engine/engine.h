@@ -41,10 +41,16 @@ inline constexpr std::uint32_t kKeyNoLearn = 32;
 
 inline constexpr std::uint32_t kBackspace = 8;
 
-// Languages: 0 English, 1 Korean; 2 = none (forced_lang, start_lang).
-inline constexpr std::uint8_t kEnglish = 0;
-inline constexpr std::uint8_t kKorean = 1;
+// The language of a word or of the session.
+enum class Lang : std::uint8_t { English = 0, Korean = 1 };
+
+// The same as stored in the session's state; 2 = none (forced_lang, start_lang).
+inline constexpr std::uint8_t kEnglish = static_cast<std::uint8_t>(Lang::English);
+inline constexpr std::uint8_t kKorean = static_cast<std::uint8_t>(Lang::Korean);
 inline constexpr std::uint8_t kNoLang = 2;
+
+// How convert_text reads each word.
+enum class ConvertMode : std::uint8_t { AsTyped = 0, ToKorean = 1, ToEnglish = 2 };
 
 // Keys and language that a manual toggle fixed for the open word.
 struct Remembered {
@@ -143,6 +149,10 @@ class Engine {
   // Drops the open word and the finished words; dictionary, statistics and
   // language stay.
   void reset();
+  // The language the next word starts in.
+  Lang language() const { return lang == kKorean ? Lang::Korean : Lang::English; }
+  // Sets it, as the input-method list would; the open word is not re-rendered.
+  void set_language(Lang l);
   // Writes stats.json and stores the dictionary, waiting for the lock.
   void flush();
 
@@ -174,6 +184,9 @@ class Engine {
   // The text converted word by word: mode 1 all to Korean, 2 all to
   // English, anything else as if typed. The engine is not changed.
   std::string convert_text(std::string_view text, std::uint8_t mode) const;
+  std::string convert_text(std::string_view text, ConvertMode mode) const {
+    return convert_text(text, static_cast<std::uint8_t>(mode));
+  }
   // The open (else the last finished) word as JSON: typed, converted, alt,
   // on_screen, shown, suggest, predict.
   std::string preview_json() const;

@@ -24,13 +24,23 @@ inline constexpr std::uint32_t kEngineNumber = 10400;
 inline constexpr std::size_t kHeaderSize = 128;
 inline constexpr std::uint64_t kMaxPackSize = 64ull << 20;
 
-// Refusal codes of pack and rules loading; every refusal is exactly one.
-inline constexpr int kUnreadable = -1;
-inline constexpr int kMalformed = -2;
-inline constexpr int kBadSignature = -3;
-inline constexpr int kNeedsNewerEngine = -4;
-inline constexpr int kBadPayload = -5;
-inline constexpr int kBadFormatVersion = -6;
+// Why pack or rules loading refused a file; every refusal is exactly one.
+// The values are the codes the C interface returns.
+enum class Refusal : int {
+  Unreadable = -1,
+  Malformed = -2,
+  BadSignature = -3,
+  NeedsNewerEngine = -4,
+  BadPayload = -5,
+  BadFormatVersion = -6,
+};
+
+inline constexpr int kUnreadable = static_cast<int>(Refusal::Unreadable);
+inline constexpr int kMalformed = static_cast<int>(Refusal::Malformed);
+inline constexpr int kBadSignature = static_cast<int>(Refusal::BadSignature);
+inline constexpr int kNeedsNewerEngine = static_cast<int>(Refusal::NeedsNewerEngine);
+inline constexpr int kBadPayload = static_cast<int>(Refusal::BadPayload);
+inline constexpr int kBadFormatVersion = static_cast<int>(Refusal::BadFormatVersion);
 
 struct Refused {
   int code;
@@ -44,6 +54,7 @@ class Result : public base::Result<T, Refused> {
 
   // 0 when ok.
   int code() const { return this->ok() ? 0 : this->error().code; }
+  Refusal refusal() const { return static_cast<Refusal>(this->error().code); }
 };
 
 // The first 128 bytes of a pack or rules file, once checked. Magic, format
