@@ -128,6 +128,8 @@ class History {
   std::size_t count_ = 0;
 };
 
+struct OpenReading;
+
 class Engine {
  public:
   // An empty or absent data directory: nothing is read or written.
@@ -292,6 +294,17 @@ class Engine {
 
   // Commit steps.
   void redecide_open(std::string_view body);
+  // The context rules of the re-decision, in the order they apply; each
+  // names what it detects, and a hit re-reads the open word.
+  bool rare_english_after_english(const OpenReading& w) const;
+  bool korean_chat_pair_reads_english(const OpenReading& w) const;
+  bool stretched_english_after_english(const OpenReading& w) const;
+  bool doubled_english_pair(const OpenReading& w) const;
+  void redecide_short_keys(const OpenReading& w);
+  bool short_korean_after_english_reads_english(const OpenReading& w, std::string_view t) const;
+  bool korean_noun_after_product_name(const OpenReading& w) const;
+  bool short_english_pair_reads_korean(const OpenReading& w) const;
+  bool short_korean_pair_reads_english(const OpenReading& w) const;
   void reanalyze_toward(std::uint8_t target);
   void count_switches(bool same);
   std::uint8_t retro_fix();
