@@ -33,8 +33,10 @@ LAYERS = {
 # reach inside).
 OUTSIDE = {
     "kit/src": ["base", "dv"],
-    "apps/cli": ["base", "dv", "hangul"],  # the compose command
-    "kit/tests": ["base", "dv", "*"],
+    "apps/cli": ["base", "dv", "hangul", "testing"],  # compose; the key scripts of type
+    "testing/src": ["testing", "base", "engine"],  # engine runs of key scripts
+    "testing/tests": ["base", "testing"],
+    "kit/tests": ["base", "dv", "testing", "*"],
     "core/tests": ["*"],
     "core/fuzz": ["*"],
     "tools": ["*"],
@@ -59,6 +61,8 @@ def closure(layer):
 def target_of_include(path):
     if path.startswith("drovanel/base/"):
         return "base"
+    if path.startswith("drovanel/testing/"):
+        return "testing"
     if path == "drovanel/dv.h" or path.startswith("drovanel/dv"):
         return "dv"
     head = path.split("/", 1)[0]
@@ -75,6 +79,8 @@ def owner_of(rel):
         return parts[2], None
     if parts[:3] == ["core", "include", "drovanel"]:
         return ("base" if len(parts) > 4 and parts[3] == "base" else "dv"), None
+    if parts[:3] == ["testing", "include", "drovanel"]:
+        return "testing", ["base"]
     for prefix, allowed in OUTSIDE.items():
         if rel.startswith(prefix + "/"):
             return prefix, allowed
@@ -86,7 +92,7 @@ def main(argv):
     args = [a for a in argv if a != "--list"]
     root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
     edges, bad = {}, []
-    for top in ("core", "kit", "apps", "tools", "bench"):
+    for top in ("core", "kit", "apps", "tools", "bench", "testing"):
         for dirpath, dirnames, files in os.walk(os.path.join(root, top)):
             dirnames[:] = [d for d in dirnames if not d.startswith((".", "build"))]
             for name in files:
@@ -115,7 +121,7 @@ def main(argv):
     if listing:
         for (a, b), files in sorted(edges.items()):
             print(f"{a} -> {b}  ({len(files)} files)")
-    for line in bad:
+    for line in sorted(set(bad)):
         print("not allowed:", line, file=sys.stderr)
     if bad:
         return 1

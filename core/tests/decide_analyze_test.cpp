@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "decide/analyze.h"
 #include "decide/segment.h"
 #include "fixture_lex.h"
@@ -264,7 +264,7 @@ TEST(DecideAnalyze, AnalyzeIntoAllocatesNothingAfterWarmUp) {
   d::DecideCtx ctx = ctx_for(1);
   ctx.cap_start = 1;
   for (const char* t : tokens) d::analyze_into(t, ctx, a);
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   for (const char* t : tokens) d::analyze_into(t, ctx, a);
   ctx.complete = 0;
   ctx.prev = Pick::en();

@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "fixture_lex.h"
 #include "fixture_user.h"
 
@@ -202,7 +202,7 @@ TEST(DecideCost, AllocatesNothing) {
   const d::NoUser none;
   const Lex& lex = fixture();
   d::warm_up();
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   float sum = d::ko_cost(lex, "rksksk", true, none) + d::ko_cost(lex, "rk", false, none);
   sum += d::en_cost(lex, "hello", true, none) + d::en_cost(lex, "Hex", false, none);
   const d::EnScan scan(lex, "helloworld");

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "decide/analyze.h"
 
 namespace d = drovanel_core::decide;
@@ -52,7 +52,7 @@ TEST(DecideRender, PickDebugAndLowerFirst) {
 TEST(DecideRender, RenderIntoAllocatesNothingWithRoom) {
   std::string out;
   out.reserve(192);
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   d::render_seg_into("dkssudgktpdy", Pick::ko(), out);
   d::render_seg_into("Rkqt", Pick::ko_l(), out);
   EXPECT_EQ(allocs.count(), 0u);

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "fixture_lex.h"
 #include "fixture_user.h"
 
@@ -370,7 +370,7 @@ TEST(DecideSegment, AllocatesNothingAfterWarmUp) {
   d::SegCtx ctx = complete_ctx(true);
   ctx.initial_mode = 1;
   for (const char* k : keys) (void)d::decide_segment(k, ctx, none);
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   for (const char* k : keys) (void)d::decide_segment(k, ctx, none);
   d::SegCtx after = complete_ctx(true);
   after.after_digit = true;

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "hangul/hangul.h"
 
 namespace t = drovanel_core::decide::tables;
@@ -76,7 +76,7 @@ TEST(DecideTables, BuiltOnceAcrossThreads) {
 TEST(DecideTables, SuffixCostAllocatesNothing) {
   t::warm_up();
   const std::string keys = hangul_to_keys("에서는");
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   EXPECT_TRUE(t::suffix_cost(keys).has_value());
   EXPECT_TRUE(t::suffix_key_prefix("dp"));
   EXPECT_EQ(allocs.count(), 0u);

@@ -15,17 +15,17 @@
 
 #include "dict/dict_merge.h"
 #include "drovanel/base/json.h"
-#include "lock_holder.h"
-#include "temp_dir.h"
+#include "drovanel/testing/lock_holder.h"
+#include "drovanel/testing/temp_dir.h"
 #include "user_dict_text.h"
 
 namespace fs = std::filesystem;
 using drovanel_core::dict::dict_eq;
 using drovanel_core::dict::DictStore;
 using drovanel_core::dict::UserDict;
-using drovanel_test::read_file;
-using drovanel_test::LockHolder;
-using drovanel_test::TempDir;
+using drovanel_testing::read_file;
+using drovanel_testing::LockHolder;
+using drovanel_testing::TempDir;
 
 using drovanel_test::dict;
 using drovanel_test::kEmptyDictText;
@@ -50,7 +50,7 @@ class DictStoreTest : public testing::Test {
 
   void put(const std::string& text) {
     fs::create_directories(dir);
-    drovanel_test::write_file(file, text);
+    drovanel_testing::write_file(file, text);
   }
 };
 
@@ -141,7 +141,7 @@ TEST_F(DictStoreTest, UnreadableFileIsSetAsideAndOnlyThreeAreKept) {
     SCOPED_TRACE(text);
     fs::remove_all(tmp.path());
     fs::create_directories(dir);
-    for (const auto& n : old) drovanel_test::write_file(dir + "/" + n, n);
+    for (const auto& n : old) drovanel_testing::write_file(dir + "/" + n, n);
     put(text);
     DictStore store(dir);
     UserDict live = dict(R"({"learned":["Seoul"]})");
@@ -175,7 +175,7 @@ TEST_F(DictStoreTest, FailedReadLeavesEverythingDirty) {
   EXPECT_TRUE(dict_eq(store.base(), UserDict()));
   EXPECT_TRUE(fs::is_directory(file));
 
-  drovanel_test::write_file(tmp / "plain", "");
+  drovanel_testing::write_file(tmp / "plain", "");
   DictStore on_file(tmp / "plain");
   on_file.store_dict(live, true);
   EXPECT_TRUE(on_file.dict_dirty());

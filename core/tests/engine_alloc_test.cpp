@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "engine/engine.h"
 
 namespace e = drovanel_core::engine;
@@ -28,7 +28,7 @@ TEST(EngineAlloc, LettersAllocateNothingAfterWarmUp) {
     std::size_t allocations = 0;
     for (const auto w : kWords) {
       for (const char k : w) {
-        drovanel_test::AllocCounter counter;
+        drovanel_testing::AllocCounter counter;
         eng->key_ref(static_cast<unsigned char>(k), k >= 'A' && k <= 'Z' ? e::kKeyShift : 0);
         allocations += counter.count();
       }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "drovanel/testing/simulate.h"
 #include "engine/engine.h"
 #include "fixture_engine.h"
 
@@ -43,7 +44,7 @@ struct Case {
 void run(const Case& c) {
   SCOPED_TRACE(c.name);
   auto eng = engine(c.lex(), c.pairs ? *c.pairs : no_pairs());
-  EXPECT_EQ(e::simulate(*eng, c.script), c.screen);
+  EXPECT_EQ(drovanel_testing::simulate(*eng, c.script), c.screen);
   EXPECT_EQ(eng->stats.retro_fixes, c.retro_fixes);
 }
 
@@ -101,7 +102,7 @@ TEST(EngineCommit, RetroactiveFixes) {
 TEST(EngineCommit, RewriteEditDeletesAndTypesAgain) {
   static const FixturePairs friend_pair = FixturePairs().add("내 친구", 50).build();
   auto eng = engine(korean_leaning().ko("친구", 40).ko("내", 40).en("so", 40), friend_pair);
-  e::simulate(*eng, "so clsrn");
+  drovanel_testing::simulate(*eng, "so clsrn");
   const e::Edit& ed = eng->key_ref(' ', 0);
   EXPECT_EQ(ed.back, 5u);  // "so", the space and 친구
   EXPECT_EQ(ed.text, "내 친구");
@@ -115,7 +116,7 @@ TEST(EngineCommit, RewriteEditDeletesAndTypesAgain) {
   // A word the user's dictionary trusts as English is left alone.
   auto learned = engine(korean_leaning().ko("친구", 40).ko("내", 40).en("so", 40), friend_pair);
   learned->user.learned_set.insert("so");
-  EXPECT_EQ(e::simulate(*learned, "so clsrn "), "so 친구 ");
+  EXPECT_EQ(drovanel_testing::simulate(*learned, "so clsrn "), "so 친구 ");
   EXPECT_EQ(learned->stats.retro_fixes, 0u);
 }
 
@@ -125,9 +126,9 @@ TEST(EngineCommit, SlipNeedsExactlyOneSpace) {
   for (const char* sep : {" ", "", "\t", "\n", "  ", " ."}) {
     SCOPED_TRACE(testing::PrintToString(sep));
     auto eng = engine(plain().ko("친구", 40));
-    e::simulate(*eng, "dkssyd ");
+    drovanel_testing::simulate(*eng, "dkssyd ");
     eng->history.back().separator = sep;
-    e::simulate(*eng, "clsrn");
+    drovanel_testing::simulate(*eng, "clsrn");
     const e::Edit& ed = eng->key_ref(' ', 0);
     const bool one_space = std::string(sep) == " ";
     EXPECT_EQ(eng->stats.retro_fixes, one_space ? 1u : 0u);
@@ -138,14 +139,14 @@ TEST(EngineCommit, SlipNeedsExactlyOneSpace) {
 
 TEST(EngineCommit, SlipTakenBackFromEnglishSightings) {
   auto eng = engine(plain().ko("친구", 40));
-  e::simulate(*eng, "dkssyd ");
+  drovanel_testing::simulate(*eng, "dkssyd ");
   EXPECT_EQ(eng->user.en_seen.at("dkssyd"), 1u);
-  e::simulate(*eng, "clsrn ");
+  drovanel_testing::simulate(*eng, "clsrn ");
   EXPECT_FALSE(eng->user.en_seen.contains("dkssyd"));
 
   auto twice = engine(plain().ko("친구", 40));
   twice->user.en_seen["dkssyd"] = 1;
-  e::simulate(*twice, "dkssyd clsrn ");
+  drovanel_testing::simulate(*twice, "dkssyd clsrn ");
   EXPECT_EQ(twice->user.en_seen.at("dkssyd"), 1u);  // 2 after its commit, less the rewrite
 }
 
@@ -153,19 +154,19 @@ TEST(EngineCommit, LearningOnTheFourthCommit) {
   auto eng = engine(plain());
   for (std::uint32_t i = 1; i <= 3; ++i) {
     const e::Edit& ed = [&]() -> const e::Edit& {
-      e::simulate(*eng, "xyzzy");
+      drovanel_testing::simulate(*eng, "xyzzy");
       return eng->key_ref(' ', 0);
     }();
     EXPECT_EQ(ed.flags & e::kLearned, 0);
     EXPECT_EQ(eng->user.en_seen.at("xyzzy"), i);
   }
-  e::simulate(*eng, "xyzzy");
+  drovanel_testing::simulate(*eng, "xyzzy");
   const e::Edit& ed = eng->key_ref(' ', 0);
   EXPECT_EQ(ed.flags & e::kLearned, e::kLearned);
   EXPECT_TRUE(eng->user.learned_set.contains("xyzzy"));
   EXPECT_FALSE(eng->user.en_seen.contains("xyzzy"));
   EXPECT_EQ(eng->stats.learned, 1u);
-  e::simulate(*eng, "xyzzy ");
+  drovanel_testing::simulate(*eng, "xyzzy ");
   EXPECT_EQ(eng->stats.learned, 1u);
 }
 
@@ -199,13 +200,13 @@ TEST(EngineCommit, FullSightingsMakeRoom) {
   auto& seen = eng->user.en_seen;
   for (int i = 0; i < 1000; ++i) seen["once" + std::to_string(1000 + i)] = 1;
   for (int i = 0; i < 24; ++i) seen["often" + std::to_string(10 + i)] = 3;
-  e::simulate(*eng, "xyzzy ");
+  drovanel_testing::simulate(*eng, "xyzzy ");
   EXPECT_EQ(seen.size(), 25u);  // every entry seen once went first
   EXPECT_EQ(seen.at("xyzzy"), 1u);
 
   seen.clear();
   for (int i = 0; i < 1024; ++i) seen["often" + std::to_string(1000 + i)] = 3;
-  e::simulate(*eng, "xyzzy ");
+  drovanel_testing::simulate(*eng, "xyzzy ");
   EXPECT_EQ(seen.size(), 1024u);
   EXPECT_FALSE(seen.contains("often1000"));  // the smallest key made room
   EXPECT_TRUE(seen.contains("often1001"));
@@ -213,7 +214,7 @@ TEST(EngineCommit, FullSightingsMakeRoom) {
   seen.erase("xyzzy");
   seen["xyzzy"] = 1;
   for (int i = 0; seen.size() < 1024; ++i) seen["x" + std::to_string(i)] = 1;
-  e::simulate(*eng, "xyzzy ");  // a word already counted needs no room
+  drovanel_testing::simulate(*eng, "xyzzy ");  // a word already counted needs no room
   EXPECT_EQ(seen.size(), 1024u);
   EXPECT_EQ(seen.at("xyzzy"), 2u);
 }
@@ -235,7 +236,7 @@ TEST(EngineCommit, SwitchesSavedAndWords) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.script);
     auto eng = engine(plain());
-    e::simulate(*eng, r.script);
+    drovanel_testing::simulate(*eng, r.script);
     EXPECT_EQ(eng->stats.switches_saved, r.switches);
     EXPECT_EQ(eng->stats.words, r.words);
   }
@@ -243,9 +244,9 @@ TEST(EngineCommit, SwitchesSavedAndWords) {
 
 TEST(EngineCommit, SettleLetsAKoreanWordGoOn) {
   auto eng = engine(plain().en("rks", 70).ko("간다", 40));
-  EXPECT_EQ(e::simulate(*eng, "dkssud rks{S}ek "), "안녕 간다 ");
+  EXPECT_EQ(drovanel_testing::simulate(*eng, "dkssud rks{S}ek "), "안녕 간다 ");
   auto word = engine(plain().en("rks", 70).ko("간다", 40));
-  e::simulate(*word, "dkssud rks");
+  drovanel_testing::simulate(*word, "dkssud rks");
   const e::Edit& ed = word->settle_ref();
   EXPECT_EQ(ed.pass, 0);
   EXPECT_EQ(ed.text, "");  // already shown as 간
@@ -255,7 +256,7 @@ TEST(EngineCommit, SettleLetsAKoreanWordGoOn) {
 
   // An English word settles as it stands and the next letter starts afresh.
   auto english = engine(plain());
-  EXPECT_EQ(e::simulate(*english, "dkssud hello{S}"), "안녕 hello");
+  EXPECT_EQ(drovanel_testing::simulate(*english, "dkssud hello{S}"), "안녕 hello");
   EXPECT_FALSE(english->settled_korean);
 }
 

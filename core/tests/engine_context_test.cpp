@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/convert.h"
+#include "drovanel/testing/simulate.h"
 #include "engine/engine.h"
 #include "fixture_engine.h"
 #include "lexicon/lexicon.h"
@@ -51,7 +52,7 @@ TEST(EngineSetContext, Flags) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     auto eng = fresh();
-    e::simulate(*eng, "dkssud gksrmf");  // dropped by the reset
+    drovanel_testing::simulate(*eng, "dkssud gksrmf");  // dropped by the reset
     eng->set_context(c.text);
     EXPECT_EQ(eng->sentence_start, c.sentence_start);
     EXPECT_EQ(eng->after_emoji, c.after_emoji);
@@ -125,7 +126,7 @@ TEST(EngineSetContext, KeepsTheLanguageSetByHand) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     auto eng = fresh();
-    e::simulate(*eng, c.script);
+    drovanel_testing::simulate(*eng, c.script);
     eng->set_context(c.context);
     ASSERT_FALSE(eng->tok.empty());
     EXPECT_EQ(eng->tok.forced_lang, c.forced_lang);
@@ -176,7 +177,7 @@ TEST(EngineConvertText, CommonEnglishAfterKorean) {
 
 TEST(EngineConvertText, LeavesTheEngineAlone) {
   auto eng = fresh();
-  e::simulate(*eng, "dkssud gks");
+  drovanel_testing::simulate(*eng, "dkssud gks");
   const std::string before = eng->preview_json();
   eng->convert_text("gksrmf rkwk hello", 0);
   EXPECT_EQ(eng->lang, 1);
@@ -190,7 +191,7 @@ TEST(EnginePreview, EmptyForm) {
   const std::string json = eng->preview_json();
   EXPECT_EQ(json, R"({"typed":"","converted":"","alt":"","on_screen":0,"shown":"","suggest":""})");
   EXPECT_EQ(json.size(), 74u);
-  e::simulate(*eng, "dkssud{B}{B}{B}{B}{B}{B}");  // a word typed and taken back
+  drovanel_testing::simulate(*eng, "dkssud{B}{B}{B}{B}{B}{B}");  // a word typed and taken back
   EXPECT_EQ(eng->preview_json(), json);
 }
 
@@ -224,7 +225,7 @@ TEST(EnginePreview, Words) {
     SCOPED_TRACE(c.script);
     eng->reset();
     eng->lang = 0;
-    e::simulate(*eng, c.script);
+    drovanel_testing::simulate(*eng, c.script);
     EXPECT_EQ(eng->preview_json(), c.json);
   }
 }
@@ -244,7 +245,7 @@ TEST(EnginePreview, PredictionsFromASplitSuggestion) {
 
 TEST(EnginePreview, SuggestionOnTheBuiltInLexicon) {
   auto eng = fresh();
-  e::simulate(*eng, "{T}dkssudgktpdu");
+  drovanel_testing::simulate(*eng, "{T}dkssudgktpdu");
   EXPECT_EQ(eng->tok.shown, "안녕하세여");
   const std::string json = eng->preview_json();
   EXPECT_NE(json.find(R"("suggest":"안녕하세요")"), std::string::npos) << json;

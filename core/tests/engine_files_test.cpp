@@ -4,23 +4,24 @@
 #include <filesystem>
 #include <string>
 
+#include "drovanel/testing/simulate.h"
 #include "engine/engine.h"
 #include "engine/stats.h"
 #include "fixture_engine.h"
-#include "lock_holder.h"
-#include "temp_dir.h"
+#include "drovanel/testing/lock_holder.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace e = drovanel_core::engine;
 namespace fs = std::filesystem;
 using drovanel_test::FixtureLex;
-using drovanel_test::read_file;
-using drovanel_test::TempDir;
+using drovanel_testing::read_file;
+using drovanel_testing::TempDir;
 using namespace std::chrono_literals;
 
 namespace {
 
 void words(e::Engine& eng, int n) {
-  for (int i = 0; i < n; ++i) e::simulate(eng, "dkssud ");
+  for (int i = 0; i < n; ++i) drovanel_testing::simulate(eng, "dkssud ");
 }
 
 TEST(EngineStats, EighthChangeWritesTheFile) {
@@ -62,7 +63,7 @@ TEST(EngineStats, LenientFileAtStart) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     TempDir tmp;
-    drovanel_test::write_file(tmp / "stats.json", c.text);
+    drovanel_testing::write_file(tmp / "stats.json", c.text);
     auto eng = e::Engine::create(tmp.path());
     EXPECT_EQ(eng->stats.words, c.words);
     EXPECT_EQ(eng->stats.undos, 0u);
@@ -95,7 +96,7 @@ TEST(EngineStats, BusyLockKeepsChangesPending) {
   auto eng = e::Engine::create(tmp.path());
   eng->set_lock_wait(20ms);
   {
-    drovanel_test::LockHolder holder(tmp.path());
+    drovanel_testing::LockHolder holder(tmp.path());
     ASSERT_TRUE(holder.held());
     words(*eng, 8);
     EXPECT_EQ(eng->stats_pending, 8u);
@@ -145,7 +146,7 @@ TEST(EngineDict, WordOperations) {
 
 TEST(EngineDict, ImportAndStartUp) {
   TempDir tmp;
-  drovanel_test::write_file(tmp / "user_dict.json", R"({"keep":["abc"],"en_seen":{"xyz":2}})");
+  drovanel_testing::write_file(tmp / "user_dict.json", R"({"keep":["abc"],"en_seen":{"xyz":2}})");
   auto eng = e::Engine::create(tmp.path());
   EXPECT_TRUE(eng->user.keep_set.contains("abc"));
   EXPECT_EQ(eng->user.en_seen.at("xyz"), 2u);
@@ -176,7 +177,7 @@ TEST(EngineLoading, PacksAndRules) {
   EXPECT_EQ(eng->pack_info_json(),
             R"({"version":2026123101,"built":"2026-12-31T00:00:00Z","words_ko":1,"words_en":1,)"
             R"("source":"pack"})");
-  EXPECT_EQ(e::simulate(*eng, "dkssud "), "안녕 ");
+  EXPECT_EQ(drovanel_testing::simulate(*eng, "dkssud "), "안녕 ");
 
   TempDir tmp;
   const auto signed_rules = drovanel_tools::sign::sign_rules(
@@ -184,7 +185,7 @@ TEST(EngineLoading, PacksAndRules) {
       drovanel_test::fixture_key().seed);
   ASSERT_TRUE(signed_rules.error.empty()) << signed_rules.error;
   const std::string path = tmp / "drovanel-rules-7.dvrp";
-  drovanel_test::write_file(path, std::string(signed_rules.bytes.begin(), signed_rules.bytes.end()));
+  drovanel_testing::write_file(path, std::string(signed_rules.bytes.begin(), signed_rules.bytes.end()));
   // The built-in key does not verify the fixture's signature.
   EXPECT_EQ(eng->load_rules(path), -3);
   EXPECT_EQ(eng->rules_version, 0u);

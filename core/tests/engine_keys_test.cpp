@@ -3,6 +3,8 @@
 #include <random>
 #include <string>
 
+#include "drovanel/testing/screen.h"
+#include "drovanel/testing/simulate.h"
 #include "engine/engine.h"
 #include "fixture_engine.h"
 
@@ -16,7 +18,7 @@ std::unique_ptr<e::Engine> fresh() { return e::Engine::create(std::nullopt); }
 
 std::string typed(std::string_view script) {
   auto eng = fresh();
-  return e::simulate(*eng, script);
+  return drovanel_testing::simulate(*eng, script);
 }
 
 TEST(EngineEdit, DiffCountsWholeCharacters) {
@@ -102,7 +104,7 @@ TEST(EngineKeys, Scripts) {
 
 TEST(EngineKeys, BackspaceRemovesOneJamo) {
   auto eng = fresh();
-  e::simulate(*eng, "gks");
+  drovanel_testing::simulate(*eng, "gks");
   EXPECT_EQ(eng->tok.shown, "한");
   const e::Edit& ed = eng->key_ref(e::kBackspace, 0);
   EXPECT_EQ(ed.back, 1u);
@@ -125,7 +127,7 @@ TEST(EngineKeys, BackspaceOnOneCharacterClosesTheWord) {
 
 TEST(EngineKeys, BackspaceOverOneSpaceReopensAndPasses) {
   auto eng = fresh();
-  e::simulate(*eng, "dkssud ");
+  drovanel_testing::simulate(*eng, "dkssud ");
   ASSERT_EQ(eng->history.size(), 1u);
   const e::Edit& ed = eng->key_ref(e::kBackspace, 0);
   EXPECT_EQ(ed.pass, 1);
@@ -137,7 +139,7 @@ TEST(EngineKeys, BackspaceOverOneSpaceReopensAndPasses) {
 
 TEST(EngineKeys, CommitAndPunctuation) {
   auto eng = fresh();
-  e::simulate(*eng, "dkssud");
+  drovanel_testing::simulate(*eng, "dkssud");
   const e::Edit& space = eng->key_ref(' ', 0);
   EXPECT_EQ(space.pass, 1);
   EXPECT_EQ(space.korean, 1);
@@ -146,7 +148,7 @@ TEST(EngineKeys, CommitAndPunctuation) {
   EXPECT_EQ(eng->history.back().text, "안녕");
   EXPECT_TRUE(eng->after_space);
 
-  e::simulate(*eng, "dkssud");
+  drovanel_testing::simulate(*eng, "dkssud");
   const e::Edit& stop = eng->key_ref('.', 0);
   EXPECT_EQ(stop.pass, 1);
   EXPECT_EQ(eng->tok.keys, "dkssud.");
@@ -156,16 +158,16 @@ TEST(EngineKeys, CommitAndPunctuation) {
 
 TEST(EngineKeys, SeparatorGrowsToFourThenResets) {
   auto eng = fresh();
-  e::simulate(*eng, "dkssud    ");  // the commit's space and three more
+  drovanel_testing::simulate(*eng, "dkssud    ");  // the commit's space and three more
   ASSERT_EQ(eng->history.size(), 1u);
   EXPECT_EQ(eng->history.back().separator, "    ");
   eng->key_ref('.', 0);  // the fifth boundary character
   EXPECT_TRUE(eng->history.empty());
   EXPECT_TRUE(eng->sentence_start);
-  e::simulate(*eng, "dkssud ,");
+  drovanel_testing::simulate(*eng, "dkssud ,");
   eng->key_ref('\t', 0);
   EXPECT_EQ(eng->history.back().separator, " ,\t");
-  e::simulate(*eng, "  x");  // the fifth character is a space: reset without sentence start
+  drovanel_testing::simulate(*eng, "  x");  // the fifth character is a space: reset without sentence start
   EXPECT_EQ(eng->history.size(), 0u);
   EXPECT_EQ(eng->tok.keys, "x");
 }
@@ -184,7 +186,7 @@ TEST(EngineKeys, KeysThatResetOrPass) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codepoint);
     auto eng = fresh();
-    e::simulate(*eng, "dkssud gks");
+    drovanel_testing::simulate(*eng, "dkssud gks");
     const e::Edit& ed = eng->key_ref(c.codepoint, c.flags);
     EXPECT_EQ(ed.pass, 1);
     EXPECT_EQ(ed.back, 0u);
@@ -196,7 +198,7 @@ TEST(EngineKeys, KeysThatResetOrPass) {
 
 TEST(EngineKeys, EmojiResetsAndStartsChat) {
   auto eng = fresh();
-  e::simulate(*eng, "dkssud ");
+  drovanel_testing::simulate(*eng, "dkssud ");
   const e::Edit& ed = eng->key_ref(U'😀', 0);
   EXPECT_EQ(ed.pass, 1);
   EXPECT_TRUE(eng->history.empty());
@@ -250,28 +252,28 @@ TEST(EngineKeys, FlagsMarkTheWord) {
 
 TEST(EngineKeys, SentenceStartAfterSentenceEnd) {
   auto eng = fresh();
-  e::simulate(*eng, "hello. ");
+  drovanel_testing::simulate(*eng, "hello. ");
   EXPECT_TRUE(eng->at_sentence_start());
-  e::simulate(*eng, "x");
+  drovanel_testing::simulate(*eng, "x");
   EXPECT_EQ(eng->tok.sentence, 1);
-  e::simulate(*eng, " y");
+  drovanel_testing::simulate(*eng, " y");
   EXPECT_EQ(eng->tok.sentence, 0);
-  e::simulate(*eng, "\nz");
+  drovanel_testing::simulate(*eng, "\nz");
   EXPECT_EQ(eng->tok.sentence, 1);
 }
 
 TEST(EngineKeys, AfterNumber) {
   auto eng = fresh();
-  e::simulate(*eng, "1,000 k");
+  drovanel_testing::simulate(*eng, "1,000 k");
   EXPECT_TRUE(eng->tok.after_number);
   auto two = fresh();
-  e::simulate(*two, "1,000  k");  // two spaces
+  drovanel_testing::simulate(*two, "1,000  k");  // two spaces
   EXPECT_FALSE(two->tok.after_number);
 }
 
 TEST(EngineKeys, ResetKeepsLanguageAndCounts) {
   auto eng = fresh();
-  e::simulate(*eng, "dkssud gksrmf ");
+  drovanel_testing::simulate(*eng, "dkssud gksrmf ");
   const auto words = eng->stats.words;
   const auto lang = eng->lang;
   const std::size_t pooled = eng->pool.size();
@@ -285,7 +287,7 @@ TEST(EngineKeys, ResetKeepsLanguageAndCounts) {
 
 TEST(EngineKeys, HistoryKeepsEightAndRecycles) {
   auto eng = fresh();
-  for (int i = 0; i < 12; ++i) e::simulate(*eng, "dkssud ");
+  for (int i = 0; i < 12; ++i) drovanel_testing::simulate(*eng, "dkssud ");
   EXPECT_EQ(eng->history.size(), 8u);
   EXPECT_LE(eng->pool.size(), 10u);
   EXPECT_EQ(eng->stats.words, 12u);
@@ -381,7 +383,7 @@ TEST(EngineKeys, ScreenFollowsTheEngine) {
   for (int round = 0; round < 44; ++round) {
     const std::u32string& alphabet = round < 40 ? keys : letters;
     auto eng = fresh();
-    std::string screen;
+    drovanel_testing::Screen screen;
     for (int i = 0; i < 300; ++i) {
       const char32_t c = alphabet[rng() % alphabet.size()];
       const std::uint32_t roll = rng() % 100;
@@ -395,21 +397,13 @@ TEST(EngineKeys, ScreenFollowsTheEngine) {
       } else {
         ed = &eng->key_ref(c == U'\b' ? e::kBackspace : c, c >= 'A' && c <= 'Z' ? e::kKeyShift : 0);
       }
-      const bool deletes = c == U'\b' && roll >= 4;
-      for (std::uint32_t n = ed->back; n > 0 && !screen.empty(); --n) screen.resize(drovanel_core::base::utf8::last_start(screen));
-      screen += ed->text;
-      if (ed->pass && roll >= 4) {
-        if (deletes) {
-          if (!screen.empty()) screen.resize(drovanel_core::base::utf8::last_start(screen));
-        } else {
-          drovanel_core::base::utf8::append(screen, c);
-        }
-      }
+      screen.apply(ed->back, ed->text);
+      if (ed->pass && roll >= 4) screen.pass(c == U'\b' ? e::kBackspace : c);
       if (eng->history.empty() && eng->tok.empty()) screen.clear();  // reset or emoji
       std::string tail;
       if (!eng->history.empty()) tail = eng->history.back().text + eng->history.back().separator;
       tail += eng->tok.shown;
-      ASSERT_TRUE(screen.ends_with(tail)) << "round " << round << " key " << i << ": [" << screen
+      ASSERT_TRUE(screen.text().ends_with(tail)) << "round " << round << " key " << i << ": [" << screen.text()
                                           << "] does not end in [" << tail << "]";
       ASSERT_LE(eng->history.size(), 8u);
       ASSERT_LE(eng->pool.size(), 10u);

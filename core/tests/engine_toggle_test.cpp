@@ -4,14 +4,16 @@
 #include <string>
 
 #include "drovanel/base/utf8.h"
+#include "drovanel/testing/screen.h"
+#include "drovanel/testing/simulate.h"
 #include "engine/engine.h"
 #include "fixture_engine.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace e = drovanel_core::engine;
 using drovanel_test::engine_on;
 using drovanel_test::FixtureLex;
-using drovanel_test::TempDir;
+using drovanel_testing::TempDir;
 
 namespace {
 
@@ -19,9 +21,10 @@ std::unique_ptr<e::Engine> fresh() { return e::Engine::create(std::nullopt); }
 
 // The screen after an edit that is not a key's (undo): delete, then insert.
 void show(std::string& screen, const e::Edit& ed) {
-  for (std::uint32_t n = ed.back; n > 0 && !screen.empty(); --n)
-    screen.resize(drovanel_core::base::utf8::last_start(screen));
-  screen += ed.text;
+  drovanel_testing::Screen s;
+  s.apply(0, screen);
+  s.apply(ed.back, ed.text);
+  screen = s.text();
 }
 
 TEST(EngineToggle, Scripts) {
@@ -59,7 +62,7 @@ TEST(EngineToggle, Scripts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     auto eng = fresh();
-    EXPECT_EQ(e::simulate(*eng, c.script), c.screen);
+    EXPECT_EQ(drovanel_testing::simulate(*eng, c.script), c.screen);
     EXPECT_EQ(eng->lang, c.lang);
   }
 }
@@ -88,7 +91,7 @@ TEST(EngineToggle, EditsOfEachCase) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);
     auto eng = fresh();
-    e::simulate(*eng, c.before);
+    drovanel_testing::simulate(*eng, c.before);
     const e::Edit& ed = eng->toggle_ref(c.is_double);
     EXPECT_EQ(ed.back, c.back);
     EXPECT_EQ(ed.text, c.text);
@@ -101,7 +104,7 @@ TEST(EngineToggle, EditsOfEachCase) {
 
 TEST(EngineToggle, RewriteAfterSpaceMarksTheWord) {
   auto eng = fresh();
-  e::simulate(*eng, "{T}do ");
+  drovanel_testing::simulate(*eng, "{T}do ");
   ASSERT_EQ(eng->history.back().text, "do");
   eng->toggle_ref(false);
   const e::Done& l = eng->history.back();
@@ -122,7 +125,7 @@ TEST(EngineToggle, RewriteAfterSpaceMarksTheWord) {
 
 TEST(EngineToggle, FinishedKoreanWordSwitchesToEnglish) {
   auto eng = fresh();
-  e::simulate(*eng, "{T}dkssud");
+  drovanel_testing::simulate(*eng, "{T}dkssud");
   const e::Edit& ed = eng->toggle_ref(false);
   EXPECT_EQ(ed.korean, 0);
   EXPECT_TRUE(eng->tok.empty());
@@ -138,8 +141,8 @@ TEST(EngineToggle, SecondCorrectionTeachesAutoForce) {
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
     eng->reset();
-    e::simulate(*eng, "{T}");
-    EXPECT_EQ(e::simulate(*eng, "hello"), "hello");  // shown English in Korean mode
+    drovanel_testing::simulate(*eng, "{T}");
+    EXPECT_EQ(drovanel_testing::simulate(*eng, "hello"), "hello");  // shown English in Korean mode
     const e::Edit& ed = eng->toggle_ref(false);
     EXPECT_FALSE(ed.text.empty());
     EXPECT_EQ(ed.flags, round == 1 ? e::kUndoCounted : e::kUndoCounted | e::kLearned);
@@ -152,14 +155,14 @@ TEST(EngineToggle, SecondCorrectionTeachesAutoForce) {
   // From now on the word is converted as typed.
   eng->reset();
   eng->lang = 1;
-  EXPECT_EQ(e::simulate(*eng, "hello "), "ㅗ디ㅣㅐ ");
+  EXPECT_EQ(drovanel_testing::simulate(*eng, "hello "), "ㅗ디ㅣㅐ ");
 }
 
 TEST(EngineToggle, NoLearnWordIsNotCounted) {
   auto eng = fresh();
-  e::simulate(*eng, "{T}");
+  drovanel_testing::simulate(*eng, "{T}");
   eng->key_ref('h', e::kKeyNoLearn);
-  e::simulate(*eng, "ello");
+  drovanel_testing::simulate(*eng, "ello");
   EXPECT_EQ(eng->toggle_ref(false).flags, e::kUndoCounted);
   EXPECT_TRUE(eng->user.undo_counts.empty());
   EXPECT_EQ(eng->stats.undos, 0u);
@@ -270,7 +273,7 @@ TEST(EngineCountUndo, StoresTheDictionary) {
     eng->count_undo("hello", true, 0, true);
     EXPECT_FALSE(eng->dict_dirty());
   }
-  EXPECT_NE(drovanel_test::read_file(dir / "user_dict.json").find("\"auto_force\":[\"hello\"]"),
+  EXPECT_NE(drovanel_testing::read_file(dir / "user_dict.json").find("\"auto_force\":[\"hello\"]"),
             std::string::npos);
 }
 
@@ -323,7 +326,7 @@ TEST(EngineUndo, Table) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     auto eng = fresh();
-    std::string screen = e::simulate(*eng, c.typed);
+    std::string screen = drovanel_testing::simulate(*eng, c.typed);
     const e::Edit ed = eng->undo();
     show(screen, ed);
     EXPECT_EQ(screen, c.screen);
@@ -336,7 +339,7 @@ TEST(EngineUndo, Table) {
 
 TEST(EngineUndo, OnlyOnce) {
   auto eng = fresh();
-  e::simulate(*eng, "dkssud ");
+  drovanel_testing::simulate(*eng, "dkssud ");
   e::Edit ed = eng->undo();
   EXPECT_EQ(ed.back, 3u);
   EXPECT_EQ(ed.text, "dkssud ");
@@ -349,12 +352,12 @@ TEST(EngineUndo, OnlyOnce) {
   EXPECT_EQ(ed.text, "");
   // The word is kept as typed from now on.
   eng->reset();
-  EXPECT_EQ(e::simulate(*eng, "dkssud "), "dkssud ");
+  EXPECT_EQ(drovanel_testing::simulate(*eng, "dkssud "), "dkssud ");
 }
 
 TEST(EngineUndo, OpenWordStaysInItsLanguage) {
   auto eng = fresh();
-  e::simulate(*eng, "dkssud");
+  drovanel_testing::simulate(*eng, "dkssud");
   eng->undo();
   EXPECT_EQ(eng->tok.forced_lang, 0);
   EXPECT_EQ(eng->key_ref('g', 0).text, "g");

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "drovanel/base/crc32c.h"
 #include "fst_builder.h"
 
@@ -500,7 +500,7 @@ TEST(FstMap, LookupsAllocateNothing) {
     probes.push_back(k);
     probes.push_back(k + "\x01");
   }
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   std::uint64_t sum = 0;
   std::size_t found = 0;
   for (const auto& p : probes) {

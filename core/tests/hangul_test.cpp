@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "drovanel/base/utf8.h"
 
 namespace h = drovanel_core::hangul;
@@ -163,7 +163,7 @@ TEST(Hangul, BufferKeepsToItsBytes) {
 
 TEST(Hangul, ComposeIntoAllocatesNothing) {
   h::HBuf buf;
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   h::compose_into("dkssudgktpdy", buf);
   h::compose_into(std::string_view("rkqtdlrkqtdl"), buf);
   EXPECT_EQ(allocs.count(), 0u);

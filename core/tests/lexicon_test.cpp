@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "fixture_lex.h"
 #include "fst_builder.h"
 #include "lexicon/embedded_data.h"
 #include "lexicon_manifest.h"
 #include "lexicon_payload.h"
 #include "signed/pack.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace lexicon = drovanel_core::lexicon;
 namespace pack = drovanel_core::pack;
@@ -268,7 +268,7 @@ TEST(LexParse, MetaVersionAndBuilt) {
 TEST(LexParse, FailureReleasesAMappedStorage) {
   // A payload file mapped as a pack would be; after the failed parse the
   // file is mapped no more.
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   struct Case {
     const char* name;
     Bytes payload;
@@ -281,16 +281,16 @@ TEST(LexParse, FailureReleasesAMappedStorage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir / (std::string("payload-") + c.name + ".dvlx");
-    drovanel_test::write_file(path, std::string(c.payload.begin(), c.payload.end()));
+    drovanel_testing::write_file(path, std::string(c.payload.begin(), c.payload.end()));
     auto storage = pack::read_file(path, 0, 1 << 20, true);
     ASSERT_TRUE(storage);
     ASSERT_EQ(storage->kind(), base::mapped::Storage::Kind::Mapped);
     const auto bytes = storage->bytes();
-    ASSERT_NE(drovanel_test::read_file("/proc/self/maps").find(path), std::string::npos);
+    ASSERT_NE(drovanel_testing::read_file("/proc/self/maps").find(path), std::string::npos);
     const auto lex = Lex::from_payload(bytes, std::move(*storage), true);
     ASSERT_FALSE(lex);
     EXPECT_EQ(lex.error(), c.want);
-    EXPECT_EQ(drovanel_test::read_file("/proc/self/maps").find(path), std::string::npos);
+    EXPECT_EQ(drovanel_testing::read_file("/proc/self/maps").find(path), std::string::npos);
   }
 }
 
@@ -336,7 +336,7 @@ TEST(LexLookup, BigramCosts) {
       {lexicon::kBoundary, 7, 7.0f + 0.92f},
   };
   float got[std::size(cases)];
-  drovanel_test::AllocCounter alloc;
+  drovanel_testing::AllocCounter alloc;
   for (std::size_t i = 0; i < std::size(cases); ++i)
     got[i] = lex.ko_bigram(cases[i].prev, cases[i].cur);
   EXPECT_EQ(alloc.count(), 0u);
@@ -376,7 +376,7 @@ TEST(LexLookup, WordsAndPrefixes) {
   };
   bool ko[std::size(dict)];
   std::optional<float> en[std::size(dict)];
-  drovanel_test::AllocCounter alloc;
+  drovanel_testing::AllocCounter alloc;
   for (std::size_t i = 0; i < std::size(dict); ++i) {
     ko[i] = lex.ko_dict(dict[i].word);
     en[i] = lex.en_dict(dict[i].word);
@@ -443,7 +443,7 @@ TEST(LexLookup, WalkFillsCostsOfWholeWords) {
   std::uint32_t bufs[std::size(cases)][8];
   std::size_t followed[std::size(cases)];
   for (auto& b : bufs) std::fill(std::begin(b), std::end(b), kUnset);
-  drovanel_test::AllocCounter alloc;
+  drovanel_testing::AllocCounter alloc;
   for (std::size_t i = 0; i < std::size(cases); ++i)
     followed[i] = lexicon::walk(lex.english(), cases[i].key, std::span(bufs[i], cases[i].buf));
   EXPECT_EQ(alloc.count(), 0u);
@@ -529,7 +529,7 @@ TEST(LexLookup, CompletionExpandsAtMost20000Nodes) {
   const Lex lex = f.build();
 
   lexicon::CompleteStats stats;
-  drovanel_test::AllocCounter alloc;
+  drovanel_testing::AllocCounter alloc;
   const auto all = lexicon::complete(lex.english(), "x", 1'000'000, &stats);
   const std::size_t allocs = alloc.count();
   EXPECT_EQ(stats.expanded, lexicon::kMaxExpansions);
@@ -552,7 +552,7 @@ TEST(LexLookup, CompletionExpandsAtMost20000Nodes) {
 
 TEST(LexLookup, CompletionAllocatesOnlyItsContainers) {
   const Lex lex = FixtureLex().en("car", 5).en("care", 7).en("cart", 9).build();
-  drovanel_test::AllocCounter alloc;
+  drovanel_testing::AllocCounter alloc;
   EXPECT_TRUE(lex.en_complete("", 3).empty());
   EXPECT_TRUE(lex.en_complete("car", 0).empty());
   EXPECT_TRUE(lex.en_complete("x", 3).empty());
@@ -610,7 +610,7 @@ TEST(LexEmbedded, SectionsPointIntoTheLinkedConstant) {
   // The linked bytes are the file the build wrote and checked.
   const std::string dir = std::string(DROVANEL_LEXICON_MANIFEST).substr(
       0, std::string(DROVANEL_LEXICON_MANIFEST).rfind('/'));
-  const std::string file = drovanel_test::read_file(dir + "/payload.dvlx");
+  const std::string file = drovanel_testing::read_file(dir + "/payload.dvlx");
   ASSERT_EQ(file.size(), constant.size());
   EXPECT_EQ(std::memcmp(file.data(), constant.data(), file.size()), 0);
 }

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "fixture_lex.h"
 #include "fst_builder.h"
 #include "lexicon/embedded_data.h"
@@ -84,7 +84,7 @@ TEST(Pairs, ContextEntry) {
   };
   const fst::FstMap& map = pairs().map;
   std::uint64_t got[std::size(cases)];
-  drovanel_test::AllocCounter alloc;
+  drovanel_testing::AllocCounter alloc;
   for (std::size_t i = 0; i < std::size(cases); ++i)
     got[i] = lexicon::context_entry(map, cases[i].prev, cases[i].sep, cases[i].next);
   EXPECT_EQ(alloc.count(), 0u);
@@ -115,7 +115,7 @@ TEST(Pairs, KnownPluralAndRareEnglish) {
   };
   const fst::FstMap& map = pairs().map;
   bool plural[std::size(cases)], rare[std::size(cases)];
-  drovanel_test::AllocCounter alloc;
+  drovanel_testing::AllocCounter alloc;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     plural[i] = lexicon::known_plural(map, cases[i].word);
     rare[i] = lexicon::rare_english(map, cases[i].word);

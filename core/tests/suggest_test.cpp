@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "decide/keyboard.h"
 #include "drovanel/base/utf8.h"
 #include "fixture_lex.h"
@@ -539,7 +539,7 @@ TEST(TypoCorrection, BisectionFindsEveryLine) {
 TEST(Suggest, SearchesWithoutAllocating) {
   const Lex ko = ko_lex({{"학교", 40}});
   const Lex en = en_lex({{"the", 40}});
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   EXPECT_TRUE(suggest::ko_suggest(ko, "학겨"));
   EXPECT_TRUE(suggest::en_suggest(en, "teh"));
   EXPECT_FALSE(suggest::en_suggest(en, "xqzj"));

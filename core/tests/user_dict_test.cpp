@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "dict/dict_merge.h"
 #include "dict/keys.h"
 #include "drovanel/base/json.h"
@@ -193,7 +193,7 @@ TEST(UserDict, LearnedTable) {
 TEST(UserDict, LearnedOfShortWordsAllocatesNothing) {
   UserDict d;
   d.learned_set = {"seoul"};
-  drovanel_test::AllocCounter counter;
+  drovanel_testing::AllocCounter counter;
   EXPECT_TRUE(d.learned("SEOUL"));
   EXPECT_FALSE(d.learned(std::string_view("busan")));
   EXPECT_TRUE(d.keep("x") == false && d.force("x") == false);

@@ -8,7 +8,7 @@
 
 #include "FakeEngine.h"
 #include "KeyMap.h"
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 
 namespace DrovanelKit::Action {
 
@@ -311,7 +311,7 @@ TEST(KeyPipeline, KeyDownAllocatesNothing) {
   const KeyEvent keys[] = {key(kA),          shifted(kA),           key(KeyMap::space),   key(KeyMap::backspace),
                            key(kArrowLeft),  key(kF1),              ctrl(kA),             ctrlOpt(KeyMap::w),
                            key(KeyMap::langHangul), key(KeyMap::returnKey)};
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   for (const KeyEvent& e : keys) p.keyDown(e, {});
   EXPECT_EQ(allocs.count(), 0u);
 }

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "LexiconPacks.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
 
 namespace fs = std::filesystem;
-using drovanel_test::read_file;
-using drovanel_test::write_file;
+using drovanel_testing::read_file;
+using drovanel_testing::write_file;
 
 DrovSettings with(void (*change)(DrovSettings&)) {
   DrovSettings s;
@@ -58,7 +58,7 @@ TEST(SettingsStore, LenientReadingTable) {
       {R"({"routeF18":1,"showIndicator":"false","launchAtLogin":[],"onboardingDone":{}})", {}},
   };
   for (const Case& c : cases) {
-    drovanel_test::TempDir dir;
+    drovanel_testing::TempDir dir;
     if (c.file) write_file(dir / "settings.json", *c.file);
     SettingsStore store(dir.path());
     EXPECT_EQ(store.settings(), c.want) << c.file.value_or("(no file)");
@@ -115,7 +115,7 @@ struct Announcements {
 };
 
 TEST(SettingsStore, UpdateWritesAndAnnouncesChangesOnly) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   SettingsStore store(dir.path());
   Announcements calls(store);
 
@@ -132,7 +132,7 @@ TEST(SettingsStore, UpdateWritesAndAnnouncesChangesOnly) {
 }
 
 TEST(SettingsStore, FailedWriteIsReportedAndNotAnnounced) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   SettingsStore store(dir.path());
   Announcements calls(store);
   // A folder in the file's place: the rename onto it fails.
@@ -176,7 +176,7 @@ TEST(SettingsStore, SetAppTable) {
        SettingsWrite::saved, {}, {}},
   };
   for (const Case& c : cases) {
-    drovanel_test::TempDir dir;
+    drovanel_testing::TempDir dir;
     write_file(dir / "settings.json", c.file);
     SettingsStore store(dir.path());
     Announcements calls(store);
@@ -193,7 +193,7 @@ TEST(SettingsStore, SetAppTable) {
 }
 
 TEST(SettingsStore, DataDirectoryFromTheEnvironment) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   const char* before = std::getenv("DROVANEL_DATA_DIR");
   std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
   ::setenv("DROVANEL_DATA_DIR", dir.path().c_str(), 1);

@@ -332,10 +332,5 @@ bool ends_sentence(std::string_view text);
 bool whole_syllables(std::string_view text);
 std::string_view word_body(std::string_view text);
 
-// Types a script on a simulated screen and returns the screen: characters
-// are keys ("A" to "Z" with the shift flag); {B} Backspace, {S} settle,
-// {R} reset, {T} the language key, {TT} a double press of it. An unclosed
-// "{" is typed as keys.
-std::string simulate(Engine& engine, std::string_view script);
 
 }  // namespace drovanel_core::engine

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "drovanel/base/file_lock.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace af = drovanel_core::base::atomic_file;
 namespace fs = std::filesystem;
-using drovanel_test::read_file;
-using drovanel_test::TempDir;
+using drovanel_testing::read_file;
+using drovanel_testing::TempDir;
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(AtomicFile, WritesAPathWithTheGivenMode) {
 
 TEST(AtomicFile, ReplacesALinkInsteadOfWritingThroughIt) {
   TempDir tmp;
-  drovanel_test::write_file(tmp / "elsewhere", "keep me");
+  drovanel_testing::write_file(tmp / "elsewhere", "keep me");
   fs::create_symlink(tmp / "elsewhere", tmp / "f");
   ASSERT_TRUE(af::write(tmp.path(), "f", "new"));
   EXPECT_EQ(read_file(tmp / "elsewhere"), "keep me");
@@ -64,9 +64,9 @@ TEST(AtomicFile, ReplacesALinkInsteadOfWritingThroughIt) {
 TEST(AtomicFile, FailuresLeaveNothingBehind) {
   TempDir tmp;
   fs::create_directory(tmp / "taken");
-  drovanel_test::write_file(tmp / "taken/inside", "x");
+  drovanel_testing::write_file(tmp / "taken/inside", "x");
   EXPECT_FALSE(af::write(tmp.path(), "taken", "data"));  // a directory holds the name
-  drovanel_test::write_file(tmp / "plain", "file");
+  drovanel_testing::write_file(tmp / "plain", "file");
   EXPECT_FALSE(af::write(tmp / "plain", "f", "data"));  // the directory is a file
   EXPECT_FALSE(af::write(tmp / "plain/sub", "f", "data"));
   EXPECT_FALSE(af::write("", "f", "data"));
@@ -83,7 +83,7 @@ TEST(AtomicFile, FailuresLeaveNothingBehind) {
 // ordinary open for ever.
 TEST(AtomicFile, ReadsOnlyRegularFiles) {
   TempDir tmp;
-  drovanel_test::write_file(tmp / "plain", "text");
+  drovanel_testing::write_file(tmp / "plain", "text");
   ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
   fs::create_directory(tmp / "dir");
   std::string out = "old";
@@ -118,7 +118,7 @@ TEST(AtomicFile, ConcurrentWritersInOneProcessNeverTear) {
 TEST(FileLock, ExcludesOtherHoldersUntilReleased) {
   TempDir tmp;
   const std::string path = tmp / ".lock";
-  drovanel_test::write_file(path, "left alone");
+  drovanel_testing::write_file(path, "left alone");
   auto first = drovanel_core::base::file_lock::acquire(path, std::chrono::milliseconds(0));
   ASSERT_TRUE(first);
   EXPECT_FALSE(drovanel_core::base::file_lock::acquire(path, std::chrono::milliseconds(0)));

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace data_dir = drovanel_core::base::data_dir;
 namespace fs = std::filesystem;
@@ -38,7 +38,7 @@ TEST(DataDir, FirstRuleThatAppliesWins) {
       {{{"HOME", "home"}, {"TMPDIR", "@/tmp"}}, "tmp/drovanel-" + std::to_string(::geteuid())},
   };
   for (const RuleCase& c : cases) {
-    drovanel_test::TempDir tmp;
+    drovanel_testing::TempDir tmp;
     const fs::path root(tmp.path());
     fs::create_directories(root / "tmp");
     std::map<std::string, std::string> vars;
@@ -55,7 +55,7 @@ TEST(DataDir, FirstRuleThatAppliesWins) {
 
 // The temporary fallback lives in a folder everyone can write to.
 TEST(DataDir, TemporaryFallbackIsPrivate) {
-  drovanel_test::TempDir tmp;
+  drovanel_testing::TempDir tmp;
   const fs::path root(tmp.path());
   fs::path mine = root / ("drovanel-" + std::to_string(::geteuid()));
   auto resolveHere = [&] { return data_dir::resolve(env({{"TMPDIR", root.string()}})); };
@@ -77,13 +77,13 @@ TEST(DataDir, TemporaryFallbackIsPrivate) {
   EXPECT_FALSE(resolveHere().usable);
 
   fs::remove(mine);
-  drovanel_test::write_file(mine.string(), "not a folder");
+  drovanel_testing::write_file(mine.string(), "not a folder");
   EXPECT_FALSE(resolveHere().usable);
 }
 
 TEST(DataDir, UnusableWhenTheFolderCannotBeMade) {
-  drovanel_test::TempDir tmp;
-  drovanel_test::write_file(tmp / "file", "x");
+  drovanel_testing::TempDir tmp;
+  drovanel_testing::write_file(tmp / "file", "x");
   data_dir::Resolved r = data_dir::resolve(env({{"DROVANEL_DATA_DIR", tmp / "file/d"}}));
   EXPECT_FALSE(r.usable);
 }

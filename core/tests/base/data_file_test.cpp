@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "lock_holder.h"
-#include "temp_dir.h"
+#include "drovanel/testing/lock_holder.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace data_file = drovanel_core::base::data_file;
 namespace fs = std::filesystem;
-using drovanel_test::read_file;
-using drovanel_test::TempDir;
+using drovanel_testing::read_file;
+using drovanel_testing::TempDir;
 using Update = data_file::Update;
 
 namespace {
@@ -59,7 +59,7 @@ TEST(DataFile, UpdateTable) {
     const std::string dir = tmp / "data";
     if (c.before) {
       fs::create_directory(dir);
-      drovanel_test::write_file(dir + "/f.txt", *c.before);
+      drovanel_testing::write_file(dir + "/f.txt", *c.before);
     }
     Appender a;
     EXPECT_EQ(a.run(dir, c.unchanged), c.want);
@@ -81,8 +81,8 @@ TEST(DataFile, UnreadableFileIsLeftAlone) {
 
 TEST(DataFile, BusyLockWritesNothing) {
   TempDir tmp;
-  drovanel_test::write_file(tmp / "f.txt", "ab");
-  drovanel_test::LockHolder holder(tmp.path());
+  drovanel_testing::write_file(tmp / "f.txt", "ab");
+  drovanel_testing::LockHolder holder(tmp.path());
   ASSERT_TRUE(holder.held());
   Appender a;
   EXPECT_EQ(a.run(tmp.path()), Update::LockBusy);

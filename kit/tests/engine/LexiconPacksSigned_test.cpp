@@ -9,7 +9,7 @@
 #include "engine/engine.h"
 #include "fixture_lex.h"
 #include "sign.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
@@ -45,12 +45,12 @@ void writePack(const fs::path& dir, const std::string& dotted, std::uint32_t v,
       drovanel_test::FixtureLex().ko("안녕", 40).en("hello", 60).meta("version", std::to_string(v)).payload();
   const auto pack = drovanel_tools::sign::sign_pack(payload, seed);
   ASSERT_TRUE(pack.error.empty()) << pack.error;
-  drovanel_test::write_file((dir / ("drovanel-lexicon-" + dotted + ".dvpk")).string(),
+  drovanel_testing::write_file((dir / ("drovanel-lexicon-" + dotted + ".dvpk")).string(),
                             std::string(pack.bytes.begin(), pack.bytes.end()));
 }
 
 TEST(LexiconPacksSigned, NewestAcceptedPackWins) {
-  drovanel_test::TempDir tmp;
+  drovanel_testing::TempDir tmp;
   const fs::path user = fs::path(tmp.path()) / "user";
   const fs::path bundled = fs::path(tmp.path()) / "bundled";
   const auto stranger = drovanel_tools::sign::generate();
@@ -71,7 +71,7 @@ TEST(LexiconPacksSigned, NewestAcceptedPackWins) {
 }
 
 TEST(LexiconPacksSigned, EmptyFoldersLoadNothing) {
-  drovanel_test::TempDir tmp;
+  drovanel_testing::TempDir tmp;
   fs::create_directories(fs::path(tmp.path()) / "a");
   TestKeyLoader loader;
   const auto r = LexiconPacks::loadNewest(

@@ -14,11 +14,11 @@
 #include "lexicon_payload.h"
 #include "sign.h"
 #include "signed/pack.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
-using drovanel_test::read_file;
-using drovanel_test::write_file;
+using drovanel_testing::read_file;
+using drovanel_testing::write_file;
 
 namespace {
 
@@ -65,7 +65,7 @@ class LexiconWriteProgram : public testing::Test {
     return {s.begin(), s.end()};
   }
 
-  drovanel_test::TempDir dir_;
+  drovanel_testing::TempDir dir_;
   std::string in_ = dir_ / "in";
   std::string out_ = dir_ / "out";
 };

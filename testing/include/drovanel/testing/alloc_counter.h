@@ -4,7 +4,7 @@
 // its own thread.
 #include <cstddef>
 
-namespace drovanel_test {
+namespace drovanel_testing {
 
 class AllocCounter {
  public:
@@ -21,4 +21,4 @@ class AllocCounter {
   std::size_t start_;
 };
 
-}  // namespace drovanel_test
+}  // namespace drovanel_testing

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace drovanel_test {
+namespace drovanel_testing {
 
 class TempDir {
  public:
@@ -42,4 +42,4 @@ inline void write_file(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-}  // namespace drovanel_test
+}  // namespace drovanel_testing

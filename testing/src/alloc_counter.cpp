@@ -1,4 +1,4 @@
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 
 #include <cstdlib>
 #include <new>
@@ -23,12 +23,12 @@ void* counted_aligned(std::size_t n, std::align_val_t al) {
 }
 }  // namespace
 
-namespace drovanel_test {
+namespace drovanel_testing {
 AllocCounter::AllocCounter() : start_(g_allocs) {}
 AllocCounter::~AllocCounter() = default;
 std::size_t AllocCounter::count() const { return g_allocs - start_; }
 void AllocCounter::reset() { start_ = g_allocs; }
-}  // namespace drovanel_test
+}  // namespace drovanel_testing
 
 void* operator new(std::size_t n) { return counted_alloc(n); }
 void* operator new[](std::size_t n) { return counted_alloc(n); }

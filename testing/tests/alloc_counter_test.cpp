@@ -1,4 +1,4 @@
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 TEST(AllocCounter, CountsThisThreadsAllocations) {
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   auto p = std::make_unique<int>(3);
   std::vector<int> v(100);
   EXPECT_EQ(allocs.count(), 2u);

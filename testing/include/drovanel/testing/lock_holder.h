@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace drovanel_test {
+namespace drovanel_testing {
 
 // A child process that holds the lock until told to let go.
 class LockHolder {
@@ -57,4 +57,4 @@ class LockHolder {
   bool held_ = false;
 };
 
-}  // namespace drovanel_test
+}  // namespace drovanel_testing
