@@ -33,13 +33,20 @@ function(drovanel_tool tgt)
   target_compile_options(${tgt} PRIVATE -O2)
 endfunction()
 
+set(DROVANEL_BUILT_IN_LEXICON_TESTS
+  decide_dev_words_test engine_context_test engine_keys_test engine_toggle_test
+  CACHE INTERNAL "Test executables that need the built-in lexicon")
+
 if(DROVANEL_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
 
 # drovanel_tests(<dir> <libs...>): one test executable per <dir>/*_test.cpp,
-# registered with CTest.
+# registered with CTest. The executables named in the cache list
+# DROVANEL_BUILT_IN_LEXICON_TESTS hold tests that read the real built-in
+# lexicon; they carry the label built_in_lexicon (left out on the
+# placeholder lexicon: ctest -LE built_in_lexicon, or the dev test preset).
 function(drovanel_tests dir)
   if(NOT DROVANEL_TESTS)
     return()
@@ -53,8 +60,12 @@ function(drovanel_tests dir)
     add_executable(${tgt} ${src})
     drovanel_target(${tgt})
     target_link_libraries(${tgt} PRIVATE ${ARGN} drovanel_test_support GTest::gtest GTest::gmock)
+    set(labels "")
+    if(name IN_LIST DROVANEL_BUILT_IN_LEXICON_TESTS)
+      set(labels built_in_lexicon)
+    endif()
     gtest_discover_tests(${tgt} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-      PROPERTIES ENVIRONMENT "DROVANEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      PROPERTIES ENVIRONMENT "DROVANEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" LABELS "${labels}"
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()
