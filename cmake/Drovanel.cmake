@@ -1,9 +1,14 @@
 # Shared compile settings. Sanitizers are applied per target so that the
 # data tools that run at build time stay fast in a sanitized build.
 
+option(DROVANEL_WERROR "Treat compiler warnings as errors (CI turns it on)" OFF)
+
 add_library(drovanel_warnings INTERFACE)
 target_compile_options(drovanel_warnings INTERFACE
   $<$<COMPILE_LANGUAGE:CXX,C>:-Wall -Wextra -Wno-unused-parameter>)
+if(DROVANEL_WERROR)
+  target_compile_options(drovanel_warnings INTERFACE $<$<COMPILE_LANGUAGE:CXX,C>:-Werror>)
+endif()
 # g++ 12 at -O2/-O3 warns falsely inside std::string and std::optional
 # (GCC bugs 105329, 105562); the sanitizers and valgrind cover what these find.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
