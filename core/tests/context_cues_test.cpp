@@ -5,6 +5,7 @@
 
 #include "engine/context.h"
 #include "engine/engine.h"
+#include "engine_probe.h"
 #include "fixture_engine.h"
 
 namespace e = drovanel_core::engine;
@@ -12,6 +13,7 @@ namespace c = drovanel_core::engine::context;
 using drovanel_test::engine_on;
 using drovanel_test::FixtureLex;
 using drovanel_test::FixturePairs;
+using drovanel_core::engine::probe;
 
 namespace {
 
@@ -37,7 +39,7 @@ e::Done record(const Rec& r) {
 // English records typed as keys = text.
 void words(e::Engine& eng, std::initializer_list<const char*> list) {
   eng.reset();
-  for (const char* w : list) eng.history.push_back(record({w, w}));
+  for (const char* w : list) probe(eng).history().push_back(record({w, w}));
 }
 
 TEST(ContextCues, TechnicalReading) {
@@ -110,7 +112,7 @@ TEST(ContextCues, KoreanBesideSlip) {
     SCOPED_TRACE(std::string(k.rec.keys) + " " + k.keys);
     EXPECT_EQ(eng->korean_beside_slip(record(k.rec), k.keys), k.slip);
   }
-  eng->user.learned_set.insert("dkssyd");
+  probe(*eng).user().learned_set.insert("dkssyd");
   EXPECT_FALSE(eng->korean_beside_slip(record({"rk", "rk"}), "dkssyd"));
 }
 
@@ -140,17 +142,17 @@ TEST(ContextCues, EnglishPhrases) {
   };
   for (const auto& k : cases) {
     words(*eng, k.words);
-    const std::size_t last = eng->history.last_slot();
-    SCOPED_TRACE(eng->history[last - 1].keys + " " + eng->history[last].keys);
+    const std::size_t last = probe(*eng).history().last_slot();
+    SCOPED_TRACE(probe(*eng).history()[last - 1].keys + " " + probe(*eng).history()[last].keys);
     EXPECT_EQ(eng->question_to(last), k.question_to);
     EXPECT_EQ(eng->finishes_english_phrase(last), k.finishes);
   }
   // A Korean word breaks the walk back.
   eng->reset();
-  eng->history.push_back(record({"where", "where"}));
-  eng->history.push_back(record({"dkssud", "안녕", true}));
-  eng->history.push_back(record({"go", "go"}));
-  eng->history.push_back(record({"to", "to"}));
+  probe(*eng).history().push_back(record({"where", "where"}));
+  probe(*eng).history().push_back(record({"dkssud", "안녕", true}));
+  probe(*eng).history().push_back(record({"go", "go"}));
+  probe(*eng).history().push_back(record({"to", "to"}));
   EXPECT_FALSE(eng->question_to(3));
 }
 
@@ -184,9 +186,9 @@ TEST(ContextCues, KoreanPair) {
   };
   for (const auto& k : cases) {
     eng->reset();
-    for (const Rec& r : k.records) eng->history.push_back(record(r));
-    SCOPED_TRACE(eng->history.back().keys + std::string(" ") + k.text);
-    EXPECT_EQ(eng->korean_pair(eng->history.last_slot(), k.text), k.korean);
+    for (const Rec& r : k.records) probe(*eng).history().push_back(record(r));
+    SCOPED_TRACE(probe(*eng).history().back().keys + std::string(" ") + k.text);
+    EXPECT_EQ(eng->korean_pair(probe(*eng).history().last_slot(), k.text), k.korean);
   }
 }
 
@@ -194,12 +196,12 @@ TEST(ContextCues, PreviousBiases) {
   static const FixturePairs pairs = FixturePairs().add("학교 가", 30).build();
   auto eng = engine_on(FixtureLex().ko("학교", 40).ko("가", 40).ko("새", 40).en("to", 40));
   eng->set_pairs_for_testing(pairs);
-  eng->history.push_back(record({"gkrry", "학교", true}));
+  probe(*eng).history().push_back(record({"gkrry", "학교", true}));
   EXPECT_TRUE(eng->previous_bias_korean(0, "가", "apple"));   // length and the pair
   EXPECT_FALSE(eng->previous_bias_korean(0, "가", "the"));    // the favours English
   EXPECT_FALSE(eng->previous_bias_korean(0, "나", "apple"));
-  eng->history.push_back(record({"is", "is"}));
-  eng->history.push_back(record({"to", "to"}));
+  probe(*eng).history().push_back(record({"is", "is"}));
+  probe(*eng).history().push_back(record({"to", "to"}));
   EXPECT_FALSE(eng->previous_bias_korean(1, "가", "apple"));  // an English record
   EXPECT_FALSE(eng->previous_bias_loose(1));                 // is expects more English
   EXPECT_TRUE(eng->previous_bias_loose(2));

@@ -5,12 +5,14 @@
 
 #include "drovanel/testing/simulate.h"
 #include "engine/engine.h"
+#include "engine_probe.h"
 #include "fixture_engine.h"
 
 namespace e = drovanel_core::engine;
 using drovanel_test::engine_on;
 using drovanel_test::FixtureLex;
 using drovanel_test::FixturePairs;
+using drovanel_core::engine::probe;
 
 namespace {
 
@@ -45,7 +47,7 @@ void run(const Case& c) {
   SCOPED_TRACE(c.name);
   auto eng = engine(c.lex(), c.pairs ? *c.pairs : no_pairs());
   EXPECT_EQ(drovanel_testing::simulate(*eng, c.script), c.screen);
-  EXPECT_EQ(eng->stats.retro_fixes, c.retro_fixes);
+  EXPECT_EQ(probe(*eng).stats().retro_fixes, c.retro_fixes);
 }
 
 TEST(EngineCommit, ContextRedecision) {
@@ -109,15 +111,15 @@ TEST(EngineCommit, RewriteEditDeletesAndTypesAgain) {
   EXPECT_EQ(ed.pass, 1);
   EXPECT_EQ(ed.flags & e::kRewrote, e::kRewrote);
   EXPECT_EQ(ed.korean, 1);
-  EXPECT_EQ(eng->stats.retro_fixes, 1u);
-  EXPECT_EQ(eng->history[0].text, "내");
-  EXPECT_TRUE(eng->history[0].korean);
+  EXPECT_EQ(probe(*eng).stats().retro_fixes, 1u);
+  EXPECT_EQ(probe(*eng).history()[0].text, "내");
+  EXPECT_TRUE(probe(*eng).history()[0].korean);
 
   // A word the user's dictionary trusts as English is left alone.
   auto learned = engine(korean_leaning().ko("친구", 40).ko("내", 40).en("so", 40), friend_pair);
-  learned->user.learned_set.insert("so");
+  probe(*learned).user().learned_set.insert("so");
   EXPECT_EQ(drovanel_testing::simulate(*learned, "so clsrn "), "so 친구 ");
-  EXPECT_EQ(learned->stats.retro_fixes, 0u);
+  EXPECT_EQ(probe(*learned).stats().retro_fixes, 0u);
 }
 
 TEST(EngineCommit, SlipNeedsExactlyOneSpace) {
@@ -127,11 +129,11 @@ TEST(EngineCommit, SlipNeedsExactlyOneSpace) {
     SCOPED_TRACE(testing::PrintToString(sep));
     auto eng = engine(plain().ko("친구", 40));
     drovanel_testing::simulate(*eng, "dkssyd ");
-    eng->history.back().separator = sep;
+    probe(*eng).history().back().separator = sep;
     drovanel_testing::simulate(*eng, "clsrn");
     const e::Edit& ed = eng->key_ref(' ', 0);
     const bool one_space = std::string(sep) == " ";
-    EXPECT_EQ(eng->stats.retro_fixes, one_space ? 1u : 0u);
+    EXPECT_EQ(probe(*eng).stats().retro_fixes, one_space ? 1u : 0u);
     EXPECT_EQ(ed.back, one_space ? 9u : 0u);
     EXPECT_EQ(ed.text, one_space ? "안뇽 친구" : "");
   }
@@ -140,14 +142,14 @@ TEST(EngineCommit, SlipNeedsExactlyOneSpace) {
 TEST(EngineCommit, SlipTakenBackFromEnglishSightings) {
   auto eng = engine(plain().ko("친구", 40));
   drovanel_testing::simulate(*eng, "dkssyd ");
-  EXPECT_EQ(eng->user.en_seen.at("dkssyd"), 1u);
+  EXPECT_EQ(probe(*eng).user().en_seen.at("dkssyd"), 1u);
   drovanel_testing::simulate(*eng, "clsrn ");
-  EXPECT_FALSE(eng->user.en_seen.contains("dkssyd"));
+  EXPECT_FALSE(probe(*eng).user().en_seen.contains("dkssyd"));
 
   auto twice = engine(plain().ko("친구", 40));
-  twice->user.en_seen["dkssyd"] = 1;
+  probe(*twice).user().en_seen["dkssyd"] = 1;
   drovanel_testing::simulate(*twice, "dkssyd clsrn ");
-  EXPECT_EQ(twice->user.en_seen.at("dkssyd"), 1u);  // 2 after its commit, less the rewrite
+  EXPECT_EQ(probe(*twice).user().en_seen.at("dkssyd"), 1u);  // 2 after its commit, less the rewrite
 }
 
 TEST(EngineCommit, LearningOnTheFourthCommit) {
@@ -158,16 +160,16 @@ TEST(EngineCommit, LearningOnTheFourthCommit) {
       return eng->key_ref(' ', 0);
     }();
     EXPECT_EQ(ed.flags & e::kLearned, 0);
-    EXPECT_EQ(eng->user.en_seen.at("xyzzy"), i);
+    EXPECT_EQ(probe(*eng).user().en_seen.at("xyzzy"), i);
   }
   drovanel_testing::simulate(*eng, "xyzzy");
   const e::Edit& ed = eng->key_ref(' ', 0);
   EXPECT_EQ(ed.flags & e::kLearned, e::kLearned);
-  EXPECT_TRUE(eng->user.learned_set.contains("xyzzy"));
-  EXPECT_FALSE(eng->user.en_seen.contains("xyzzy"));
-  EXPECT_EQ(eng->stats.learned, 1u);
+  EXPECT_TRUE(probe(*eng).user().learned_set.contains("xyzzy"));
+  EXPECT_FALSE(probe(*eng).user().en_seen.contains("xyzzy"));
+  EXPECT_EQ(probe(*eng).stats().learned, 1u);
   drovanel_testing::simulate(*eng, "xyzzy ");
-  EXPECT_EQ(eng->stats.learned, 1u);
+  EXPECT_EQ(probe(*eng).stats().learned, 1u);
 }
 
 TEST(EngineCommit, WhatIsNotLearned) {
@@ -190,14 +192,14 @@ TEST(EngineCommit, WhatIsNotLearned) {
     for (int i = 0; i < 5; ++i) {
       for (const char* k = r.script; *k; ++k) eng->key_ref(static_cast<unsigned char>(*k), *k == ' ' ? 0 : r.flags);
     }
-    EXPECT_TRUE(eng->user.learned_set.empty());
-    EXPECT_EQ(eng->stats.learned, 0u);
+    EXPECT_TRUE(probe(*eng).user().learned_set.empty());
+    EXPECT_EQ(probe(*eng).stats().learned, 0u);
   }
 }
 
 TEST(EngineCommit, FullSightingsMakeRoom) {
   auto eng = engine(plain());
-  auto& seen = eng->user.en_seen;
+  auto& seen = probe(*eng).user().en_seen;
   for (int i = 0; i < 1000; ++i) seen["once" + std::to_string(1000 + i)] = 1;
   for (int i = 0; i < 24; ++i) seen["often" + std::to_string(10 + i)] = 3;
   drovanel_testing::simulate(*eng, "xyzzy ");
@@ -237,8 +239,8 @@ TEST(EngineCommit, SwitchesSavedAndWords) {
     SCOPED_TRACE(r.script);
     auto eng = engine(plain());
     drovanel_testing::simulate(*eng, r.script);
-    EXPECT_EQ(eng->stats.switches_saved, r.switches);
-    EXPECT_EQ(eng->stats.words, r.words);
+    EXPECT_EQ(probe(*eng).stats().switches_saved, r.switches);
+    EXPECT_EQ(probe(*eng).stats().words, r.words);
   }
 }
 
@@ -250,14 +252,14 @@ TEST(EngineCommit, SettleLetsAKoreanWordGoOn) {
   const e::Edit& ed = word->settle_ref();
   EXPECT_EQ(ed.pass, 0);
   EXPECT_EQ(ed.text, "");  // already shown as 간
-  EXPECT_TRUE(word->settled_korean);
-  EXPECT_EQ(word->history.back().separator, "");
-  EXPECT_FALSE(word->history.back().manual);
+  EXPECT_TRUE(probe(*word).settled_korean());
+  EXPECT_EQ(probe(*word).history().back().separator, "");
+  EXPECT_FALSE(probe(*word).history().back().manual);
 
   // An English word settles as it stands and the next letter starts afresh.
   auto english = engine(plain());
   EXPECT_EQ(drovanel_testing::simulate(*english, "dkssud hello{S}"), "안녕 hello");
-  EXPECT_FALSE(english->settled_korean);
+  EXPECT_FALSE(probe(*english).settled_korean());
 }
 
 }  // namespace

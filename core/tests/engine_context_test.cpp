@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "engine/convert.h"
 #include "drovanel/testing/simulate.h"
+#include "engine/convert.h"
 #include "engine/engine.h"
+#include "engine_probe.h"
 #include "fixture_engine.h"
 #include "lexicon/lexicon.h"
 
@@ -12,6 +13,7 @@ namespace e = drovanel_core::engine;
 using drovanel_core::lexicon::Lex;
 using drovanel_test::engine_on;
 using drovanel_test::FixtureLex;
+using drovanel_core::engine::probe;
 
 namespace {
 
@@ -54,15 +56,15 @@ TEST(EngineSetContext, Flags) {
     auto eng = fresh();
     drovanel_testing::simulate(*eng, "dkssud gksrmf");  // dropped by the reset
     eng->set_context(c.text);
-    EXPECT_EQ(eng->sentence_start, c.sentence_start);
-    EXPECT_EQ(eng->after_emoji, c.after_emoji);
-    EXPECT_EQ(eng->after_number, c.after_number);
-    EXPECT_TRUE(eng->history.empty());
+    EXPECT_EQ(probe(*eng).sentence_start(), c.sentence_start);
+    EXPECT_EQ(probe(*eng).after_emoji(), c.after_emoji);
+    EXPECT_EQ(probe(*eng).after_number(), c.after_number);
+    EXPECT_TRUE(probe(*eng).history().empty());
     const std::string seeded = std::string(c.seeded) == "64" ? std::string(64, 'x') : c.seeded;
-    EXPECT_EQ(eng->tok.keys, seeded);
+    EXPECT_EQ(probe(*eng).tok().keys, seeded);
     if (!seeded.empty()) {
-      EXPECT_EQ(eng->tok.toggled, 1);
-      EXPECT_EQ(eng->tok.shown, c.text.substr(c.text.rfind(' ') + 1));
+      EXPECT_EQ(probe(*eng).tok().toggled, 1);
+      EXPECT_EQ(probe(*eng).tok().shown, c.text.substr(c.text.rfind(' ') + 1));
     }
   }
 }
@@ -89,24 +91,24 @@ TEST(EngineSetContext, WordMarksFromTheTextBefore) {
     SCOPED_TRACE(c.text);
     auto eng = fresh();
     eng->set_context(c.text);
-    ASSERT_FALSE(eng->tok.empty());
-    EXPECT_EQ(eng->tok.chat, c.chat);
-    EXPECT_EQ(eng->tok.after_number, c.after_number);
-    EXPECT_EQ(eng->tok.forced_lang, e::kNoLang);
-    EXPECT_EQ(eng->tok.start_lang, eng->lang);
-    EXPECT_EQ(eng->tok.sentence, 0);
-    EXPECT_FALSE(eng->tok.remembered.has_value());
+    ASSERT_FALSE(probe(*eng).tok().empty());
+    EXPECT_EQ(probe(*eng).tok().chat, c.chat);
+    EXPECT_EQ(probe(*eng).tok().after_number, c.after_number);
+    EXPECT_EQ(probe(*eng).tok().forced_lang, e::kNoLang);
+    EXPECT_EQ(probe(*eng).tok().start_lang, probe(*eng).lang());
+    EXPECT_EQ(probe(*eng).tok().sentence, 0);
+    EXPECT_FALSE(probe(*eng).tok().remembered.has_value());
   }
 }
 
 TEST(EngineSetContext, SeededWordGoesOn) {
   auto eng = fresh();
-  eng->lang = 1;
+  probe(*eng).lang() = 1;
   eng->set_context("오늘 안녕");
   const e::Edit& ed = eng->key_ref('g', 0);
   EXPECT_EQ(ed.back, 0u);
   EXPECT_EQ(ed.text, "ㅎ");
-  EXPECT_EQ(eng->tok.shown, "안녕ㅎ");
+  EXPECT_EQ(probe(*eng).tok().shown, "안녕ㅎ");
 }
 
 TEST(EngineSetContext, KeepsTheLanguageSetByHand) {
@@ -128,9 +130,9 @@ TEST(EngineSetContext, KeepsTheLanguageSetByHand) {
     auto eng = fresh();
     drovanel_testing::simulate(*eng, c.script);
     eng->set_context(c.context);
-    ASSERT_FALSE(eng->tok.empty());
-    EXPECT_EQ(eng->tok.forced_lang, c.forced_lang);
-    EXPECT_EQ(eng->tok.start_lang, c.start_lang);
+    ASSERT_FALSE(probe(*eng).tok().empty());
+    EXPECT_EQ(probe(*eng).tok().forced_lang, c.forced_lang);
+    EXPECT_EQ(probe(*eng).tok().start_lang, c.start_lang);
   }
 }
 
@@ -170,7 +172,7 @@ TEST(EngineConvertText, CommonEnglishAfterKorean) {
   // Unless the word or its core is to be converted: then it is decided.
   for (const char* forced : {"so", "so!"}) {
     SCOPED_TRACE(forced);
-    eng->user.force_set = {forced};
+    probe(*eng).user().force_set = {forced};
     EXPECT_EQ(eng->convert_text("안녕 so!", 0), "안녕 내!");
   }
 }
@@ -180,9 +182,9 @@ TEST(EngineConvertText, LeavesTheEngineAlone) {
   drovanel_testing::simulate(*eng, "dkssud gks");
   const std::string before = eng->preview_json();
   eng->convert_text("gksrmf rkwk hello", 0);
-  EXPECT_EQ(eng->lang, 1);
-  EXPECT_EQ(eng->tok.keys, "gks");
-  EXPECT_EQ(eng->history.size(), 1u);
+  EXPECT_EQ(probe(*eng).lang(), 1);
+  EXPECT_EQ(probe(*eng).tok().keys, "gks");
+  EXPECT_EQ(probe(*eng).history().size(), 1u);
   EXPECT_EQ(eng->preview_json(), before);
 }
 
@@ -224,7 +226,7 @@ TEST(EnginePreview, Words) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     eng->reset();
-    eng->lang = 0;
+    probe(*eng).lang() = 0;
     drovanel_testing::simulate(*eng, c.script);
     EXPECT_EQ(eng->preview_json(), c.json);
   }
@@ -235,9 +237,9 @@ TEST(EnginePreview, PredictionsFromASplitSuggestion) {
   // rest is completed.
   auto eng = engine_on(
       FixtureLex().ko("학교", 20).ko("가방", 30).ko("가게", 40).typo("핚교가", "학교가"));
-  eng->lang = 1;
+  probe(*eng).lang() = 1;
   eng->set_context("핚교가");
-  ASSERT_EQ(eng->tok.keys, "gkRryrk");
+  ASSERT_EQ(probe(*eng).tok().keys, "gkRryrk");
   EXPECT_EQ(eng->preview_json(),
             R"({"typed":"gkRryrk","converted":"핚교가","alt":"","on_screen":1,"shown":"핚교가",)"
             R"("suggest":"학교가","predict":["학교가방","학교가게"]})");
@@ -246,7 +248,7 @@ TEST(EnginePreview, PredictionsFromASplitSuggestion) {
 TEST(EnginePreview, SuggestionOnTheBuiltInLexicon) {
   auto eng = fresh();
   drovanel_testing::simulate(*eng, "{T}dkssudgktpdu");
-  EXPECT_EQ(eng->tok.shown, "안녕하세여");
+  EXPECT_EQ(probe(*eng).tok().shown, "안녕하세여");
   const std::string json = eng->preview_json();
   EXPECT_NE(json.find(R"("suggest":"안녕하세요")"), std::string::npos) << json;
 }
@@ -331,8 +333,8 @@ TEST(EngineText, Tests) {
     EXPECT_EQ(e::is_number(c.text), c.number);
   }
   auto eng = fresh();
-  EXPECT_TRUE(e::is_english_word(*eng, "Hello"));
-  EXPECT_FALSE(e::is_english_word(*eng, "dkssud"));
+  EXPECT_TRUE(e::is_english_word(eng->lexicon(), "Hello"));
+  EXPECT_FALSE(e::is_english_word(eng->lexicon(), "dkssud"));
 }
 
 }  // namespace

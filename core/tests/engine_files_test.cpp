@@ -4,18 +4,20 @@
 #include <filesystem>
 #include <string>
 
+#include "drovanel/testing/lock_holder.h"
 #include "drovanel/testing/simulate.h"
+#include "drovanel/testing/temp_dir.h"
 #include "engine/engine.h"
 #include "engine/stats.h"
+#include "engine_probe.h"
 #include "fixture_engine.h"
-#include "drovanel/testing/lock_holder.h"
-#include "drovanel/testing/temp_dir.h"
 
 namespace e = drovanel_core::engine;
 namespace fs = std::filesystem;
 using drovanel_test::FixtureLex;
 using drovanel_testing::read_file;
 using drovanel_testing::TempDir;
+using drovanel_core::engine::probe;
 using namespace std::chrono_literals;
 
 namespace {
@@ -29,22 +31,22 @@ TEST(EngineStats, EighthChangeWritesTheFile) {
   auto eng = e::Engine::create(tmp.path());
   words(*eng, 7);
   EXPECT_FALSE(fs::exists(tmp / "stats.json"));
-  EXPECT_EQ(eng->stats_pending, 7u);
+  EXPECT_EQ(probe(*eng).stats_pending(), 7u);
   words(*eng, 1);
-  EXPECT_EQ(eng->stats_pending, 0u);
+  EXPECT_EQ(probe(*eng).stats_pending(), 0u);
   const e::Stats file = e::load_stats(tmp.path());
   EXPECT_EQ(file.words, 8u);
-  EXPECT_EQ(file.since, eng->stats.since);
+  EXPECT_EQ(file.since, probe(*eng).stats().since);
   EXPECT_EQ(read_file(tmp / "stats.json"), eng->stats_json());
 }
 
 TEST(EngineStats, WithoutDataDirectoryNothingIsWritten) {
   auto eng = e::Engine::create(std::string());  // empty counts as none
   words(*eng, 9);
-  EXPECT_EQ(eng->stats_pending, 9u);
-  EXPECT_EQ(eng->stats.words, 9u);
+  EXPECT_EQ(probe(*eng).stats_pending(), 9u);
+  EXPECT_EQ(probe(*eng).stats().words, 9u);
   eng->flush();
-  EXPECT_EQ(eng->stats_pending, 0u);
+  EXPECT_EQ(probe(*eng).stats_pending(), 0u);
   EXPECT_FALSE(eng->dict_dirty());
 }
 
@@ -65,13 +67,13 @@ TEST(EngineStats, LenientFileAtStart) {
     TempDir tmp;
     drovanel_testing::write_file(tmp / "stats.json", c.text);
     auto eng = e::Engine::create(tmp.path());
-    EXPECT_EQ(eng->stats.words, c.words);
-    EXPECT_EQ(eng->stats.undos, 0u);
+    EXPECT_EQ(probe(*eng).stats().words, c.words);
+    EXPECT_EQ(probe(*eng).stats().undos, 0u);
     if (c.since_kept) {
-      EXPECT_EQ(eng->stats.since, "2026-01-02T03:04:05Z");
+      EXPECT_EQ(probe(*eng).stats().since, "2026-01-02T03:04:05Z");
     } else {
-      EXPECT_EQ(eng->stats.since.size(), 20u);  // now, 2026-12-31T08:15:00Z
-      EXPECT_EQ(eng->stats.since.back(), 'Z');
+      EXPECT_EQ(probe(*eng).stats().since.size(), 20u);  // now, 2026-12-31T08:15:00Z
+      EXPECT_EQ(probe(*eng).stats().since.back(), 'Z');
     }
   }
 }
@@ -99,13 +101,13 @@ TEST(EngineStats, BusyLockKeepsChangesPending) {
     drovanel_testing::LockHolder holder(tmp.path());
     ASSERT_TRUE(holder.held());
     words(*eng, 8);
-    EXPECT_EQ(eng->stats_pending, 8u);
+    EXPECT_EQ(probe(*eng).stats_pending(), 8u);
     eng->flush();
-    EXPECT_EQ(eng->stats_pending, 8u);
+    EXPECT_EQ(probe(*eng).stats_pending(), 8u);
     EXPECT_FALSE(fs::exists(tmp / "stats.json"));
   }
   words(*eng, 1);
-  EXPECT_EQ(eng->stats_pending, 0u);
+  EXPECT_EQ(probe(*eng).stats_pending(), 0u);
   EXPECT_EQ(e::load_stats(tmp.path()).words, 9u);
 }
 
@@ -119,27 +121,27 @@ TEST(EngineStats, DropFlushesPendingCounts) {
 TEST(EngineDict, WordOperations) {
   TempDir tmp;
   auto eng = e::Engine::create(tmp.path());
-  eng->user.auto_force.insert("hello");
+  probe(*eng).user().auto_force.insert("hello");
   eng->keep_word(" hello ");
-  EXPECT_TRUE(eng->user.keep_set.contains("hello"));
-  EXPECT_FALSE(eng->user.auto_force.contains("hello"));
+  EXPECT_TRUE(probe(*eng).user().keep_set.contains("hello"));
+  EXPECT_FALSE(probe(*eng).user().auto_force.contains("hello"));
   eng->keep_word("한국");  // Hangul: its keys are to be converted
-  EXPECT_TRUE(eng->user.force_set.contains("gksrnr"));
+  EXPECT_TRUE(probe(*eng).user().force_set.contains("gksrnr"));
   eng->force_word("hello");
-  EXPECT_TRUE(eng->user.force_set.contains("hello"));
-  EXPECT_FALSE(eng->user.keep_set.contains("hello"));
+  EXPECT_TRUE(probe(*eng).user().force_set.contains("hello"));
+  EXPECT_FALSE(probe(*eng).user().keep_set.contains("hello"));
   eng->force_word("한국");
-  EXPECT_TRUE(eng->user.keep_set.contains("gksrnr"));
-  EXPECT_FALSE(eng->user.force_set.contains("gksrnr"));
+  EXPECT_TRUE(probe(*eng).user().keep_set.contains("gksrnr"));
+  EXPECT_FALSE(probe(*eng).user().force_set.contains("gksrnr"));
   eng->keep_word("   ");  // nothing to keep
   EXPECT_EQ(read_file(tmp / "user_dict.json"), eng->user_dict_json());
 
-  eng->user.learned_set.insert("한국");
-  eng->user.en_seen["gksrnr"] = 2;
+  probe(*eng).user().learned_set.insert("한국");
+  probe(*eng).user().en_seen["gksrnr"] = 2;
   eng->forget_word("한국");
-  EXPECT_FALSE(eng->user.keep_set.contains("gksrnr"));
-  EXPECT_FALSE(eng->user.learned_set.contains("한국"));
-  EXPECT_FALSE(eng->user.en_seen.contains("gksrnr"));
+  EXPECT_FALSE(probe(*eng).user().keep_set.contains("gksrnr"));
+  EXPECT_FALSE(probe(*eng).user().learned_set.contains("한국"));
+  EXPECT_FALSE(probe(*eng).user().en_seen.contains("gksrnr"));
   EXPECT_FALSE(eng->dict_dirty());
   EXPECT_EQ(read_file(tmp / "user_dict.json"), eng->user_dict_json());
 }
@@ -148,16 +150,16 @@ TEST(EngineDict, ImportAndStartUp) {
   TempDir tmp;
   drovanel_testing::write_file(tmp / "user_dict.json", R"({"keep":["abc"],"en_seen":{"xyz":2}})");
   auto eng = e::Engine::create(tmp.path());
-  EXPECT_TRUE(eng->user.keep_set.contains("abc"));
-  EXPECT_EQ(eng->user.en_seen.at("xyz"), 2u);
+  EXPECT_TRUE(probe(*eng).user().keep_set.contains("abc"));
+  EXPECT_EQ(probe(*eng).user().en_seen.at("xyz"), 2u);
   EXPECT_TRUE(eng->base().keep_set.contains("abc"));
 
   EXPECT_EQ(eng->import_json("[]", false), -1);
   EXPECT_EQ(eng->import_json("{", false), -1);
   EXPECT_EQ(eng->import_json(R"({"force":["qwe","한"],"en_seen":{"q":1}})", false), 2);
-  EXPECT_TRUE(eng->user.force_set.contains("qwe"));
-  EXPECT_TRUE(eng->user.keep_set.contains("gks"));
-  EXPECT_FALSE(eng->user.en_seen.contains("q"));  // counts come only from a file
+  EXPECT_TRUE(probe(*eng).user().force_set.contains("qwe"));
+  EXPECT_TRUE(probe(*eng).user().keep_set.contains("gks"));
+  EXPECT_FALSE(probe(*eng).user().en_seen.contains("q"));  // counts come only from a file
   EXPECT_NE(read_file(tmp / "user_dict.json").find("qwe"), std::string::npos);
 
   EXPECT_EQ(eng->import_json(R"({"learned":["Seoul"]})", true), 1);
@@ -188,11 +190,11 @@ TEST(EngineLoading, PacksAndRules) {
   drovanel_testing::write_file(path, std::string(signed_rules.bytes.begin(), signed_rules.bytes.end()));
   // The built-in key does not verify the fixture's signature.
   EXPECT_EQ(eng->load_rules(path), -3);
-  EXPECT_EQ(eng->rules_version, 0u);
+  EXPECT_EQ(probe(*eng).rules_version(), 0u);
   EXPECT_EQ(eng->load_rules_with_key(path, drovanel_test::fixture_key().public_key), 7);
-  EXPECT_EQ(eng->rules_version, 7u);
-  EXPECT_TRUE(eng->user.keep("rkqt"));
-  EXPECT_TRUE(eng->user.force("hello"));
+  EXPECT_EQ(probe(*eng).rules_version(), 7u);
+  EXPECT_TRUE(probe(*eng).user().keep("rkqt"));
+  EXPECT_TRUE(probe(*eng).user().force("hello"));
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include "drovanel/testing/screen.h"
 #include "drovanel/testing/simulate.h"
 #include "engine/engine.h"
+#include "engine_probe.h"
 #include "fixture_engine.h"
 
 namespace e = drovanel_core::engine;
 using drovanel_test::engine_on;
 using drovanel_test::FixtureLex;
+using drovanel_core::engine::probe;
 
 namespace {
 
@@ -105,13 +107,13 @@ TEST(EngineKeys, Scripts) {
 TEST(EngineKeys, BackspaceRemovesOneJamo) {
   auto eng = fresh();
   drovanel_testing::simulate(*eng, "gks");
-  EXPECT_EQ(eng->tok.shown, "한");
+  EXPECT_EQ(probe(*eng).tok().shown, "한");
   const e::Edit& ed = eng->key_ref(e::kBackspace, 0);
   EXPECT_EQ(ed.back, 1u);
   EXPECT_EQ(ed.text, "하");
   EXPECT_EQ(ed.pass, 0);
   EXPECT_EQ(ed.composing, 1);
-  EXPECT_EQ(eng->tok.keys, "gk");
+  EXPECT_EQ(probe(*eng).tok().keys, "gk");
 }
 
 TEST(EngineKeys, BackspaceOnOneCharacterClosesTheWord) {
@@ -121,20 +123,20 @@ TEST(EngineKeys, BackspaceOnOneCharacterClosesTheWord) {
   EXPECT_EQ(ed.back, 1u);
   EXPECT_EQ(ed.text, "");
   EXPECT_EQ(ed.pass, 0);
-  EXPECT_TRUE(eng->tok.empty());
+  EXPECT_TRUE(probe(*eng).tok().empty());
   EXPECT_EQ(eng->key_ref(e::kBackspace, 0).pass, 1);  // nothing left: the key passes
 }
 
 TEST(EngineKeys, BackspaceOverOneSpaceReopensAndPasses) {
   auto eng = fresh();
   drovanel_testing::simulate(*eng, "dkssud ");
-  ASSERT_EQ(eng->history.size(), 1u);
+  ASSERT_EQ(probe(*eng).history().size(), 1u);
   const e::Edit& ed = eng->key_ref(e::kBackspace, 0);
   EXPECT_EQ(ed.pass, 1);
   EXPECT_EQ(ed.back, 0u);
-  EXPECT_EQ(eng->tok.keys, "dkssud");
-  EXPECT_EQ(eng->tok.shown, "안녕");
-  EXPECT_TRUE(eng->history.empty());
+  EXPECT_EQ(probe(*eng).tok().keys, "dkssud");
+  EXPECT_EQ(probe(*eng).tok().shown, "안녕");
+  EXPECT_TRUE(probe(*eng).history().empty());
 }
 
 TEST(EngineKeys, CommitAndPunctuation) {
@@ -144,32 +146,32 @@ TEST(EngineKeys, CommitAndPunctuation) {
   EXPECT_EQ(space.pass, 1);
   EXPECT_EQ(space.korean, 1);
   EXPECT_EQ(space.composing, 0);
-  EXPECT_EQ(eng->history.back().separator, " ");
-  EXPECT_EQ(eng->history.back().text, "안녕");
-  EXPECT_TRUE(eng->after_space);
+  EXPECT_EQ(probe(*eng).history().back().separator, " ");
+  EXPECT_EQ(probe(*eng).history().back().text, "안녕");
+  EXPECT_TRUE(probe(*eng).after_space());
 
   drovanel_testing::simulate(*eng, "dkssud");
   const e::Edit& stop = eng->key_ref('.', 0);
   EXPECT_EQ(stop.pass, 1);
-  EXPECT_EQ(eng->tok.keys, "dkssud.");
-  EXPECT_EQ(eng->tok.shown, "안녕.");
-  EXPECT_EQ(eng->history.size(), 1u);
+  EXPECT_EQ(probe(*eng).tok().keys, "dkssud.");
+  EXPECT_EQ(probe(*eng).tok().shown, "안녕.");
+  EXPECT_EQ(probe(*eng).history().size(), 1u);
 }
 
 TEST(EngineKeys, SeparatorGrowsToFourThenResets) {
   auto eng = fresh();
   drovanel_testing::simulate(*eng, "dkssud    ");  // the commit's space and three more
-  ASSERT_EQ(eng->history.size(), 1u);
-  EXPECT_EQ(eng->history.back().separator, "    ");
+  ASSERT_EQ(probe(*eng).history().size(), 1u);
+  EXPECT_EQ(probe(*eng).history().back().separator, "    ");
   eng->key_ref('.', 0);  // the fifth boundary character
-  EXPECT_TRUE(eng->history.empty());
-  EXPECT_TRUE(eng->sentence_start);
+  EXPECT_TRUE(probe(*eng).history().empty());
+  EXPECT_TRUE(probe(*eng).sentence_start());
   drovanel_testing::simulate(*eng, "dkssud ,");
   eng->key_ref('\t', 0);
-  EXPECT_EQ(eng->history.back().separator, " ,\t");
+  EXPECT_EQ(probe(*eng).history().back().separator, " ,\t");
   drovanel_testing::simulate(*eng, "  x");  // the fifth character is a space: reset without sentence start
-  EXPECT_EQ(eng->history.size(), 0u);
-  EXPECT_EQ(eng->tok.keys, "x");
+  EXPECT_EQ(probe(*eng).history().size(), 0u);
+  EXPECT_EQ(probe(*eng).tok().keys, "x");
 }
 
 TEST(EngineKeys, KeysThatResetOrPass) {
@@ -191,8 +193,8 @@ TEST(EngineKeys, KeysThatResetOrPass) {
     EXPECT_EQ(ed.pass, 1);
     EXPECT_EQ(ed.back, 0u);
     EXPECT_EQ(ed.text, "");
-    EXPECT_EQ(eng->history.empty(), c.resets);
-    EXPECT_EQ(eng->tok.empty(), c.resets);
+    EXPECT_EQ(probe(*eng).history().empty(), c.resets);
+    EXPECT_EQ(probe(*eng).tok().empty(), c.resets);
   }
 }
 
@@ -201,53 +203,53 @@ TEST(EngineKeys, EmojiResetsAndStartsChat) {
   drovanel_testing::simulate(*eng, "dkssud ");
   const e::Edit& ed = eng->key_ref(U'😀', 0);
   EXPECT_EQ(ed.pass, 1);
-  EXPECT_TRUE(eng->history.empty());
-  EXPECT_TRUE(eng->after_emoji);
-  EXPECT_FALSE(eng->sentence_start);
+  EXPECT_TRUE(probe(*eng).history().empty());
+  EXPECT_TRUE(probe(*eng).after_emoji());
+  EXPECT_FALSE(probe(*eng).sentence_start());
   eng->key_ref('z', 0);
-  EXPECT_TRUE(eng->tok.chat);
+  EXPECT_TRUE(probe(*eng).tok().chat);
 
   eng->reset();
   eng->key_ref(U'é', 0);  // not an emoji
-  EXPECT_FALSE(eng->after_emoji);
+  EXPECT_FALSE(probe(*eng).after_emoji());
   EXPECT_FALSE(eng->chat_start());
 }
 
 TEST(EngineKeys, HangulFromTheClient) {
   auto eng = fresh();
   eng->key_ref(U'한', 0);
-  EXPECT_EQ(eng->tok.keys, "gks");
-  EXPECT_EQ(eng->tok.shown, "한");
+  EXPECT_EQ(probe(*eng).tok().keys, "gks");
+  EXPECT_EQ(probe(*eng).tok().shown, "한");
   eng->key_ref(U'ㄱ', 0);
-  EXPECT_EQ(eng->tok.keys, "gksr");
-  EXPECT_EQ(eng->tok.shown, "한ㄱ");
+  EXPECT_EQ(probe(*eng).tok().keys, "gksr");
+  EXPECT_EQ(probe(*eng).tok().shown, "한ㄱ");
 }
 
 TEST(EngineKeys, FlagsMarkTheWord) {
   auto eng = fresh();
-  EXPECT_EQ(eng->lang, e::kEnglish);
+  EXPECT_EQ(probe(*eng).lang(), e::kEnglish);
   eng->key_ref('a', 0);
-  EXPECT_EQ(eng->tok.sentence, 1);  // the first word of a fresh engine starts a sentence
+  EXPECT_EQ(probe(*eng).tok().sentence, 1);  // the first word of a fresh engine starts a sentence
   eng->key_ref('b', e::kKeyNoAuto);
-  EXPECT_TRUE(eng->tok.no_auto);
+  EXPECT_TRUE(probe(*eng).tok().no_auto);
   eng->key_ref(' ', 0);
   eng->key_ref('c', e::kKeyNoLearn);
-  EXPECT_TRUE(eng->tok.no_learn);
-  EXPECT_TRUE(eng->history.back().no_learn);
-  EXPECT_EQ(eng->tok.sentence, 0);
+  EXPECT_TRUE(probe(*eng).tok().no_learn);
+  EXPECT_TRUE(probe(*eng).history().back().no_learn);
+  EXPECT_EQ(probe(*eng).tok().sentence, 0);
 
   eng->reset();
   eng->key_ref('a', e::kKeyCapsLock);
-  EXPECT_EQ(eng->tok.forced_lang, e::kEnglish);
-  EXPECT_EQ(eng->tok.sentence, 0);
+  EXPECT_EQ(probe(*eng).tok().forced_lang, e::kEnglish);
+  EXPECT_EQ(probe(*eng).tok().sentence, 0);
 
   eng->reset();
   eng->key_ref('A', e::kKeyShift | e::kKeyAutoShift);
-  EXPECT_TRUE(eng->host_caps);
-  EXPECT_EQ(eng->tok.sentence, 2);
+  EXPECT_TRUE(probe(*eng).host_caps());
+  EXPECT_EQ(probe(*eng).tok().sentence, 2);
   eng->reset();
   eng->key_ref('a', 0);  // the host capitalises from now on: no inferred start
-  EXPECT_EQ(eng->tok.sentence, 0);
+  EXPECT_EQ(probe(*eng).tok().sentence, 0);
 }
 
 TEST(EngineKeys, SentenceStartAfterSentenceEnd) {
@@ -255,42 +257,42 @@ TEST(EngineKeys, SentenceStartAfterSentenceEnd) {
   drovanel_testing::simulate(*eng, "hello. ");
   EXPECT_TRUE(eng->at_sentence_start());
   drovanel_testing::simulate(*eng, "x");
-  EXPECT_EQ(eng->tok.sentence, 1);
+  EXPECT_EQ(probe(*eng).tok().sentence, 1);
   drovanel_testing::simulate(*eng, " y");
-  EXPECT_EQ(eng->tok.sentence, 0);
+  EXPECT_EQ(probe(*eng).tok().sentence, 0);
   drovanel_testing::simulate(*eng, "\nz");
-  EXPECT_EQ(eng->tok.sentence, 1);
+  EXPECT_EQ(probe(*eng).tok().sentence, 1);
 }
 
 TEST(EngineKeys, AfterNumber) {
   auto eng = fresh();
   drovanel_testing::simulate(*eng, "1,000 k");
-  EXPECT_TRUE(eng->tok.after_number);
+  EXPECT_TRUE(probe(*eng).tok().after_number);
   auto two = fresh();
   drovanel_testing::simulate(*two, "1,000  k");  // two spaces
-  EXPECT_FALSE(two->tok.after_number);
+  EXPECT_FALSE(probe(*two).tok().after_number);
 }
 
 TEST(EngineKeys, ResetKeepsLanguageAndCounts) {
   auto eng = fresh();
   drovanel_testing::simulate(*eng, "dkssud gksrmf ");
-  const auto words = eng->stats.words;
-  const auto lang = eng->lang;
-  const std::size_t pooled = eng->pool.size();
+  const auto words = probe(*eng).stats().words;
+  const auto lang = probe(*eng).lang();
+  const std::size_t pooled = probe(*eng).pool().size();
   eng->reset();
-  EXPECT_TRUE(eng->history.empty());
-  EXPECT_EQ(eng->pool.size(), pooled + 2);
-  EXPECT_EQ(eng->stats.words, words);
-  EXPECT_EQ(eng->lang, lang);
-  EXPECT_TRUE(eng->sentence_start);
+  EXPECT_TRUE(probe(*eng).history().empty());
+  EXPECT_EQ(probe(*eng).pool().size(), pooled + 2);
+  EXPECT_EQ(probe(*eng).stats().words, words);
+  EXPECT_EQ(probe(*eng).lang(), lang);
+  EXPECT_TRUE(probe(*eng).sentence_start());
 }
 
 TEST(EngineKeys, HistoryKeepsEightAndRecycles) {
   auto eng = fresh();
   for (int i = 0; i < 12; ++i) drovanel_testing::simulate(*eng, "dkssud ");
-  EXPECT_EQ(eng->history.size(), 8u);
-  EXPECT_LE(eng->pool.size(), 10u);
-  EXPECT_EQ(eng->stats.words, 12u);
+  EXPECT_EQ(probe(*eng).history().size(), 8u);
+  EXPECT_LE(probe(*eng).pool().size(), 10u);
+  EXPECT_EQ(probe(*eng).stats().words, 12u);
 }
 
 TEST(EngineKeys, ShiftRollover) {
@@ -399,14 +401,14 @@ TEST(EngineKeys, ScreenFollowsTheEngine) {
       }
       screen.apply(ed->back, ed->text);
       if (ed->pass && roll >= 4) screen.pass(c == U'\b' ? e::kBackspace : c);
-      if (eng->history.empty() && eng->tok.empty()) screen.clear();  // reset or emoji
+      if (probe(*eng).history().empty() && probe(*eng).tok().empty()) screen.clear();  // reset or emoji
       std::string tail;
-      if (!eng->history.empty()) tail = eng->history.back().text + eng->history.back().separator;
-      tail += eng->tok.shown;
+      if (!probe(*eng).history().empty()) tail = probe(*eng).history().back().text + probe(*eng).history().back().separator;
+      tail += probe(*eng).tok().shown;
       ASSERT_TRUE(screen.text().ends_with(tail)) << "round " << round << " key " << i << ": [" << screen.text()
                                           << "] does not end in [" << tail << "]";
-      ASSERT_LE(eng->history.size(), 8u);
-      ASSERT_LE(eng->pool.size(), 10u);
+      ASSERT_LE(probe(*eng).history().size(), 8u);
+      ASSERT_LE(probe(*eng).pool().size(), 10u);
     }
   }
 }

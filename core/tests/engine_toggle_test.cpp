@@ -6,14 +6,16 @@
 #include "drovanel/base/utf8.h"
 #include "drovanel/testing/screen.h"
 #include "drovanel/testing/simulate.h"
-#include "engine/engine.h"
-#include "fixture_engine.h"
 #include "drovanel/testing/temp_dir.h"
+#include "engine/engine.h"
+#include "engine_probe.h"
+#include "fixture_engine.h"
 
 namespace e = drovanel_core::engine;
 using drovanel_test::engine_on;
 using drovanel_test::FixtureLex;
 using drovanel_testing::TempDir;
+using drovanel_core::engine::probe;
 
 namespace {
 
@@ -63,7 +65,7 @@ TEST(EngineToggle, Scripts) {
     SCOPED_TRACE(c.script);
     auto eng = fresh();
     EXPECT_EQ(drovanel_testing::simulate(*eng, c.script), c.screen);
-    EXPECT_EQ(eng->lang, c.lang);
+    EXPECT_EQ(probe(*eng).lang(), c.lang);
   }
 }
 
@@ -105,19 +107,19 @@ TEST(EngineToggle, EditsOfEachCase) {
 TEST(EngineToggle, RewriteAfterSpaceMarksTheWord) {
   auto eng = fresh();
   drovanel_testing::simulate(*eng, "{T}do ");
-  ASSERT_EQ(eng->history.back().text, "do");
+  ASSERT_EQ(probe(*eng).history().back().text, "do");
   eng->toggle_ref(false);
-  const e::Done& l = eng->history.back();
+  const e::Done& l = probe(*eng).history().back();
   EXPECT_EQ(l.text, "애");
   EXPECT_EQ(l.separator, " ");
   EXPECT_EQ(l.korean, 1);
   EXPECT_EQ(l.manual, 1);
-  EXPECT_EQ(eng->lang, 1);
-  EXPECT_TRUE(eng->toggle_mark);
+  EXPECT_EQ(probe(*eng).lang(), 1);
+  EXPECT_TRUE(probe(*eng).toggle_mark());
   const e::Edit& second = eng->toggle_ref(true);
   EXPECT_EQ(second.back, 0u);
   EXPECT_EQ(second.text, "");
-  EXPECT_EQ(eng->history.back().text, "애");
+  EXPECT_EQ(probe(*eng).history().back().text, "애");
   // A manual word is not turned again by the next single press.
   eng->key_ref(' ', 0);
   EXPECT_EQ(eng->toggle_ref(false).text, "");
@@ -128,11 +130,11 @@ TEST(EngineToggle, FinishedKoreanWordSwitchesToEnglish) {
   drovanel_testing::simulate(*eng, "{T}dkssud");
   const e::Edit& ed = eng->toggle_ref(false);
   EXPECT_EQ(ed.korean, 0);
-  EXPECT_TRUE(eng->tok.empty());
-  ASSERT_EQ(eng->history.size(), 1u);
-  EXPECT_EQ(eng->history.back().text, "안녕");
-  EXPECT_EQ(eng->history.back().separator, "");
-  EXPECT_TRUE(eng->open_toggled);
+  EXPECT_TRUE(probe(*eng).tok().empty());
+  ASSERT_EQ(probe(*eng).history().size(), 1u);
+  EXPECT_EQ(probe(*eng).history().back().text, "안녕");
+  EXPECT_EQ(probe(*eng).history().back().separator, "");
+  EXPECT_TRUE(probe(*eng).open_toggled());
   EXPECT_EQ(eng->key_ref('h', 0).text, "h");  // the next word starts in English
 }
 
@@ -146,15 +148,15 @@ TEST(EngineToggle, SecondCorrectionTeachesAutoForce) {
     const e::Edit& ed = eng->toggle_ref(false);
     EXPECT_FALSE(ed.text.empty());
     EXPECT_EQ(ed.flags, round == 1 ? e::kUndoCounted : e::kUndoCounted | e::kLearned);
-    EXPECT_EQ(eng->user.undo_counts.contains("hello"), round == 1);
-    EXPECT_EQ(eng->user.auto_force.contains("hello"), round == 2);
-    EXPECT_EQ(eng->stats.learned, round == 1 ? 0u : 1u);
-    EXPECT_EQ(eng->stats.undos, static_cast<std::uint64_t>(round));
+    EXPECT_EQ(probe(*eng).user().undo_counts.contains("hello"), round == 1);
+    EXPECT_EQ(probe(*eng).user().auto_force.contains("hello"), round == 2);
+    EXPECT_EQ(probe(*eng).stats().learned, round == 1 ? 0u : 1u);
+    EXPECT_EQ(probe(*eng).stats().undos, static_cast<std::uint64_t>(round));
     eng->toggle_ref(false);  // commit it and switch back for the next round
   }
   // From now on the word is converted as typed.
   eng->reset();
-  eng->lang = 1;
+  probe(*eng).lang() = 1;
   EXPECT_EQ(drovanel_testing::simulate(*eng, "hello "), "ㅗ디ㅣㅐ ");
 }
 
@@ -164,8 +166,8 @@ TEST(EngineToggle, NoLearnWordIsNotCounted) {
   eng->key_ref('h', e::kKeyNoLearn);
   drovanel_testing::simulate(*eng, "ello");
   EXPECT_EQ(eng->toggle_ref(false).flags, e::kUndoCounted);
-  EXPECT_TRUE(eng->user.undo_counts.empty());
-  EXPECT_EQ(eng->stats.undos, 0u);
+  EXPECT_TRUE(probe(*eng).user().undo_counts.empty());
+  EXPECT_EQ(probe(*eng).stats().undos, 0u);
 }
 
 TEST(EngineCountUndo, Table) {
@@ -199,14 +201,14 @@ TEST(EngineCountUndo, Table) {
     SCOPED_TRACE(c.keys);
     auto eng = fresh();
     EXPECT_EQ(eng->count_undo(c.keys, c.to_korean, c.cap, c.no_compose), c.result);
-    EXPECT_EQ(eng->stats.undos, 1u);  // every call counts the undo
-    EXPECT_EQ(eng->stats.learned, c.result == e::kLearned ? 1u : 0u);
+    EXPECT_EQ(probe(*eng).stats().undos, 1u);  // every call counts the undo
+    EXPECT_EQ(probe(*eng).stats().learned, c.result == e::kLearned ? 1u : 0u);
     const auto only = [](const auto& set, const char* key) {
       return *key ? set.size() == 1 && set.contains(key) : set.empty();
     };
-    EXPECT_TRUE(only(eng->user.undo_counts, c.counted));
-    EXPECT_TRUE(only(eng->user.auto_force, c.auto_force));
-    EXPECT_TRUE(only(eng->user.auto_keep, c.auto_keep));
+    EXPECT_TRUE(only(probe(*eng).user().undo_counts, c.counted));
+    EXPECT_TRUE(only(probe(*eng).user().auto_force, c.auto_force));
+    EXPECT_TRUE(only(probe(*eng).user().auto_keep, c.auto_keep));
   }
 }
 
@@ -214,43 +216,43 @@ TEST(EngineCountUndo, LongestKeys) {
   auto eng = fresh();
   EXPECT_EQ(eng->count_undo(std::string(64, 'a'), false, 0, false), e::kLearned);
   EXPECT_EQ(eng->count_undo(std::string(65, 'b') + ".", false, 0, false), 0);
-  EXPECT_EQ(eng->user.auto_keep, drovanel_core::dict::WordSet{std::string(64, 'a')});
+  EXPECT_EQ(probe(*eng).user().auto_keep, drovanel_core::dict::WordSet{std::string(64, 'a')});
 }
 
 TEST(EngineCountUndo, SecondCorrectionAndReversal) {
   auto eng = fresh();
   EXPECT_EQ(eng->count_undo("hello.", true, 0, false), 0);
   EXPECT_EQ(eng->count_undo("hello?", true, 0, false), e::kLearned);  // both forms are one word
-  EXPECT_TRUE(eng->user.undo_counts.empty());
-  EXPECT_TRUE(eng->user.auto_force.contains("hello"));
+  EXPECT_TRUE(probe(*eng).user().undo_counts.empty());
+  EXPECT_TRUE(probe(*eng).user().auto_force.contains("hello"));
   EXPECT_EQ(eng->count_undo("hello", true, 0, true), 0);  // already there
-  EXPECT_EQ(eng->stats.learned, 1u);
+  EXPECT_EQ(probe(*eng).stats().learned, 1u);
   // A correction the other way only takes it out again.
   EXPECT_EQ(eng->count_undo("hello", false, 0, false), 0);
-  EXPECT_TRUE(eng->user.auto_force.empty());
-  EXPECT_TRUE(eng->user.auto_keep.empty());
+  EXPECT_TRUE(probe(*eng).user().auto_force.empty());
+  EXPECT_TRUE(probe(*eng).user().auto_keep.empty());
   // And the same for a word kept as typed.
-  eng->user.auto_keep.insert("dkssud");
+  probe(*eng).user().auto_keep.insert("dkssud");
   EXPECT_EQ(eng->count_undo("dkssud", true, 0, false), 0);
-  EXPECT_TRUE(eng->user.auto_keep.empty());
-  EXPECT_TRUE(eng->user.auto_force.empty());
+  EXPECT_TRUE(probe(*eng).user().auto_keep.empty());
+  EXPECT_TRUE(probe(*eng).user().auto_force.empty());
 }
 
 TEST(EngineCountUndo, ExplicitWordsAreNeverCounted) {
   for (const bool keep : {true, false}) {
     auto eng = fresh();
-    (keep ? eng->user.keep_set : eng->user.force_set).insert("hello");
+    (keep ? probe(*eng).user().keep_set : probe(*eng).user().force_set).insert("hello");
     EXPECT_EQ(eng->count_undo("hello", true, 0, false), 0);
     EXPECT_EQ(eng->count_undo("hello", false, 0, true), 0);
-    EXPECT_TRUE(eng->user.undo_counts.empty());
-    EXPECT_TRUE(eng->user.auto_force.empty());
-    EXPECT_TRUE(eng->user.auto_keep.empty());
+    EXPECT_TRUE(probe(*eng).user().undo_counts.empty());
+    EXPECT_TRUE(probe(*eng).user().auto_force.empty());
+    EXPECT_TRUE(probe(*eng).user().auto_keep.empty());
   }
 }
 
 TEST(EngineCountUndo, CapOfCountedWords) {
   auto eng = fresh();
-  auto& counts = eng->user.undo_counts;
+  auto& counts = probe(*eng).user().undo_counts;
   for (int i = 0; i < 255; ++i) counts.emplace("w" + std::to_string(1000 + i), 1);
   counts.emplace("world", 0);
   // Full, but the word is already there: nothing goes.
@@ -293,7 +295,7 @@ TEST(EnginePlausibleEn, Table) {
     SCOPED_TRACE(c.keys);
     EXPECT_EQ(eng->plausible_en(c.keys), c.plausible);
   }
-  eng->user.keep_set.insert("gksrmf");
+  probe(*eng).user().keep_set.insert("gksrmf");
   EXPECT_TRUE(eng->plausible_en("gksrmf"));
 }
 
@@ -303,7 +305,7 @@ TEST(EnginePlausibleEn, LettersOutsideTheWordMap) {
   EXPECT_FALSE(eng->plausible_en("Q"));    // a single letter
   EXPECT_TRUE(eng->plausible_en("QX"));    // an acronym
   EXPECT_FALSE(eng->plausible_en("Qx"));
-  eng->user.learned_set.insert("qx");
+  probe(*eng).user().learned_set.insert("qx");
   EXPECT_TRUE(eng->plausible_en("Qx"));
 }
 
@@ -343,10 +345,10 @@ TEST(EngineUndo, OnlyOnce) {
   e::Edit ed = eng->undo();
   EXPECT_EQ(ed.back, 3u);
   EXPECT_EQ(ed.text, "dkssud ");
-  EXPECT_EQ(eng->history.back().text, "dkssud");
-  EXPECT_EQ(eng->history.back().manual, 1);
-  EXPECT_EQ(eng->lang, 0);
-  EXPECT_TRUE(eng->user.auto_keep.contains("dkssud"));
+  EXPECT_EQ(probe(*eng).history().back().text, "dkssud");
+  EXPECT_EQ(probe(*eng).history().back().manual, 1);
+  EXPECT_EQ(probe(*eng).lang(), 0);
+  EXPECT_TRUE(probe(*eng).user().auto_keep.contains("dkssud"));
   ed = eng->undo();
   EXPECT_EQ(ed.back, 0u);
   EXPECT_EQ(ed.text, "");
@@ -359,9 +361,9 @@ TEST(EngineUndo, OpenWordStaysInItsLanguage) {
   auto eng = fresh();
   drovanel_testing::simulate(*eng, "dkssud");
   eng->undo();
-  EXPECT_EQ(eng->tok.forced_lang, 0);
+  EXPECT_EQ(probe(*eng).tok().forced_lang, 0);
   EXPECT_EQ(eng->key_ref('g', 0).text, "g");
-  EXPECT_EQ(eng->tok.shown, "dkssudg");
+  EXPECT_EQ(probe(*eng).tok().shown, "dkssudg");
   EXPECT_EQ(eng->undo().text, "");  // its language is fixed now
 }
 
@@ -372,7 +374,7 @@ TEST(EngineToggle, ScreenFollowsTheEngine) {
   std::mt19937 rng(20261231);
   for (int round = 0; round < 2000; ++round) {
     auto eng = fresh();
-    eng->lang = round % 2;
+    probe(*eng).lang() = round % 2;
     std::string screen;
     for (int step = 0; step < 25; ++step) {
       const std::uint32_t roll = rng() % 16;
@@ -393,9 +395,9 @@ TEST(EngineToggle, ScreenFollowsTheEngine) {
         show(screen, eng->settle_ref());
       }
       std::string tail;
-      for (std::size_t i = 0; i < eng->history.size(); ++i)
-        tail += eng->history[i].text + eng->history[i].separator;
-      tail += eng->tok.shown;
+      for (std::size_t i = 0; i < probe(*eng).history().size(); ++i)
+        tail += probe(*eng).history()[i].text + probe(*eng).history()[i].separator;
+      tail += probe(*eng).tok().shown;
       ASSERT_TRUE(screen.ends_with(tail))
           << "round " << round << " step " << step << ": [" << screen << "] does not end in [" << tail << "]";
     }

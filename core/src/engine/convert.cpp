@@ -158,10 +158,10 @@ bool contraction_tail(std::string_view text) {
   return base::ascii::is_letter(static_cast<unsigned char>(text[apostrophe - 1]));
 }
 
-bool is_english_word(const Engine& engine, std::string_view word) {
+bool is_english_word(const lexicon::Lex& lex, std::string_view word) {
   std::string low(word);
   for (char& c : low) c = base::ascii::to_lower(c);
-  return engine.lex->en_dict(low).has_value();
+  return lex.en_dict(low).has_value();
 }
 
 // --- Predictions and suggestions -------------------------------------------

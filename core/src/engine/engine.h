@@ -239,10 +239,15 @@ class Engine {
   // A syllable read from record's keys that fits before the text next.
   bool previous_bias_fits(std::string_view syllable, const Done& r, std::string_view next) const;
 
+  // The lexicon in use: a loaded pack, else the built-in one.
+  const lexicon::Lex& lexicon() const { return *lex; }
   // The word-pair map in use (the built-in one unless a test sets another).
   void set_pairs_for_testing(const fst::FstMap& map) { pairs = &map; }
 
-  // Session state. Callers drive it only through the operations above.
+ private:
+  friend struct EngineProbe;  // tests
+
+  // Session state, driven only through the operations above.
   std::optional<std::size_t> backspace_mark;
   std::unique_ptr<lexicon::Lex> pack;
   const lexicon::Lex* lex = nullptr;
@@ -270,7 +275,6 @@ class Engine {
   std::uint8_t toggle_mark = 0;
   std::uint8_t host_caps = 0;
 
- private:
   explicit Engine(std::optional<std::string> data_dir);
 
   // The language of the open word: start_lang, else lang.

@@ -52,11 +52,11 @@ std::string lowered(std::string_view s) {
 }
 
 // keys decided with the language forced.
-void decide_forced(const Engine& e, std::string_view keys, std::uint8_t language, bool complete,
-                   std::uint8_t cap, decide::Analysis& out) {
+void decide_forced(const lexicon::Lex* lex, const dict::UserDict& user, std::string_view keys,
+                   std::uint8_t language, bool complete, std::uint8_t cap, decide::Analysis& out) {
   decide::DecideCtx ctx;
-  ctx.lex = e.lex;
-  ctx.user = &e.user;
+  ctx.lex = lex;
+  ctx.user = &user;
   ctx.ko = language;
   ctx.complete = complete;
   ctx.forced = language;
@@ -66,29 +66,30 @@ void decide_forced(const Engine& e, std::string_view keys, std::uint8_t language
 
 // The shown reading of a word that the decision moved away from its start
 // language looks right, so that the language key only switches the language.
-bool looks_right(const Engine& e, const Done& l, std::string_view start_reading) {
+bool looks_right(const Engine& e, const lexicon::Lex& lex, const Done& l,
+                 std::string_view start_reading) {
   if (l.start_lang == kEnglish) return clean_korean(l.text) && !e.plausible_en(l.keys);
   if (!e.plausible_en(l.keys)) return false;
   const bool shift_capitals_only = std::none_of(l.keys.begin(), l.keys.end(), [](char c) {
     return base::ascii::is_upper(c) && !base::ascii::is_shift_capital(c);
   });
   if (!shift_capitals_only || !clean_korean(start_reading)) return true;
-  const auto cost = decide::en_word_cost(*e.lex, alnum_span(l.keys));
-  return cost && *cost <= 13.0f && !e.lex->ko_dict(start_reading);
+  const auto cost = decide::en_word_cost(lex, alnum_span(l.keys));
+  return cost && *cost <= 13.0f && !lex.ko_dict(start_reading);
 }
 
 // Rewrites the last finished word and its separator on screen from its text
-// to text; the edit goes into e.out.
-void rewrite_last(Engine& e, const Done& l, std::string_view text, std::uint8_t korean,
+// to text; the edit goes into out.
+void rewrite_last(Edit& out, const Done& l, std::string_view text, std::uint8_t korean,
                   std::uint8_t flags) {
   std::string old_text = l.text + l.separator;
   std::string new_text(text);
   new_text += l.separator;
-  e.out.back = diff_into(old_text, new_text, e.out.text);
-  e.out.pass = 0;
-  e.out.korean = korean;
-  e.out.composing = 0;
-  e.out.flags = flags;
+  out.back = diff_into(old_text, new_text, out.text);
+  out.pass = 0;
+  out.korean = korean;
+  out.composing = 0;
+  out.flags = flags;
 }
 
 }  // namespace
@@ -175,7 +176,7 @@ Edit Engine::undo() {
     const std::uint8_t shown_lang =
         tok.picks.empty() ? lang : (tok.picks.back().is_en() ? kEnglish : kKorean);
     const std::uint8_t target = other(shown_lang);
-    decide_forced(*this, tok.keys, target, false, tok.sentence, scratch);
+    decide_forced(lex, user, tok.keys, target, false, tok.sentence, scratch);
     if (scratch.text == tok.shown) return unchanged();
     const std::uint8_t flags = count_undo(tok.keys, target == kKorean, tok.sentence, true);
     lang = target;
@@ -192,12 +193,12 @@ Edit Engine::undo() {
   // Only a word the decision moved away from its start language, and only once.
   if (l.manual || l.korean == l.start_lang) return unchanged();
   const std::uint8_t target = other(l.korean);
-  decide_forced(*this, l.keys, target, true, l.sentence, scratch);
+  decide_forced(lex, user, l.keys, target, true, l.sentence, scratch);
   if (scratch.text == l.text) return unchanged();
   const std::string fresh = scratch.text;
   const std::uint8_t flags = count_undo(l.keys, target == kKorean, l.sentence, true);
   lang = target;
-  rewrite_last(*this, l, fresh, target, flags);
+  rewrite_last(out, l, fresh, target, flags);
   l.text = fresh;
   l.korean = target;
   l.manual = 1;
@@ -219,7 +220,7 @@ const Edit& Engine::toggle_open_word() {
   if (tok.toggled) return finish(other(lang));
 
   const std::uint8_t w = word_lang();
-  decide_forced(*this, tok.keys, w, true, tok.sentence, scratch);
+  decide_forced(lex, user, tok.keys, w, true, tok.sentence, scratch);
   const bool r1_shown = scratch.text == tok.shown;
   const bool shown_korean = tok.picks.empty() ? lang == kKorean : !tok.picks.back().is_en();
 
@@ -242,7 +243,7 @@ const Edit& Engine::toggle_open_word() {
   else
     target = other(tok.forced_lang);
 
-  decide_forced(*this, tok.keys, target, false, tok.sentence, scratch);
+  decide_forced(lex, user, tok.keys, target, false, tok.sentence, scratch);
   std::uint8_t flags = 0;
   if (scratch.text != tok.shown) {
     flags = kUndoCounted;
@@ -290,8 +291,8 @@ const Edit& Engine::toggle_ref(bool is_double) {
   if (!is_double && l && ((was_settled && l->separator.empty()) ||
                           (was_after_space && !l->separator.empty())) &&
       !l->manual && l->start_lang != l->korean) {
-    decide_forced(*this, l->keys, l->start_lang, true, l->sentence, scratch);
-    if (scratch.text != l->text && looks_right(*this, *l, scratch.text)) return flip_only();
+    decide_forced(lex, user, l->keys, l->start_lang, true, l->sentence, scratch);
+    if (scratch.text != l->text && looks_right(*this, *lex, *l, scratch.text)) return flip_only();
   }
 
   // Right after a settle the word opens again and is toggled.
@@ -304,12 +305,12 @@ const Edit& Engine::toggle_ref(bool is_double) {
 
   // Right after a space, a word left English in Korean mode becomes Korean.
   if (!is_double && was_after_space && l && !l->korean && l->start_lang == kKorean && !l->manual) {
-    decide_forced(*this, l->keys, kKorean, true, l->sentence, scratch);
+    decide_forced(lex, user, l->keys, kKorean, true, l->sentence, scratch);
     if (scratch.text == l->text) return flip_only();
     const std::string fresh = scratch.text;
     std::uint8_t flags = kUndoCounted;
     if (!l->no_auto && !l->no_learn) flags |= count_undo(l->keys, true, l->sentence, false);
-    rewrite_last(*this, *l, fresh, kKorean, flags);
+    rewrite_last(out, *l, fresh, kKorean, flags);
     l->text = fresh;
     l->korean = kKorean;
     l->manual = 1;
@@ -329,10 +330,10 @@ const Edit& Engine::toggle_ref(bool is_double) {
   // and the last word is rewritten in the other language.
   if (flipped) lang = other(lang);
   if (!l) return flip_only();
-  decide_forced(*this, l->keys, l->start_lang, true, l->sentence, scratch);
+  decide_forced(lex, user, l->keys, l->start_lang, true, l->sentence, scratch);
   const bool moved = scratch.text != l->text;
   const std::uint8_t target = !l->manual && moved ? l->start_lang : other(l->korean);
-  decide_forced(*this, l->keys, target, true, l->sentence, scratch);
+  decide_forced(lex, user, l->keys, target, true, l->sentence, scratch);
   const std::string fresh = scratch.text;
   std::uint8_t flags = 0;
   if (!l->no_auto && !l->no_learn && fresh != l->text) {
@@ -349,7 +350,7 @@ const Edit& Engine::toggle_ref(bool is_double) {
         store_dict(false);
     }
   }
-  rewrite_last(*this, *l, fresh, target, flags);
+  rewrite_last(out, *l, fresh, target, flags);
   l->text = fresh;
   l->korean = target;
   l->manual = 1;
