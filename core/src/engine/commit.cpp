@@ -148,7 +148,7 @@ std::string_view word_body(std::string_view text) {
 
 void Engine::reanalyze_toward(std::uint8_t target) {
   decide::DecideCtx ctx;
-  ctx.lex = lex;
+  ctx.lex = &lexicons_.lex();
   ctx.user = &user;
   ctx.complete = 1;
   ctx.cap_start = tok.sentence;
@@ -183,7 +183,7 @@ bool Engine::rare_english_after_english(const OpenReading& w) const {
   return w.korean && tok.start_lang == kEnglish && w.margin < kCloseMargin &&
          n >= kRareEnglishMinKeys && n <= kRareEnglishMaxKeys && !w.previous.korean &&
          lower_word(w.body) && w.before_previous && short_context(*w.before_previous) &&
-         whole_syllables(w.text) && !lex->ko_dict(w.text) && lexicon::rare_english(*pairs, w.body);
+         whole_syllables(w.text) && !lexicons_.lex().ko_dict(w.text) && lexicon::rare_english(lexicons_.pairs(), w.body);
 }
 
 bool Engine::korean_chat_pair_reads_english(const OpenReading& w) const {
@@ -193,25 +193,25 @@ bool Engine::korean_chat_pair_reads_english(const OpenReading& w) const {
   return w.margin < kCloseMargin && p.margin < kPreviousCloseMargin && n >= 2 && n <= 4 &&
          p.keys.size() >= 2 && p.keys.size() <= 3 && lower_word(p.keys) && lower_word(w.body) &&
          !context::korean_modifier(p.text) && whole_syllables(p.text) && whole_syllables(w.text) &&
-         lexicon::context_entry(*pairs, p.keys, '/', w.body) != 0 &&
-         lexicon::context_entry(*pairs, p.text, ' ', w.text) == 0;
+         lexicon::context_entry(lexicons_.pairs(), p.keys, '/', w.body) != 0 &&
+         lexicon::context_entry(lexicons_.pairs(), p.text, ' ', w.text) == 0;
 }
 
 bool Engine::stretched_english_after_english(const OpenReading& w) const {
   return !w.previous.korean && tok.start_lang == kEnglish && w.margin < redecision::kSureMargin &&
-         !whole_syllables(w.text) && lower_word(w.body) && context::stretched_english(*lex, w.body);
+         !whole_syllables(w.text) && lower_word(w.body) && context::stretched_english(lexicons_.lex(), w.body);
 }
 
 bool Engine::doubled_english_pair(const OpenReading& w) const {
-  const auto cost = ko_cost(*lex, w.text);
+  const auto cost = ko_cost(lexicons_.lex(), w.text);
   return lower_word(w.body) && w.body.substr(0, 2) == w.body.substr(2, 2) &&
          whole_syllables(w.text) && cost && *cost > redecision::kDoubtfulKoreanCost &&
-         decide::common_en_word(*lex, w.body.substr(0, 2)) && decide::en_word_cost(*lex, w.body);
+         decide::common_en_word(lexicons_.lex(), w.body.substr(0, 2)) && decide::en_word_cost(lexicons_.lex(), w.body);
 }
 
 bool Engine::short_korean_after_english_reads_english(const OpenReading& w,
                                                        std::string_view t) const {
-  const auto en = decide::en_word_cost(*lex, w.body);
+  const auto en = decide::en_word_cost(lexicons_.lex(), w.body);
   return whole_syllables(t) && !context::korean_modifier(t) && !decide::chat_reply(t) &&
          t != "나" && w.before_previous && t != "너" && short_context(*w.before_previous) && en &&
          *en <= redecision::kCommonEnglishCost;
@@ -220,23 +220,23 @@ bool Engine::short_korean_after_english_reads_english(const OpenReading& w,
 bool Engine::korean_noun_after_product_name(const OpenReading& w) const {
   hangul::HBuf buf;
   const auto s = context::single_syllable(w.body, tok.sentence != 0, buf);
-  return context::product_noun(w.previous.text).first && !decide::en_word_cost(*lex, w.body) &&
-         !user.learned(w.body) && s && lex->ko_dict(*s);
+  return context::product_noun(w.previous.text).first && !decide::en_word_cost(lexicons_.lex(), w.body) &&
+         !user.learned(w.body) && s && lexicons_.lex().ko_dict(*s);
 }
 
 bool Engine::short_english_pair_reads_korean(const OpenReading& w) const {
   const Done& p = w.previous;
-  if (user.learned(p.keys) || user.learned(w.body) || decide::common_en_word(*lex, w.body))
+  if (user.learned(p.keys) || user.learned(w.body) || decide::common_en_word(lexicons_.lex(), w.body))
     return false;
   hangul::HBuf buf;
   const auto s = context::single_syllable(w.body, tok.sentence != 0, buf);
-  if (!s || !lex->ko_dict(*s)) return false;
+  if (!s || !lexicons_.lex().ko_dict(*s)) return false;
   if (korean_pair(w.previous_slot, *s)) return true;
   hangul::HBuf pbuf;
   const auto ps_syl = context::single_syllable(p.keys, p.sentence != 0, pbuf);
-  if (!ps_syl || !lex->ko_dict(*ps_syl)) return false;
+  if (!ps_syl || !lexicons_.lex().ko_dict(*ps_syl)) return false;
   return context::korean_modifier(*ps_syl) ? !finishes_english_phrase(w.previous_slot)
-                                           : !decide::common_en_word(*lex, p.keys);
+                                           : !decide::common_en_word(lexicons_.lex(), p.keys);
 }
 
 bool Engine::short_korean_pair_reads_english(const OpenReading& w) const {
@@ -371,13 +371,13 @@ std::optional<std::uint8_t> Engine::previous_weight(bool proper_noun) const {
     if (p.margin < kPreviousCloseMargin && open_margin >= kClearOpenMargin) return weak;
     return std::nullopt;
   };
-  auto en_word = [&](std::string_view w) { return decide::en_word_cost(*lex, w).has_value(); };
+  auto en_word = [&](std::string_view w) { return decide::en_word_cost(lexicons_.lex(), w).has_value(); };
 
   if (!open_korean) {
     // Previous word Korean, open word English.
     const std::string_view t = without_trailing_non_hangul(p.text);
     if (p.keys.size() == 3 && p.chat && chat_listed(t) && open_margin >= kClearOpenMargin && lower_word(tok.keys) &&
-        lexicon::context_entry(*pairs, p.keys, '/', tok.keys) != 0) {
+        lexicon::context_entry(lexicons_.pairs(), p.keys, '/', tok.keys) != 0) {
       return strong;
     }
     if (open_margin >= kClearOpenMargin && en_word(open_body)) {
@@ -393,11 +393,11 @@ std::optional<std::uint8_t> Engine::previous_weight(bool proper_noun) const {
       return std::nullopt;
     if (proper_noun) return strong;
     bool length_rule_applies = true;
-    if (whole_syllables(p.text) && lex->ko_dict(p.text)) {
+    if (whole_syllables(p.text) && lexicons_.lex().ko_dict(p.text)) {
       if (!en_word(p.keys)) return std::nullopt;
       if (p.chat && (decide::chat_reply(t) || t == "가" || t == "나" || t == "너")) {
         if (!tok.keys.empty() && base::ascii::is_upper(tok.keys[0])) return std::nullopt;
-        if (open_margin >= kClearOpenMargin && decide::common_en_word(*lex, tok.keys)) return strong;
+        if (open_margin >= kClearOpenMargin && decide::common_en_word(lexicons_.lex(), tok.keys)) return strong;
       }
       if (!after_boundary) {
         if (pp && previous_bias_korean(ps - 1, p.text, tok.keys)) return std::nullopt;
@@ -424,7 +424,7 @@ std::optional<std::uint8_t> Engine::previous_weight(bool proper_noun) const {
     return weak_when_previous_close();
   }
   if (!supported) return proper_noun ? std::optional<std::uint8_t>(strong) : weak_when_previous_close();
-  if (short_before_sure || (p.keys.size() <= 3 && lex->ko_dict(tok.shown) && open_margin > 0.0f))
+  if (short_before_sure || (p.keys.size() <= 3 && lexicons_.lex().ko_dict(tok.shown) && open_margin > 0.0f))
     return p.margin >= kPreviousCloseMargin || proper_noun ? strong : weak;
   if (p.keys.size() > 3 || tok.keys.size() < 4 || lower_or_shift(tok.keys))
     return proper_noun ? std::optional<std::uint8_t>(strong) : weak_when_previous_close();
@@ -489,18 +489,18 @@ std::uint8_t Engine::retro_fix() {
     if (p.separator == " " && p.start_lang == kEnglish && p.keys.size() >= 2 &&
         p.keys.size() <= 12 && !p.text.empty() && base::ascii::is_lower(p.text[0]) && lower_or_shift(p.keys) &&
         (!pp || pp->korean || ends_sentence(pp->text)) && !user.keep(p.keys) &&
-        !user.learned(p.keys) && whole_syllables(shown) && lex->ko_dict(shown)) {
+        !user.learned(p.keys) && whole_syllables(shown) && lexicons_.lex().ko_dict(shown)) {
       const std::string_view head = without_trailing_hangul(p.text);
       const Lowered low(head);
-      const bool english = decide::en_word_cost(*lex, head) ||
-                           (low.ok && decide::english_compound(*lex, low.view())) ||
-                           lexicon::rare_english(*pairs, head) || lexicon::known_plural(*pairs, head) ||
+      const bool english = decide::en_word_cost(lexicons_.lex(), head) ||
+                           (low.ok && decide::english_compound(lexicons_.lex(), low.view())) ||
+                           lexicon::rare_english(lexicons_.pairs(), head) || lexicon::known_plural(lexicons_.pairs(), head) ||
                            user.keep(head) || user.learned(head);
       if (!english) {
         hangul::compose_into(p.keys, buf);
         const std::string_view comp = buf.str();
-        if (!(whole_syllables(comp) && lex->ko_dict(comp)) &&
-            decide::near_ko_word_with_limit(*lex, p.keys, 13.0f)) {
+        if (!(whole_syllables(comp) && lexicons_.lex().ko_dict(comp)) &&
+            decide::near_ko_word_with_limit(lexicons_.lex(), p.keys, 13.0f)) {
           const std::string fixed(comp);
           rewrite_previous(p, fixed, 1);
           return kRewrote;
@@ -512,7 +512,7 @@ std::uint8_t Engine::retro_fix() {
         p.keys.size() <= 64 && !p.keys.empty() && base::ascii::is_shift_capital(p.keys[0]) &&
         whole_syllables(p.text) && !user.force(p.keys)) {
       const std::string_view t = base::utf8::without_trailing_marks(shown);
-      if (whole_syllables(t) && lexicon::context_entry(*pairs, p.text, ' ', t) == 0) {
+      if (whole_syllables(t) && lexicon::context_entry(lexicons_.pairs(), p.text, ' ', t) == 0) {
         hangul::compose_into(p.keys, buf);
         if (buf.str() == p.text) {
           char first[64];
@@ -521,7 +521,7 @@ std::uint8_t Engine::retro_fix() {
           hangul::compose_into(std::string_view(first, p.keys.size()), buf);
         }
         const std::string_view comp = buf.str();
-        if (comp != p.text && lexicon::context_entry(*pairs, comp, ' ', t) != 0 && lex->ko_dict(comp)) {
+        if (comp != p.text && lexicon::context_entry(lexicons_.pairs(), comp, ' ', t) != 0 && lexicons_.lex().ko_dict(comp)) {
           const std::string fixed(comp);
           rewrite_previous(p, fixed, 1);
           return kRewrote;
@@ -539,7 +539,7 @@ std::uint8_t Engine::retro_fix() {
   if (!weight) return 0;
   const std::uint8_t target = open_korean ? kKorean : kEnglish;
   decide::DecideCtx ctx;
-  ctx.lex = lex;
+  ctx.lex = &lexicons_.lex();
   ctx.user = &user;
   ctx.lean = target;
   ctx.lean_amount = *weight ? kStrong : kWeak;
@@ -555,12 +555,12 @@ std::uint8_t Engine::retro_fix() {
   if (*weight) {
     if (target == kEnglish) {
       const Lowered low(fresh);
-      take = low.ok && lex->en_dict(low.view()).has_value();
+      take = low.ok && lexicons_.lex().en_dict(low.view()).has_value();
     } else {
-      take = lex->ko_dict(fresh) || (proper_noun && !decide::en_word_cost(*lex, p.keys));
+      take = lexicons_.lex().ko_dict(fresh) || (proper_noun && !decide::en_word_cost(lexicons_.lex(), p.keys));
     }
   } else {
-    take = target == kEnglish || p.margin < 1.5f || lex->ko_dict(fresh);
+    take = target == kEnglish || p.margin < 1.5f || lexicons_.lex().ko_dict(fresh);
   }
   if (!take) return 0;
   const std::string fixed(fresh);
@@ -574,11 +574,11 @@ std::uint8_t Engine::learn(std::string_view body) {
   if (body.size() < 3 || body.size() > 64 || !ascii_letters(body)) return 0;
   if (user.learned_set.contains(body)) return 0;
   const Lowered low(body);
-  if (lex->en_dict(low.view())) return 0;
+  if (lexicons_.lex().en_dict(low.view())) return 0;
   if (body.size() == 3) {
     hangul::HBuf buf;
     const auto s = context::single_syllable(body, tok.sentence != 0, buf);
-    if (s && lex->ko_dict(*s)) return 0;
+    if (s && lexicons_.lex().ko_dict(*s)) return 0;
   }
   dict::WordCounts& seen = user.en_seen;
   if (seen.size() >= kMaxSeen && !seen.contains(body)) {
@@ -609,7 +609,7 @@ const Edit& Engine::commit(std::string_view separator, bool typed) {
     tok.no_learn = 1;
     tok.remembered = Remembered{tok.keys, lang};
   } else if (word_lang() == kKorean && tok.forced_lang != kEnglish) {
-    fix_shift_rollover(tok.keys, true, *lex);
+    fix_shift_rollover(tok.keys, true, lexicons_.lex());
   }
   analyze_tok(true, false);
 
@@ -639,7 +639,7 @@ const Edit& Engine::commit(std::string_view separator, bool typed) {
   // Learning.
   std::uint8_t learn_counted = 0;
   if (!(tok.learn_counted && same) && !tok.no_auto && !tok.no_learn && !toggled &&
-      one_english_segment && !decide::code_like(*lex, tok.keys)) {
+      one_english_segment && !decide::code_like(lexicons_.lex(), tok.keys)) {
     learn_counted = 1;
     out.flags |= learn(word_body(tok.keys));
   } else if (same) {

@@ -329,21 +329,21 @@ bool Engine::korean_beside_slip(const Done& r, std::string_view keys) const {
     return false;
   if (keys.size() < 2 || keys.size() > 8) return false;
   if (user.learned(r.keys) || user.learned(keys)) return false;
-  if (decide::en_word_cost(*lex, r.keys) || !lower_or_shift(keys)) return false;
+  if (decide::en_word_cost(lexicons_.lex(), r.keys) || !lower_or_shift(keys)) return false;
   hangul::HBuf buf;
-  if (const auto s = context::single_syllable(r.keys, r.sentence != 0, buf); s && lex->ko_dict(*s)) {
-    return keys.size() >= 3 && !decide::en_word_cost(*lex, keys) &&
-           decide::near_ko_word_with_limit(*lex, keys, 13.0f);
+  if (const auto s = context::single_syllable(r.keys, r.sentence != 0, buf); s && lexicons_.lex().ko_dict(*s)) {
+    return keys.size() >= 3 && !decide::en_word_cost(lexicons_.lex(), keys) &&
+           decide::near_ko_word_with_limit(lexicons_.lex(), keys, 13.0f);
   }
   const bool lower3 = r.keys.size() == 3 && std::all_of(r.keys.begin(), r.keys.end(),
                                                          [](char c) { return c >= 'a' && c <= 'z'; });
   if (!lower3) return false;
   const auto s = context::single_syllable(keys, false, buf);
   if (!s) return false;
-  const auto cost = lex->korean().get(*s);
-  if (!cost || static_cast<float>(*cost) * 0.125f > 10.0f || decide::common_en_word(*lex, keys))
+  const auto cost = lexicons_.lex().korean().get(*s);
+  if (!cost || static_cast<float>(*cost) * 0.125f > 10.0f || decide::common_en_word(lexicons_.lex(), keys))
     return false;
-  return decide::near_ko_word_with_limit(*lex, r.keys, 10.0f);
+  return decide::near_ko_word_with_limit(lexicons_.lex(), r.keys, 10.0f);
 }
 
 bool Engine::question_to(std::size_t slot) const {
@@ -365,7 +365,7 @@ bool Engine::finishes_english_phrase(std::size_t slot) const {
   const Done& w = history[slot - 1];
   if (!plain_english(w)) return false;
   const std::string_view word = w.keys;
-  if (lexicon::context_entry(*pairs, word, ' ', next) != 0) return true;
+  if (lexicon::context_entry(lexicons_.pairs(), word, ' ', next) != 0) return true;
   if (context::english_complement(word, next) || listed_ci(kOwners, word)) return true;
   if (slot >= 2 && plain_english(history[slot - 2]) &&
       context::object_complement(history[slot - 2].keys, word, next)) {
@@ -400,9 +400,9 @@ bool Engine::korean_pair(std::size_t slot, std::string_view text) const {
   hangul::HBuf buf;
   hangul::compose_into(lowered, buf);
   const std::string_view comp = buf.str();
-  if (!whole_syllables(comp) || !lex->ko_dict(comp)) return false;
-  const std::uint64_t korean = lexicon::context_entry(*pairs, comp, ' ', t);
-  if (!decide::common_en_word(*lex, keys)) return korean != 0;
+  if (!whole_syllables(comp) || !lexicons_.lex().ko_dict(comp)) return false;
+  const std::uint64_t korean = lexicon::context_entry(lexicons_.pairs(), comp, ' ', t);
+  if (!decide::common_en_word(lexicons_.lex(), keys)) return korean != 0;
 
   // The keys are a common English word too: weigh the English reading.
   std::string_view w1, w2;
@@ -410,16 +410,16 @@ bool Engine::korean_pair(std::size_t slot, std::string_view text) const {
     w1 = history[slot - 1].text;
     if (slot >= 2 && english_spaced(history[slot - 2])) w2 = history[slot - 2].text;
   }
-  const std::uint64_t english = w1.empty() ? 0 : lexicon::context_entry(*pairs, w1, ' ', keys);
+  const std::uint64_t english = w1.empty() ? 0 : lexicon::context_entry(lexicons_.pairs(), w1, ' ', keys);
   if ((comp == "애" || comp == "해") && korean != 0 && english == 0) return true;
   // Shapes that only an English phrase takes.
   if (question_to(slot) || listed_ci(kModals, w2)) return false;
-  if (!w2.empty() && lexicon::context_entry(*pairs, w2, '.', w1) != 0) return false;
+  if (!w2.empty() && lexicon::context_entry(lexicons_.pairs(), w2, '.', w1) != 0) return false;
 
   std::int64_t k_score = static_cast<std::int64_t>(korean);
   std::int64_t e_score = static_cast<std::int64_t>(english);
   if (context::korean_modifier(comp)) {
-    if (context::nominal_head(*lex, t)) k_score += 32;
+    if (context::nominal_head(lexicons_.lex(), t)) k_score += 32;
     if (std::any_of(std::begin(kSubjectTails), std::end(kSubjectTails),
                     [&](std::string_view e) { return t.size() > e.size() && t.ends_with(e); })) {
       k_score += 16;
@@ -444,14 +444,14 @@ bool Engine::previous_bias_korean(std::size_t slot, std::string_view next,
   const Done& r = history[slot];
   if (!r.korean || r.separator != " " || !whole_syllables(r.text)) return false;
   int bias = static_cast<int>(std::min<std::size_t>(nchars(r.text), 13));
-  if (lexicon::context_entry(*pairs, r.text, ' ', next) != 0) bias += 8;
+  if (lexicon::context_entry(lexicons_.pairs(), r.text, ' ', next) != 0) bias += 8;
   std::size_t len = 0;
   if (!next.empty() && hangul::is_syllable(base::utf8::decode(next, 0, len)) &&
       r.text.size() + len <= 64) {
     char joined[64];
     r.text.copy(joined, r.text.size());
     next.copy(joined + r.text.size(), len);
-    if (lex->ko_dict(std::string_view(joined, r.text.size() + len))) bias += 4;
+    if (lexicons_.lex().ko_dict(std::string_view(joined, r.text.size() + len))) bias += 4;
   }
   if (context::one_of(kKoreanGoesOn, next)) bias += 6;
   if (listed_ci(kLeadingEnglish, open)) bias -= 8;
@@ -467,7 +467,7 @@ bool Engine::previous_bias_loose(std::size_t slot) const {
 bool Engine::previous_bias_fits(std::string_view syllable, const Done& r, std::string_view next) const {
   if (context::korean_modifier(syllable) && context::accepts_modifier(next)) return true;
   if (context::korean_auxiliary(syllable, next)) return true;
-  return r.margin >= 1.0f && !decide::en_word_cost(*lex, r.keys);
+  return r.margin >= 1.0f && !decide::en_word_cost(lexicons_.lex(), r.keys);
 }
 
 }  // namespace drovanel_core::engine

@@ -256,7 +256,7 @@ void Engine::set_context(std::string_view text) {
   const bool hangul_word = has_hangul(word);
   std::string keys = hangul::hangul_to_keys(word);
   decide::DecideCtx ctx;
-  ctx.lex = lex;
+  ctx.lex = &lexicons_.lex();
   ctx.user = &user;
   ctx.ko = lang;
   ctx.forced = hangul_word ? kKorean : kEnglish;
@@ -392,7 +392,7 @@ class WordConverter {
 std::string Engine::convert_text(std::string_view text, std::uint8_t mode) const {
   std::string out;
   out.reserve(text.size() * 2);
-  WordConverter converter(*lex, user, mode, lang);
+  WordConverter converter(lexicons_.lex(), user, mode, lang);
   std::size_t word = 0;  // start of the word being collected
   for (std::size_t i = 0; i < text.size();) {
     std::size_t len;
@@ -422,7 +422,7 @@ std::string Engine::preview_json() const {
   if (keys.empty()) return std::string(kEmptyPreview);
 
   decide::DecideCtx ctx;
-  ctx.lex = lex;
+  ctx.lex = &lexicons_.lex();
   ctx.user = &user;
   ctx.ko = tok.start_lang != kNoLang ? tok.start_lang : lang;
   const decide::Analysis first = decide::analyze(keys, ctx);
@@ -436,18 +436,18 @@ std::string Engine::preview_json() const {
   const std::string_view source = has_hangul(converted) ? std::string_view(converted) : alt;
   std::optional<std::string> suggestion;
   if (stays_english) {
-    suggestion = en_suggest_text(*lex, keys);
-    if (!suggestion) suggestion = suggest_text(*lex, source);
+    suggestion = en_suggest_text(lexicons_.lex(), keys);
+    if (!suggestion) suggestion = suggest_text(lexicons_.lex(), source);
   } else {
-    suggestion = suggest_text(*lex, source);
-    if (!suggestion) suggestion = en_suggest_text(*lex, first.text);
+    suggestion = suggest_text(lexicons_.lex(), source);
+    if (!suggestion) suggestion = en_suggest_text(lexicons_.lex(), first.text);
   }
   const std::string suggest = suggestion.value_or(std::string());
 
-  std::vector<std::string> predict = predict_words(*lex, shown);
+  std::vector<std::string> predict = predict_words(lexicons_.lex(), shown);
   if (predict.empty() && !suggest.empty() && !contraction_tail(shown)) {
-    predict = predict_words(*lex, suggest);
-    if (predict.empty()) predict = split_predictions(*lex, suggest);
+    predict = predict_words(lexicons_.lex(), suggest);
+    if (predict.empty()) predict = split_predictions(lexicons_.lex(), suggest);
   }
 
   std::string out = "{\"typed\":";

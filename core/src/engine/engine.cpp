@@ -131,8 +131,6 @@ std::unique_ptr<Engine> Engine::create(std::optional<std::string> data_dir) {
 
 Engine::Engine(std::optional<std::string> data_dir) : dict_store(std::move(data_dir)) {
   decide::tables::warm_up();
-  lex = &lexicon::Lex::embedded();
-  pairs = &lexicon::embedded_pairs();
   pool.reserve(kPoolCap);
   for (std::size_t i = 0; i < kPoolCap; ++i) pool.push_back(Done::fresh());
   analysis.text.reserve(kTextCap);
@@ -181,12 +179,7 @@ void Engine::flush() {
 // --- Packs, rules and the dictionary operations ----------------------------
 
 int Engine::load_pack_with_key(const std::string& path, const signature::PublicKey& key) {
-  auto loaded = pack::load(path, key);
-  if (!loaded) return loaded.code();
-  const int version = loaded->header.version;
-  pack = std::make_unique<lexicon::Lex>(std::move(loaded->lex));
-  lex = pack.get();
-  return version;
+  return lexicons_.load_pack(path, key);
 }
 
 int Engine::load_rules_with_key(const std::string& path, const signature::PublicKey& key) {
@@ -194,7 +187,7 @@ int Engine::load_rules_with_key(const std::string& path, const signature::Public
   if (!loaded) return loaded.code();
   user.rules_keep = dict::WordSet(loaded->keep.begin(), loaded->keep.end());
   user.rules_force = dict::WordSet(loaded->force.begin(), loaded->force.end());
-  rules_version = loaded->version;
+  lexicons_.set_rules_version(loaded->version);
   return static_cast<int>(loaded->version);
 }
 
@@ -206,14 +199,7 @@ int Engine::load_rules(const std::string& path) {
   return load_rules_with_key(path, pack::publisher_key());
 }
 
-std::string Engine::pack_info_json() const {
-  std::string s = "{\"version\":" + std::to_string(lex->version()) + ",\"built\":";
-  base::json::esc_into(lex->built(), s);
-  s += ",\"words_ko\":" + std::to_string(lex->words_ko()) +
-       ",\"words_en\":" + std::to_string(lex->words_en()) + ",\"source\":\"" +
-       (pack ? "pack" : "embedded") + "\"}";
-  return s;
-}
+std::string Engine::pack_info_json() const { return lexicons_.info_json(); }
 
 std::int32_t Engine::import_json(std::string_view text, bool from_file) {
   const auto v = base::json::parse(text);
@@ -293,7 +279,7 @@ bool Engine::clearly_en(std::string_view keys, bool sentence_start_) const {
   const std::string_view w(&*first, static_cast<std::size_t>(last - first));
   if (std::any_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     return false;
-  if (decide::code_like(*lex, w) || user.keep(w) || user.learned(w)) return true;
+  if (decide::code_like(lexicons_.lex(), w) || user.keep(w) || user.learned(w)) return true;
   if (!std::all_of(w.begin(), w.end(), base::ascii::is_letter))
     return false;
   for (std::size_t i = sentence_start_ ? 1 : 0; i < w.size(); ++i) {
@@ -304,7 +290,7 @@ bool Engine::clearly_en(std::string_view keys, bool sentence_start_) const {
   if (w.size() > 64) return false;
   char buf[64];
   for (std::size_t i = 0; i < w.size(); ++i) buf[i] = base::ascii::to_lower(w[i]);
-  const auto c = lex->en_dict(std::string_view(buf, w.size()));
+  const auto c = lexicons_.lex().en_dict(std::string_view(buf, w.size()));
   return c && *c <= 8.0f;
 }
 
@@ -367,7 +353,7 @@ bool korean_goes_on(const lexicon::Lex& lex, std::string_view text) {
 
 decide::DecideCtx Engine::tok_ctx(bool closing) const {
   decide::DecideCtx ctx;
-  ctx.lex = lex;
+  ctx.lex = &lexicons_.lex();
   ctx.user = &user;
   ctx.ko = tok.same_letters() ? tok.remembered->lang : word_lang();
   ctx.complete = closing;
@@ -528,7 +514,7 @@ const Edit& Engine::key_ref(std::uint32_t c, std::uint32_t flags) {
     tok.keys.push_back(static_cast<char>(c));
     if (c >= 'a' && c <= 'z' && tok.forced_lang != kEnglish &&
         !(tok.no_auto && tok.start_lang == kEnglish)) {
-      fix_shift_rollover(tok.keys, false, *lex);
+      fix_shift_rollover(tok.keys, false, lexicons_.lex());
     }
   }
   analyze_tok(false, false);
@@ -568,7 +554,7 @@ const Edit& Engine::boundary(std::uint32_t c, bool was_settled, bool was_settled
     base::utf8::append(tok.shown, static_cast<char32_t>(c));
     return pass_answer();
   }
-  if (word_lang() == kKorean && tok.forced_lang != kEnglish) fix_shift_rollover(tok.keys, true, *lex);
+  if (word_lang() == kKorean && tok.forced_lang != kEnglish) fix_shift_rollover(tok.keys, true, lexicons_.lex());
   analyze_tok(true, false);
   apply(1, 0);
   base::utf8::append(tok.keys, static_cast<char32_t>(c));
@@ -655,13 +641,13 @@ const Edit& Engine::settle_ref() {
   if (tok.empty()) return answer(0, 0);
   bool goes_on = false;
   if (!tok.toggled && tok.forced_lang == kNoLang && !tok.no_auto && word_lang() == kKorean) {
-    fix_shift_rollover(tok.keys, true, *lex);
+    fix_shift_rollover(tok.keys, true, lexicons_.lex());
     analyze_tok(true, false);
     const bool all_en = std::all_of(analysis.picks.begin(), analysis.picks.end(),
                                     [](decide::Pick p) { return p.is_en(); });
     if (!analysis.code && !analysis.picks.empty() && all_en) {
       decide::DecideCtx ctx;
-      ctx.lex = lex;
+      ctx.lex = &lexicons_.lex();
       ctx.user = &user;
       ctx.ko = 1;
       ctx.complete = 1;
@@ -680,7 +666,7 @@ const Edit& Engine::settle_ref() {
       const bool open_consonant =
           hangul::is_consonant(last) && (before.empty() || whole_syllables(before));
       goes_on = (closed_syllable || open_consonant) && !clearly_en(tok.keys, tok.sentence != 0) &&
-                korean_goes_on(*lex, ko);
+                korean_goes_on(lexicons_.lex(), ko);
     }
   }
   if (goes_on) tok.forced_lang = kKorean;

@@ -19,15 +19,9 @@
 #include "dict/keys.h"
 #include "dict/user_dict.h"
 #include "engine/edit.h"
+#include "engine/lexicon_set.h"
 #include "engine/stats.h"
 #include "signed/signature.h"
-
-namespace drovanel_core::fst {
-class FstMap;
-}
-namespace drovanel_core::lexicon {
-class Lex;
-}
 
 namespace drovanel_core::engine {
 
@@ -240,18 +234,16 @@ class Engine {
   bool previous_bias_fits(std::string_view syllable, const Done& r, std::string_view next) const;
 
   // The lexicon in use: a loaded pack, else the built-in one.
-  const lexicon::Lex& lexicon() const { return *lex; }
+  const lexicon::Lex& lexicon() const { return lexicons_.lex(); }
   // The word-pair map in use (the built-in one unless a test sets another).
-  void set_pairs_for_testing(const fst::FstMap& map) { pairs = &map; }
+  void set_pairs_for_testing(const fst::FstMap& map) { lexicons_.set_pairs_for_testing(map); }
 
  private:
   friend struct EngineProbe;  // tests
 
   // Session state, driven only through the operations above.
   std::optional<std::size_t> backspace_mark;
-  std::unique_ptr<lexicon::Lex> pack;
-  const lexicon::Lex* lex = nullptr;
-  const fst::FstMap* pairs = nullptr;
+  LexiconSet lexicons_;
   Tok tok;
   History history;
   std::vector<Done> pool;
@@ -263,7 +255,6 @@ class Engine {
   Edit out;
   dict::UserDict user;
   std::uint32_t stats_pending = 0;
-  std::uint32_t rules_version = 0;
   std::uint8_t lang = kEnglish;
   std::uint8_t open_toggled = 0;
   std::uint8_t sentence_start = 1;

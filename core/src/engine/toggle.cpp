@@ -122,8 +122,8 @@ std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint
     composed = std::move(c.text);
   }
   // An English word made Korean is learned on its second correction.
-  if (to_korean && !no_compose && !removed && decide::en_word_cost(*lex, k) &&
-      !lex->ko_dict(composed)) {
+  if (to_korean && !no_compose && !removed && decide::en_word_cost(lexicons_.lex(), k) &&
+      !lexicons_.lex().ko_dict(composed)) {
     auto it = user.undo_counts.find(k);
     if (it == user.undo_counts.end()) {
       if (user.undo_counts.size() >= kMaxCounted) user.undo_counts.erase(user.undo_counts.begin());
@@ -155,10 +155,10 @@ bool Engine::plausible_en(std::string_view keys) const {
   if (span.empty() ||
       std::any_of(span.begin(), span.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     return false;
-  if (decide::code_like(*lex, keys) || user.keep(span) || user.learned(span)) return true;
+  if (decide::code_like(lexicons_.lex(), keys) || user.keep(span) || user.learned(span)) return true;
   if (!std::all_of(span.begin(), span.end(), base::ascii::is_letter)) return false;
   const std::string low = lowered(span);
-  if (lex->en_dict(low) || decide::english_compound(*lex, low)) return true;
+  if (lexicons_.lex().en_dict(low) || decide::english_compound(lexicons_.lex(), low)) return true;
   if (span.size() == 1) return false;
   return std::all_of(span.begin(), span.end(), base::ascii::is_upper);
 }
@@ -176,7 +176,7 @@ Edit Engine::undo() {
     const std::uint8_t shown_lang =
         tok.picks.empty() ? lang : (tok.picks.back().is_en() ? kEnglish : kKorean);
     const std::uint8_t target = other(shown_lang);
-    decide_forced(lex, user, tok.keys, target, false, tok.sentence, scratch);
+    decide_forced(&lexicons_.lex(), user, tok.keys, target, false, tok.sentence, scratch);
     if (scratch.text == tok.shown) return unchanged();
     const std::uint8_t flags = count_undo(tok.keys, target == kKorean, tok.sentence, true);
     lang = target;
@@ -193,7 +193,7 @@ Edit Engine::undo() {
   // Only a word the decision moved away from its start language, and only once.
   if (l.manual || l.korean == l.start_lang) return unchanged();
   const std::uint8_t target = other(l.korean);
-  decide_forced(lex, user, l.keys, target, true, l.sentence, scratch);
+  decide_forced(&lexicons_.lex(), user, l.keys, target, true, l.sentence, scratch);
   if (scratch.text == l.text) return unchanged();
   const std::string fresh = scratch.text;
   const std::uint8_t flags = count_undo(l.keys, target == kKorean, l.sentence, true);
@@ -220,7 +220,7 @@ const Edit& Engine::toggle_open_word() {
   if (tok.toggled) return finish(other(lang));
 
   const std::uint8_t w = word_lang();
-  decide_forced(lex, user, tok.keys, w, true, tok.sentence, scratch);
+  decide_forced(&lexicons_.lex(), user, tok.keys, w, true, tok.sentence, scratch);
   const bool r1_shown = scratch.text == tok.shown;
   const bool shown_korean = tok.picks.empty() ? lang == kKorean : !tok.picks.back().is_en();
 
@@ -228,7 +228,7 @@ const Edit& Engine::toggle_open_word() {
   if (tok.forced_lang == kNoLang && r1_shown && w == kKorean && shown_korean) {
     bool done = bare_jamo(tok.shown);
     if (!done && whole_syllables(tok.shown)) {
-      const auto cost = decide::en_word_cost(*lex, tok.keys);
+      const auto cost = decide::en_word_cost(lexicons_.lex(), tok.keys);
       done = !(cost && *cost <= 8.0f);
     }
     if (done) {
@@ -243,7 +243,7 @@ const Edit& Engine::toggle_open_word() {
   else
     target = other(tok.forced_lang);
 
-  decide_forced(lex, user, tok.keys, target, false, tok.sentence, scratch);
+  decide_forced(&lexicons_.lex(), user, tok.keys, target, false, tok.sentence, scratch);
   std::uint8_t flags = 0;
   if (scratch.text != tok.shown) {
     flags = kUndoCounted;
@@ -252,7 +252,7 @@ const Edit& Engine::toggle_open_word() {
     // A Korean reading of an English word the decision had shown as English
     // is the user's one-off choice, not a correction.
     if (count && target == kKorean && (tok.forced_lang != kNoLang || r1_shown) &&
-        decide::en_word_cost(*lex, span)) {
+        decide::en_word_cost(lexicons_.lex(), span)) {
       count = false;
     }
     if (count) flags |= count_undo(span, target == kKorean, tok.sentence, false);
@@ -291,8 +291,8 @@ const Edit& Engine::toggle_ref(bool is_double) {
   if (!is_double && l && ((was_settled && l->separator.empty()) ||
                           (was_after_space && !l->separator.empty())) &&
       !l->manual && l->start_lang != l->korean) {
-    decide_forced(lex, user, l->keys, l->start_lang, true, l->sentence, scratch);
-    if (scratch.text != l->text && looks_right(*this, *lex, *l, scratch.text)) return flip_only();
+    decide_forced(&lexicons_.lex(), user, l->keys, l->start_lang, true, l->sentence, scratch);
+    if (scratch.text != l->text && looks_right(*this, lexicons_.lex(), *l, scratch.text)) return flip_only();
   }
 
   // Right after a settle the word opens again and is toggled.
@@ -305,7 +305,7 @@ const Edit& Engine::toggle_ref(bool is_double) {
 
   // Right after a space, a word left English in Korean mode becomes Korean.
   if (!is_double && was_after_space && l && !l->korean && l->start_lang == kKorean && !l->manual) {
-    decide_forced(lex, user, l->keys, kKorean, true, l->sentence, scratch);
+    decide_forced(&lexicons_.lex(), user, l->keys, kKorean, true, l->sentence, scratch);
     if (scratch.text == l->text) return flip_only();
     const std::string fresh = scratch.text;
     std::uint8_t flags = kUndoCounted;
@@ -330,10 +330,10 @@ const Edit& Engine::toggle_ref(bool is_double) {
   // and the last word is rewritten in the other language.
   if (flipped) lang = other(lang);
   if (!l) return flip_only();
-  decide_forced(lex, user, l->keys, l->start_lang, true, l->sentence, scratch);
+  decide_forced(&lexicons_.lex(), user, l->keys, l->start_lang, true, l->sentence, scratch);
   const bool moved = scratch.text != l->text;
   const std::uint8_t target = !l->manual && moved ? l->start_lang : other(l->korean);
-  decide_forced(lex, user, l->keys, target, true, l->sentence, scratch);
+  decide_forced(&lexicons_.lex(), user, l->keys, target, true, l->sentence, scratch);
   const std::string fresh = scratch.text;
   std::uint8_t flags = 0;
   if (!l->no_auto && !l->no_learn && fresh != l->text) {

@@ -14,7 +14,7 @@ struct EngineProbe {
   dict::UserDict& user() { return e.user; }
   Stats& stats() { return e.stats; }
   std::uint32_t& stats_pending() { return e.stats_pending; }
-  std::uint32_t& rules_version() { return e.rules_version; }
+  std::uint32_t rules_version() { return e.lexicons_.rules_version(); }
   std::uint8_t& lang() { return e.lang; }
   std::uint8_t& open_toggled() { return e.open_toggled; }
   std::uint8_t& sentence_start() { return e.sentence_start; }
