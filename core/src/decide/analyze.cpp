@@ -259,6 +259,7 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx,
       const bool complete = j < size || ctx.complete;
       const SegCtx sc{
           .lex = &lex,
+          .pairs = ctx.pairs,
           .lean = ctx.lean,
           .lean_amount = ctx.lean_amount,
           .initial_mode = first ? ctx.cap_start : std::uint8_t{0},

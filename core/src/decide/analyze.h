@@ -15,6 +15,10 @@ namespace drovanel_core::lexicon {
 class Lex;
 }
 
+namespace drovanel_core::fst {
+class FstMap;
+}
+
 namespace drovanel_core::decide {
 
 // Leaning a decision toward a language (the re-decisions of word commit):
@@ -33,6 +37,7 @@ struct DecideCtx {
   std::uint8_t lean = 2;           // preferred language, 2 = none (see above)
   float lean_amount = 0.0f;
   const lexicon::Lex* lex = nullptr;
+  const fst::FstMap* pairs = nullptr;  // the word pairs; nullptr: the built-in map
   const UserView* user = nullptr;  // nullptr counts as no user
   std::uint8_t ko = 0;             // the current language is Korean
   std::uint8_t complete = 0;       // the token is finished

@@ -100,13 +100,13 @@ bool counter_word(std::string_view text) {
   return std::find(words.begin(), words.end(), text) != words.end();
 }
 
-// Some word pair of the built-in map begins with text and a space.
-bool pairs_after(std::string_view text) {
+// Some word pair of the map begins with text and a space.
+bool pairs_after(const fst::FstMap& pairs, std::string_view text) {
   char key[lexicon::kMaxPairKey];
   if (text.size() + 1 > sizeof key) return false;
   for (std::size_t i = 0; i < text.size(); ++i) key[i] = base::ascii::to_lower(text[i]);
   key[text.size()] = ' ';
-  return lexicon::has_prefix(lexicon::embedded_pairs(), std::string_view(key, text.size() + 1));
+  return lexicon::has_prefix(pairs, std::string_view(key, text.size() + 1));
 }
 
 bool counter_start(std::string_view lowered) {
@@ -167,6 +167,7 @@ struct Seg {
 // Rule: the first key's Shift may be a sentence capital or the host's.
 void Seg::sentence_capital() {
   const std::uint8_t mode = ctx.initial_mode;
+  const fst::FstMap& pairs = ctx.pairs ? *ctx.pairs : lexicon::embedded_pairs();
   const char first = keys[0];
   if (!((mode == 2 && base::ascii::is_upper(first)) ||
         (mode == 1 && ctx.complete && base::ascii::is_shift_capital(first))))
@@ -195,7 +196,7 @@ void Seg::sentence_capital() {
       }
     } else if (scan.lex_cost <= low_scan.lex_cost || d <= 1.0f) {
       take = false;
-    } else if (longer && pairs_after(scan.buf.str()) && !pairs_after(text)) {
+    } else if (longer && pairs_after(pairs, scan.buf.str()) && !pairs_after(pairs, text)) {
       take = false;
     } else if (d <= 4.0f && (counter_word(text) || [&] {
                  const auto stem = strip_last(text, kCounterParticles);

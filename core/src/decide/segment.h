@@ -11,6 +11,9 @@
 #include "decide/pick.h"
 #include "decide/user_view.h"
 
+namespace drovanel_core::fst {
+class FstMap;
+}
 namespace drovanel_core::lexicon {
 class Lex;
 }
@@ -20,6 +23,7 @@ namespace drovanel_core::decide {
 // What the analysis knows around one segment. Fill it by name.
 struct SegCtx {
   const lexicon::Lex* lex = nullptr;
+  const fst::FstMap* pairs = nullptr;  // the word pairs; nullptr: the built-in map
   // 2 = none; odd adds lean_amount to the English cost, else to the Korean.
   std::uint8_t lean = 2;
   float lean_amount = 0.0f;

@@ -149,6 +149,7 @@ std::string_view word_body(std::string_view text) {
 void Engine::reanalyze_toward(std::uint8_t target) {
   decide::DecideCtx ctx;
   ctx.lex = &lexicons_.lex();
+  ctx.pairs = &lexicons_.pairs();
   ctx.user = &user;
   ctx.complete = 1;
   ctx.cap_start = tok.sentence;
@@ -540,6 +541,7 @@ std::uint8_t Engine::retro_fix() {
   const std::uint8_t target = open_korean ? kKorean : kEnglish;
   decide::DecideCtx ctx;
   ctx.lex = &lexicons_.lex();
+  ctx.pairs = &lexicons_.pairs();
   ctx.user = &user;
   ctx.lean = target;
   ctx.lean_amount = *weight ? kStrong : kWeak;

@@ -257,6 +257,7 @@ void Engine::set_context(std::string_view text) {
   std::string keys = hangul::hangul_to_keys(word);
   decide::DecideCtx ctx;
   ctx.lex = &lexicons_.lex();
+  ctx.pairs = &lexicons_.pairs();
   ctx.user = &user;
   ctx.ko = lang;
   ctx.forced = hangul_word ? kKorean : kEnglish;
@@ -423,6 +424,7 @@ std::string Engine::preview_json() const {
 
   decide::DecideCtx ctx;
   ctx.lex = &lexicons_.lex();
+  ctx.pairs = &lexicons_.pairs();
   ctx.user = &user;
   ctx.ko = tok.start_lang != kNoLang ? tok.start_lang : lang;
   const decide::Analysis first = decide::analyze(keys, ctx);

@@ -354,6 +354,7 @@ bool korean_goes_on(const lexicon::Lex& lex, std::string_view text) {
 decide::DecideCtx Engine::tok_ctx(bool closing) const {
   decide::DecideCtx ctx;
   ctx.lex = &lexicons_.lex();
+  ctx.pairs = &lexicons_.pairs();
   ctx.user = &user;
   ctx.ko = tok.same_letters() ? tok.remembered->lang : word_lang();
   ctx.complete = closing;
@@ -648,6 +649,7 @@ const Edit& Engine::settle_ref() {
     if (!analysis.code && !analysis.picks.empty() && all_en) {
       decide::DecideCtx ctx;
       ctx.lex = &lexicons_.lex();
+      ctx.pairs = &lexicons_.pairs();
       ctx.user = &user;
       ctx.ko = 1;
       ctx.complete = 1;
