@@ -150,7 +150,7 @@ void Engine::reanalyze_toward(std::uint8_t target) {
   decide::DecideCtx ctx;
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
-  ctx.user = &user;
+  ctx.user = &learning_.dict();
   ctx.complete = 1;
   ctx.cap_start = tok.sentence;
   ctx.forced = kNoLang;
@@ -222,12 +222,12 @@ bool Engine::korean_noun_after_product_name(const OpenReading& w) const {
   hangul::HBuf buf;
   const auto s = context::single_syllable(w.body, tok.sentence != 0, buf);
   return context::product_noun(w.previous.text).first && !decide::en_word_cost(lexicons_.lex(), w.body) &&
-         !user.learned(w.body) && s && lexicons_.lex().ko_dict(*s);
+         !learning_.dict().learned(w.body) && s && lexicons_.lex().ko_dict(*s);
 }
 
 bool Engine::short_english_pair_reads_korean(const OpenReading& w) const {
   const Done& p = w.previous;
-  if (user.learned(p.keys) || user.learned(w.body) || decide::common_en_word(lexicons_.lex(), w.body))
+  if (learning_.dict().learned(p.keys) || learning_.dict().learned(w.body) || decide::common_en_word(lexicons_.lex(), w.body))
     return false;
   hangul::HBuf buf;
   const auto s = context::single_syllable(w.body, tok.sentence != 0, buf);
@@ -339,12 +339,12 @@ void Engine::rewrite_previous(Done& p, std::string_view new_text, std::uint8_t n
   out.text.swap(edit_buf);
   if (!p.korean && new_korean && p.learn_counted && !p.no_learn && !tok.no_learn) {
     const std::string_view body = word_body(p.keys);
-    if (auto it = user.en_seen.find(body); it != user.en_seen.end()) {
+    if (auto it = learning_.dict().en_seen.find(body); it != learning_.dict().en_seen.end()) {
       if (it->second <= 1)
-        user.en_seen.erase(it);
+        learning_.dict().en_seen.erase(it);
       else
         --it->second;
-      dict_store.mark_dirty();
+      learning_.mark_dirty();
     }
   }
   p.text.assign(new_text);
@@ -456,7 +456,7 @@ std::uint8_t Engine::retro_fix() {
         (!pp || pp->korean || ends_sentence(pp->text))) {
       proper_noun = true;
     } else if (!p.korean && pp && !pp->manual && !pp->no_auto && pp->margin < 9.0f &&
-               pp->separator == " " && !user.learned(pp->keys) && !finishes_english_phrase(ps - 1)) {
+               pp->separator == " " && !learning_.dict().learned(pp->keys) && !finishes_english_phrase(ps - 1)) {
       const auto owner = context::single_syllable(pp->keys, pp->sentence != 0, buf);
       const auto adj = context::single_syllable(p.keys, p.sentence != 0, pbuf);
       proper_noun = owner && (*owner == "내" || *owner == "네" || *owner == "제") && adj &&
@@ -466,7 +466,7 @@ std::uint8_t Engine::retro_fix() {
 
   if (open_korean) {
     // Technical reading: 유에 before 접속 was db에.
-    if (!user.force(p.keys)) {
+    if (!learning_.dict().force(p.keys)) {
       if (const auto tr = context::technical_reading(p, shown)) {
         std::string fixed(p.keys.substr(0, tr->abbreviation.size()));
         fixed += tr->tail;
@@ -479,7 +479,7 @@ std::uint8_t Engine::retro_fix() {
     // A single letter before 없 or 있 was a jamo.
     const bool single_letter =
         one_space_plain(p) && p.segments == 1 && (p.keys == "n" || p.keys == "t") &&
-        p.text == p.keys && !user.keep(p.keys) &&
+        p.text == p.keys && !learning_.dict().keep(p.keys) &&
         (shown.starts_with("없") || shown.starts_with("있")) && pp && previous_korean_slip(*pp);
     if (single_letter) {
       rewrite_previous(p, p.keys == "n" ? "ㅜ" : "ㅅ", 1);
@@ -489,14 +489,14 @@ std::uint8_t Engine::retro_fix() {
     // deleted and typed again.
     if (p.separator == " " && p.start_lang == kEnglish && p.keys.size() >= 2 &&
         p.keys.size() <= 12 && !p.text.empty() && base::ascii::is_lower(p.text[0]) && lower_or_shift(p.keys) &&
-        (!pp || pp->korean || ends_sentence(pp->text)) && !user.keep(p.keys) &&
-        !user.learned(p.keys) && whole_syllables(shown) && lexicons_.lex().ko_dict(shown)) {
+        (!pp || pp->korean || ends_sentence(pp->text)) && !learning_.dict().keep(p.keys) &&
+        !learning_.dict().learned(p.keys) && whole_syllables(shown) && lexicons_.lex().ko_dict(shown)) {
       const std::string_view head = without_trailing_hangul(p.text);
       const Lowered low(head);
       const bool english = decide::en_word_cost(lexicons_.lex(), head) ||
                            (low.ok && decide::english_compound(lexicons_.lex(), low.view())) ||
                            lexicon::rare_english(lexicons_.pairs(), head) || lexicon::known_plural(lexicons_.pairs(), head) ||
-                           user.keep(head) || user.learned(head);
+                           learning_.dict().keep(head) || learning_.dict().learned(head);
       if (!english) {
         hangul::compose_into(p.keys, buf);
         const std::string_view comp = buf.str();
@@ -511,7 +511,7 @@ std::uint8_t Engine::retro_fix() {
     // A sentence-start capital read as a Shift letter.
     if (p.sentence == 1 && p.korean && one_space_plain(p) && p.segments == 1 &&
         p.keys.size() <= 64 && !p.keys.empty() && base::ascii::is_shift_capital(p.keys[0]) &&
-        whole_syllables(p.text) && !user.force(p.keys)) {
+        whole_syllables(p.text) && !learning_.dict().force(p.keys)) {
       const std::string_view t = base::utf8::without_trailing_marks(shown);
       if (whole_syllables(t) && lexicon::context_entry(lexicons_.pairs(), p.text, ' ', t) == 0) {
         hangul::compose_into(p.keys, buf);
@@ -533,7 +533,7 @@ std::uint8_t Engine::retro_fix() {
 
   // Re-decision of a previous word in the other language.
   if (static_cast<bool>(p.korean) == open_korean || !one_space_plain(p) || p.segments != 1 ||
-      p.keys != word_body(p.keys) || p.margin >= 9.0f || user.learned(p.keys)) {
+      p.keys != word_body(p.keys) || p.margin >= 9.0f || learning_.dict().learned(p.keys)) {
     return 0;
   }
   const auto weight = previous_weight(proper_noun);
@@ -542,7 +542,7 @@ std::uint8_t Engine::retro_fix() {
   decide::DecideCtx ctx;
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
-  ctx.user = &user;
+  ctx.user = &learning_.dict();
   ctx.lean = target;
   ctx.lean_amount = *weight ? kStrong : kWeak;
   ctx.ko = p.start_lang;
@@ -574,7 +574,7 @@ std::uint8_t Engine::retro_fix() {
 
 std::uint8_t Engine::learn(std::string_view body) {
   if (body.size() < 3 || body.size() > 64 || !ascii_letters(body)) return 0;
-  if (user.learned_set.contains(body)) return 0;
+  if (learning_.dict().learned_set.contains(body)) return 0;
   const Lowered low(body);
   if (lexicons_.lex().en_dict(low.view())) return 0;
   if (body.size() == 3) {
@@ -582,17 +582,17 @@ std::uint8_t Engine::learn(std::string_view body) {
     const auto s = context::single_syllable(body, tok.sentence != 0, buf);
     if (s && lexicons_.lex().ko_dict(*s)) return 0;
   }
-  dict::WordCounts& seen = user.en_seen;
+  dict::WordCounts& seen = learning_.dict().en_seen;
   if (seen.size() >= kMaxSeen && !seen.contains(body)) {
     std::erase_if(seen, [](const auto& kv) { return kv.second < 2; });
     while (seen.size() >= kMaxSeen) seen.erase(seen.begin());
   }
-  dict_store.mark_dirty();
+  learning_.mark_dirty();
   auto it = seen.find(body);
   if (it == seen.end()) it = seen.emplace(std::string(body), 0).first;
   if (it->second < UINT32_MAX) ++it->second;
   if (it->second <= 3) return 0;
-  user.learned_set.emplace(body);
+  learning_.dict().learned_set.emplace(body);
   seen.erase(it);
   ++stats.learned;
   store_dict(false);

@@ -328,7 +328,7 @@ bool Engine::korean_beside_slip(const Done& r, std::string_view keys) const {
   if (r.korean || r.keys.size() < 2 || r.keys.size() > 3 || r.segments != 1 || r.margin >= 9.0f)
     return false;
   if (keys.size() < 2 || keys.size() > 8) return false;
-  if (user.learned(r.keys) || user.learned(keys)) return false;
+  if (learning_.dict().learned(r.keys) || learning_.dict().learned(keys)) return false;
   if (decide::en_word_cost(lexicons_.lex(), r.keys) || !lower_or_shift(keys)) return false;
   hangul::HBuf buf;
   if (const auto s = context::single_syllable(r.keys, r.sentence != 0, buf); s && lexicons_.lex().ko_dict(*s)) {

@@ -258,7 +258,7 @@ void Engine::set_context(std::string_view text) {
   decide::DecideCtx ctx;
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
-  ctx.user = &user;
+  ctx.user = &learning_.dict();
   ctx.ko = lang;
   ctx.forced = hangul_word ? kKorean : kEnglish;
   decide::analyze_with_picks(keys, ctx, {}, false, analysis);
@@ -393,7 +393,7 @@ class WordConverter {
 std::string Engine::convert_text(std::string_view text, std::uint8_t mode) const {
   std::string out;
   out.reserve(text.size() * 2);
-  WordConverter converter(lexicons_.lex(), user, mode, lang);
+  WordConverter converter(lexicons_.lex(), learning_.dict(), mode, lang);
   std::size_t word = 0;  // start of the word being collected
   for (std::size_t i = 0; i < text.size();) {
     std::size_t len;
@@ -425,7 +425,7 @@ std::string Engine::preview_json() const {
   decide::DecideCtx ctx;
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
-  ctx.user = &user;
+  ctx.user = &learning_.dict();
   ctx.ko = tok.start_lang != kNoLang ? tok.start_lang : lang;
   const decide::Analysis first = decide::analyze(keys, ctx);
   ctx.ko = kKorean;

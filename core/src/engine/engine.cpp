@@ -129,7 +129,7 @@ std::unique_ptr<Engine> Engine::create(std::optional<std::string> data_dir) {
   return std::unique_ptr<Engine>(new Engine(std::move(data_dir)));
 }
 
-Engine::Engine(std::optional<std::string> data_dir) : dict_store(std::move(data_dir)) {
+Engine::Engine(std::optional<std::string> data_dir) : learning_(std::move(data_dir)) {
   decide::tables::warm_up();
   pool.reserve(kPoolCap);
   for (std::size_t i = 0; i < kPoolCap; ++i) pool.push_back(Done::fresh());
@@ -142,8 +142,7 @@ Engine::Engine(std::optional<std::string> data_dir) : dict_store(std::move(data_
   edit_buf.reserve(kTextCap);
   target_buf.reserve(kTextCap);
   out.text.reserve(kTextCap);
-  if (const auto& dir = dict_store.data_dir()) {
-    dict_store.load(user);
+  if (const auto& dir = learning_.data_dir()) {
     stats = load_stats(*dir);
     stats_base_ = stats;
   }
@@ -156,14 +155,14 @@ Engine::~Engine() {
 
 void Engine::set_lock_wait(std::chrono::milliseconds wait) {
   lock_wait_ = wait;
-  dict_store.set_lock_wait(wait);
+  learning_.set_lock_wait(wait);
 }
 
 // --- Statistics --------------------------------------------------------------
 
 void Engine::bump_stats() {
   ++stats_pending;
-  const auto& dir = dict_store.data_dir();
+  const auto& dir = learning_.data_dir();
   if (stats_pending <= 7 || !dir) return;
   // The key path never waits: a busy lock keeps the changes for the next try.
   if (store_stats(*dir, stats, stats_base_, std::chrono::milliseconds(0))) stats_pending = 0;
@@ -171,7 +170,7 @@ void Engine::bump_stats() {
 }
 
 void Engine::flush() {
-  const auto& dir = dict_store.data_dir();
+  const auto& dir = learning_.data_dir();
   if (!dir || store_stats(*dir, stats, stats_base_, lock_wait_)) stats_pending = 0;
   store_dict(true);
 }
@@ -185,8 +184,8 @@ int Engine::load_pack_with_key(const std::string& path, const signature::PublicK
 int Engine::load_rules_with_key(const std::string& path, const signature::PublicKey& key) {
   auto loaded = rules::load(path, key);
   if (!loaded) return loaded.code();
-  user.rules_keep = dict::WordSet(loaded->keep.begin(), loaded->keep.end());
-  user.rules_force = dict::WordSet(loaded->force.begin(), loaded->force.end());
+  learning_.dict().rules_keep = dict::WordSet(loaded->keep.begin(), loaded->keep.end());
+  learning_.dict().rules_force = dict::WordSet(loaded->force.begin(), loaded->force.end());
   lexicons_.set_rules_version(loaded->version);
   return static_cast<int>(loaded->version);
 }
@@ -202,44 +201,14 @@ int Engine::load_rules(const std::string& path) {
 std::string Engine::pack_info_json() const { return lexicons_.info_json(); }
 
 std::int32_t Engine::import_json(std::string_view text, bool from_file) {
-  const auto v = base::json::parse(text);
-  if (!v || !v->is_object()) return -1;
-  const std::int32_t n = user.import(*v, from_file);
-  if (!from_file) store_dict(true);
-  return n;
+  return learning_.import_json(text, from_file);
 }
 
-// A word to stay as typed (keep) or always to convert; for a word written
-// in Hangul the other way round, since its keys are what is stored.
-void Engine::place_word(std::string_view word, bool keep) {
-  const auto [keys, hangul_word] = dict::to_keys(word);
-  if (keys.empty()) return;
-  user.auto_keep.erase(keys);
-  user.auto_force.erase(keys);
-  const bool to_keep = hangul_word ? !keep : keep;
-  (to_keep ? user.force_set : user.keep_set).erase(keys);
-  (to_keep ? user.keep_set : user.force_set).insert(keys);
-  store_dict(true);
-}
+void Engine::keep_word(std::string_view word) { learning_.keep_word(word); }
 
-void Engine::keep_word(std::string_view word) { place_word(word, true); }
+void Engine::force_word(std::string_view word) { learning_.force_word(word); }
 
-void Engine::force_word(std::string_view word) { place_word(word, false); }
-
-void Engine::forget_word(std::string_view word) {
-  const auto [keys, hangul_word] = dict::to_keys(word);
-  for (const std::string_view k : {std::string_view(keys), dict::trim_white(word)}) {
-    if (k.empty()) continue;
-    for (dict::WordSet* s : {&user.keep_set, &user.force_set, &user.learned_set, &user.auto_keep,
-                       &user.auto_force}) {
-      if (auto it = s->find(k); it != s->end()) s->erase(it);
-    }
-    for (dict::WordCounts* m : {&user.undo_counts, &user.en_seen}) {
-      if (auto it = m->find(k); it != m->end()) m->erase(it);
-    }
-  }
-  store_dict(true);
-}
+void Engine::forget_word(std::string_view word) { learning_.forget_word(word); }
 
 // --- Predicates ---------------------------------------------------------------
 
@@ -279,7 +248,7 @@ bool Engine::clearly_en(std::string_view keys, bool sentence_start_) const {
   const std::string_view w(&*first, static_cast<std::size_t>(last - first));
   if (std::any_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     return false;
-  if (decide::code_like(lexicons_.lex(), w) || user.keep(w) || user.learned(w)) return true;
+  if (decide::code_like(lexicons_.lex(), w) || learning_.dict().keep(w) || learning_.dict().learned(w)) return true;
   if (!std::all_of(w.begin(), w.end(), base::ascii::is_letter))
     return false;
   for (std::size_t i = sentence_start_ ? 1 : 0; i < w.size(); ++i) {
@@ -355,7 +324,7 @@ decide::DecideCtx Engine::tok_ctx(bool closing) const {
   decide::DecideCtx ctx;
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
-  ctx.user = &user;
+  ctx.user = &learning_.dict();
   ctx.ko = tok.same_letters() ? tok.remembered->lang : word_lang();
   ctx.complete = closing;
   ctx.fixed = tok.no_auto;
@@ -650,7 +619,7 @@ const Edit& Engine::settle_ref() {
       decide::DecideCtx ctx;
       ctx.lex = &lexicons_.lex();
       ctx.pairs = &lexicons_.pairs();
-      ctx.user = &user;
+      ctx.user = &learning_.dict();
       ctx.ko = 1;
       ctx.complete = 1;
       ctx.fixed = tok.no_auto;

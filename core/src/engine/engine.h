@@ -19,6 +19,7 @@
 #include "dict/keys.h"
 #include "dict/user_dict.h"
 #include "engine/edit.h"
+#include "engine/learning_store.h"
 #include "engine/lexicon_set.h"
 #include "engine/stats.h"
 #include "signed/signature.h"
@@ -195,19 +196,19 @@ class Engine {
 
   std::string pack_info_json() const;
   std::string stats_json() const { return stats.to_json(); }
-  std::string user_dict_json() const { return user.to_json(); }
+  std::string user_dict_json() const { return learning_.dict().to_json(); }
   // The import's count of entries, or -1 when the text is no JSON object.
   std::int32_t import_json(std::string_view text, bool from_file);
   void keep_word(std::string_view word);
   void force_word(std::string_view word);
   void forget_word(std::string_view word);
 
-  void store_dict(bool force) { dict_store.store_dict(user, force); }
+  void store_dict(bool force) { learning_.store(force); }
   bool write_file(std::string_view name, std::string_view contents) {
-    return dict_store.write_file(name, contents);
+    return learning_.write_file(name, contents);
   }
-  bool dict_dirty() const { return dict_store.dict_dirty(); }
-  const dict::UserDict& base() const { return dict_store.base(); }
+  bool dict_dirty() const { return learning_.dirty(); }
+  const dict::UserDict& base() const { return learning_.base(); }
   // The longest a flush or a word operation waits for the lock.
   void set_lock_wait(std::chrono::milliseconds wait);
 
@@ -253,7 +254,6 @@ class Engine {
   std::string edit_buf;
   std::string target_buf;
   Edit out;
-  dict::UserDict user;
   std::uint32_t stats_pending = 0;
   std::uint8_t lang = kEnglish;
   std::uint8_t open_toggled = 0;
@@ -282,7 +282,6 @@ class Engine {
   const Edit& boundary(std::uint32_t c, bool was_settled, bool was_settled_korean,
                        bool was_after_space);
   void bump_stats();
-  void place_word(std::string_view word, bool keep);
 
   Done take_done();
   void recycle(Done&& d);
@@ -307,7 +306,7 @@ class Engine {
   void rewrite_previous(Done& p, std::string_view new_text, std::uint8_t new_korean);
   std::uint8_t learn(std::string_view body);
 
-  dict::DictStore dict_store;
+  LearningStore learning_;
   Stats stats_base_;  // the counts as last read from or written to stats.json
   std::chrono::milliseconds lock_wait_{2000};
 };

@@ -1,6 +1,6 @@
 // Language toggle and undo: the language key re-renders the open word or the
 // word just finished in the other language, or only switches the language;
-// undo takes back the last automatic conversion. Both teach the user
+// undo takes back the last automatic conversion. Both teach the learning_.dict()
 // dictionary through count_undo.
 #include <algorithm>
 #include <limits>
@@ -108,10 +108,10 @@ std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint
   });
   if (!keyish) return 0;
   if (cap == 2) k[0] = base::ascii::to_lower(k[0]);
-  // An explicit choice of the user is not counted.
-  if (user.keep_set.contains(k) || user.force_set.contains(k)) return 0;
+  // An explicit choice of the learning_.dict() is not counted.
+  if (learning_.dict().keep_set.contains(k) || learning_.dict().force_set.contains(k)) return 0;
 
-  const bool removed = (to_korean ? user.auto_keep : user.auto_force).erase(k) > 0;
+  const bool removed = (to_korean ? learning_.dict().auto_keep : learning_.dict().auto_force).erase(k) > 0;
   std::string composed;
   if (!no_compose) {
     hangul::Composed c = hangul::compose(k);
@@ -124,10 +124,10 @@ std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint
   // An English word made Korean is learned on its second correction.
   if (to_korean && !no_compose && !removed && decide::en_word_cost(lexicons_.lex(), k) &&
       !lexicons_.lex().ko_dict(composed)) {
-    auto it = user.undo_counts.find(k);
-    if (it == user.undo_counts.end()) {
-      if (user.undo_counts.size() >= kMaxCounted) user.undo_counts.erase(user.undo_counts.begin());
-      it = user.undo_counts.emplace(k, 0).first;
+    auto it = learning_.dict().undo_counts.find(k);
+    if (it == learning_.dict().undo_counts.end()) {
+      if (learning_.dict().undo_counts.size() >= kMaxCounted) learning_.dict().undo_counts.erase(learning_.dict().undo_counts.begin());
+      it = learning_.dict().undo_counts.emplace(k, 0).first;
     }
     const std::uint32_t before = it->second;
     if (it->second < std::numeric_limits<std::uint32_t>::max()) ++it->second;
@@ -136,12 +136,12 @@ std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint
       return 0;
     }
   }
-  user.undo_counts.erase(k);
+  learning_.dict().undo_counts.erase(k);
   if (removed) {
     store_dict(false);
     return 0;
   }
-  if (!(to_korean ? user.auto_force : user.auto_keep).insert(k).second) {
+  if (!(to_korean ? learning_.dict().auto_force : learning_.dict().auto_keep).insert(k).second) {
     store_dict(false);
     return 0;
   }
@@ -155,7 +155,7 @@ bool Engine::plausible_en(std::string_view keys) const {
   if (span.empty() ||
       std::any_of(span.begin(), span.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     return false;
-  if (decide::code_like(lexicons_.lex(), keys) || user.keep(span) || user.learned(span)) return true;
+  if (decide::code_like(lexicons_.lex(), keys) || learning_.dict().keep(span) || learning_.dict().learned(span)) return true;
   if (!std::all_of(span.begin(), span.end(), base::ascii::is_letter)) return false;
   const std::string low = lowered(span);
   if (lexicons_.lex().en_dict(low) || decide::english_compound(lexicons_.lex(), low)) return true;
@@ -176,7 +176,7 @@ Edit Engine::undo() {
     const std::uint8_t shown_lang =
         tok.picks.empty() ? lang : (tok.picks.back().is_en() ? kEnglish : kKorean);
     const std::uint8_t target = other(shown_lang);
-    decide_forced(&lexicons_.lex(), user, tok.keys, target, false, tok.sentence, scratch);
+    decide_forced(&lexicons_.lex(), learning_.dict(), tok.keys, target, false, tok.sentence, scratch);
     if (scratch.text == tok.shown) return unchanged();
     const std::uint8_t flags = count_undo(tok.keys, target == kKorean, tok.sentence, true);
     lang = target;
@@ -193,7 +193,7 @@ Edit Engine::undo() {
   // Only a word the decision moved away from its start language, and only once.
   if (l.manual || l.korean == l.start_lang) return unchanged();
   const std::uint8_t target = other(l.korean);
-  decide_forced(&lexicons_.lex(), user, l.keys, target, true, l.sentence, scratch);
+  decide_forced(&lexicons_.lex(), learning_.dict(), l.keys, target, true, l.sentence, scratch);
   if (scratch.text == l.text) return unchanged();
   const std::string fresh = scratch.text;
   const std::uint8_t flags = count_undo(l.keys, target == kKorean, l.sentence, true);
@@ -220,7 +220,7 @@ const Edit& Engine::toggle_open_word() {
   if (tok.toggled) return finish(other(lang));
 
   const std::uint8_t w = word_lang();
-  decide_forced(&lexicons_.lex(), user, tok.keys, w, true, tok.sentence, scratch);
+  decide_forced(&lexicons_.lex(), learning_.dict(), tok.keys, w, true, tok.sentence, scratch);
   const bool r1_shown = scratch.text == tok.shown;
   const bool shown_korean = tok.picks.empty() ? lang == kKorean : !tok.picks.back().is_en();
 
@@ -243,14 +243,14 @@ const Edit& Engine::toggle_open_word() {
   else
     target = other(tok.forced_lang);
 
-  decide_forced(&lexicons_.lex(), user, tok.keys, target, false, tok.sentence, scratch);
+  decide_forced(&lexicons_.lex(), learning_.dict(), tok.keys, target, false, tok.sentence, scratch);
   std::uint8_t flags = 0;
   if (scratch.text != tok.shown) {
     flags = kUndoCounted;
     const std::string span(alnum_span(tok.keys));
     bool count = !tok.no_auto && !tok.no_learn;
     // A Korean reading of an English word the decision had shown as English
-    // is the user's one-off choice, not a correction.
+    // is the learning_.dict()'s one-off choice, not a correction.
     if (count && target == kKorean && (tok.forced_lang != kNoLang || r1_shown) &&
         decide::en_word_cost(lexicons_.lex(), span)) {
       count = false;
@@ -291,7 +291,7 @@ const Edit& Engine::toggle_ref(bool is_double) {
   if (!is_double && l && ((was_settled && l->separator.empty()) ||
                           (was_after_space && !l->separator.empty())) &&
       !l->manual && l->start_lang != l->korean) {
-    decide_forced(&lexicons_.lex(), user, l->keys, l->start_lang, true, l->sentence, scratch);
+    decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, l->start_lang, true, l->sentence, scratch);
     if (scratch.text != l->text && looks_right(*this, lexicons_.lex(), *l, scratch.text)) return flip_only();
   }
 
@@ -305,7 +305,7 @@ const Edit& Engine::toggle_ref(bool is_double) {
 
   // Right after a space, a word left English in Korean mode becomes Korean.
   if (!is_double && was_after_space && l && !l->korean && l->start_lang == kKorean && !l->manual) {
-    decide_forced(&lexicons_.lex(), user, l->keys, kKorean, true, l->sentence, scratch);
+    decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, kKorean, true, l->sentence, scratch);
     if (scratch.text == l->text) return flip_only();
     const std::string fresh = scratch.text;
     std::uint8_t flags = kUndoCounted;
@@ -330,10 +330,10 @@ const Edit& Engine::toggle_ref(bool is_double) {
   // and the last word is rewritten in the other language.
   if (flipped) lang = other(lang);
   if (!l) return flip_only();
-  decide_forced(&lexicons_.lex(), user, l->keys, l->start_lang, true, l->sentence, scratch);
+  decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, l->start_lang, true, l->sentence, scratch);
   const bool moved = scratch.text != l->text;
   const std::uint8_t target = !l->manual && moved ? l->start_lang : other(l->korean);
-  decide_forced(&lexicons_.lex(), user, l->keys, target, true, l->sentence, scratch);
+  decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, target, true, l->sentence, scratch);
   const std::string fresh = scratch.text;
   std::uint8_t flags = 0;
   if (!l->no_auto && !l->no_learn && fresh != l->text) {
@@ -346,7 +346,7 @@ const Edit& Engine::toggle_ref(bool is_double) {
       std::string k(strip_closing(l->keys));
       if (l->sentence == 2 && !k.empty()) k[0] = base::ascii::to_lower(k[0]);
       const bool ascii = std::all_of(k.begin(), k.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-      if (ascii && (target == kKorean ? user.auto_keep : user.auto_force).erase(k) > 0)
+      if (ascii && (target == kKorean ? learning_.dict().auto_keep : learning_.dict().auto_force).erase(k) > 0)
         store_dict(false);
     }
   }

@@ -11,7 +11,7 @@ struct EngineProbe {
   Tok& tok() { return e.tok; }
   History& history() { return e.history; }
   std::vector<Done>& pool() { return e.pool; }
-  dict::UserDict& user() { return e.user; }
+  dict::UserDict& user() { return e.learning_.dict(); }
   Stats& stats() { return e.stats; }
   std::uint32_t& stats_pending() { return e.stats_pending; }
   std::uint32_t rules_version() { return e.lexicons_.rules_version(); }
