@@ -326,7 +326,7 @@ void Engine::count_switches(bool same) {
       walk(p.is_en() ? kEnglish : kKorean);
     }
   }
-  stats.switches_saved += changes;
+  usage_.counts().switches_saved += changes;
 }
 
 // --- Retroactive fixes of the previous word ----------------------------------
@@ -349,7 +349,7 @@ void Engine::rewrite_previous(Done& p, std::string_view new_text, std::uint8_t n
   }
   p.text.assign(new_text);
   p.korean = new_korean;
-  ++stats.retro_fixes;
+  ++usage_.counts().retro_fixes;
   out.flags |= kRewrote;
 }
 
@@ -594,7 +594,7 @@ std::uint8_t Engine::learn(std::string_view body) {
   if (it->second <= 3) return 0;
   learning_.dict().learned_set.emplace(body);
   seen.erase(it);
-  ++stats.learned;
+  ++usage_.counts().learned;
   store_dict(false);
   return kLearned;
 }
@@ -649,7 +649,7 @@ const Edit& Engine::commit(std::string_view separator, bool typed) {
   }
 
   // File the word.
-  if (!same) ++stats.words;
+  if (!same) ++usage_.counts().words;
   Done rec = take_done();
   rec.keys.swap(tok.keys);
   rec.text.swap(tok.shown);

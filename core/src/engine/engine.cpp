@@ -129,7 +129,8 @@ std::unique_ptr<Engine> Engine::create(std::optional<std::string> data_dir) {
   return std::unique_ptr<Engine>(new Engine(std::move(data_dir)));
 }
 
-Engine::Engine(std::optional<std::string> data_dir) : learning_(std::move(data_dir)) {
+Engine::Engine(std::optional<std::string> data_dir)
+    : learning_(std::move(data_dir)), usage_(learning_.data_dir()) {
   decide::tables::warm_up();
   pool.reserve(kPoolCap);
   for (std::size_t i = 0; i < kPoolCap; ++i) pool.push_back(Done::fresh());
@@ -142,36 +143,25 @@ Engine::Engine(std::optional<std::string> data_dir) : learning_(std::move(data_d
   edit_buf.reserve(kTextCap);
   target_buf.reserve(kTextCap);
   out.text.reserve(kTextCap);
-  if (const auto& dir = learning_.data_dir()) {
-    stats = load_stats(*dir);
-    stats_base_ = stats;
-  }
-  if (stats.since.empty()) stats.since = utc_now();
 }
 
 Engine::~Engine() {
-  if (stats_pending != 0 || dict_dirty()) flush();
+  if (usage_.pending() != 0 || dict_dirty()) flush();
 }
 
 void Engine::set_lock_wait(std::chrono::milliseconds wait) {
-  lock_wait_ = wait;
+  usage_.set_lock_wait(wait);
   learning_.set_lock_wait(wait);
 }
 
 // --- Statistics --------------------------------------------------------------
 
 void Engine::bump_stats() {
-  ++stats_pending;
-  const auto& dir = learning_.data_dir();
-  if (stats_pending <= 7 || !dir) return;
-  // The key path never waits: a busy lock keeps the changes for the next try.
-  if (store_stats(*dir, stats, stats_base_, std::chrono::milliseconds(0))) stats_pending = 0;
-  if (dict_dirty()) store_dict(false);
+  if (usage_.bump() && dict_dirty()) store_dict(false);
 }
 
 void Engine::flush() {
-  const auto& dir = learning_.data_dir();
-  if (!dir || store_stats(*dir, stats, stats_base_, lock_wait_)) stats_pending = 0;
+  usage_.flush();
   store_dict(true);
 }
 

@@ -22,6 +22,7 @@
 #include "engine/learning_store.h"
 #include "engine/lexicon_set.h"
 #include "engine/stats.h"
+#include "engine/usage_stats.h"
 #include "signed/signature.h"
 
 namespace drovanel_core::engine {
@@ -195,7 +196,7 @@ class Engine {
   int load_rules(const std::string& path);
 
   std::string pack_info_json() const;
-  std::string stats_json() const { return stats.to_json(); }
+  std::string stats_json() const { return usage_.counts().to_json(); }
   std::string user_dict_json() const { return learning_.dict().to_json(); }
   // The import's count of entries, or -1 when the text is no JSON object.
   std::int32_t import_json(std::string_view text, bool from_file);
@@ -248,13 +249,11 @@ class Engine {
   Tok tok;
   History history;
   std::vector<Done> pool;
-  Stats stats;
   decide::Analysis analysis;
   decide::Analysis scratch;  // second readings: settle, re-decisions
   std::string edit_buf;
   std::string target_buf;
   Edit out;
-  std::uint32_t stats_pending = 0;
   std::uint8_t lang = kEnglish;
   std::uint8_t open_toggled = 0;
   std::uint8_t sentence_start = 1;
@@ -307,8 +306,7 @@ class Engine {
   std::uint8_t learn(std::string_view body);
 
   LearningStore learning_;
-  Stats stats_base_;  // the counts as last read from or written to stats.json
-  std::chrono::milliseconds lock_wait_{2000};
+  UsageStats usage_;
 };
 
 // The Shift-rollover repair: a double consonant followed by a capital vowel

@@ -98,7 +98,7 @@ void rewrite_last(Edit& out, const Done& l, std::string_view text, std::uint8_t 
 
 std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint8_t cap,
                                 bool no_compose) {
-  ++stats.undos;
+  ++usage_.counts().undos;
   bump_stats();
   std::string k(strip_closing(keys));
   if (k.empty() || k.size() > kMaxCountedKeys || std::none_of(k.begin(), k.end(), base::ascii::is_letter))
@@ -145,7 +145,7 @@ std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint
     store_dict(false);
     return 0;
   }
-  ++stats.learned;
+  ++usage_.counts().learned;
   store_dict(false);
   return kLearned;
 }
@@ -341,7 +341,7 @@ const Edit& Engine::toggle_ref(bool is_double) {
     if (moved) {
       flags |= count_undo(l->keys, target == kKorean, l->sentence, false);
     } else {
-      ++stats.undos;
+      ++usage_.counts().undos;
       bump_stats();
       std::string k(strip_closing(l->keys));
       if (l->sentence == 2 && !k.empty()) k[0] = base::ascii::to_lower(k[0]);

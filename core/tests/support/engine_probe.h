@@ -12,8 +12,8 @@ struct EngineProbe {
   History& history() { return e.history; }
   std::vector<Done>& pool() { return e.pool; }
   dict::UserDict& user() { return e.learning_.dict(); }
-  Stats& stats() { return e.stats; }
-  std::uint32_t& stats_pending() { return e.stats_pending; }
+  Stats& stats() { return e.usage_.counts(); }
+  std::uint32_t& stats_pending() { return e.usage_.pending_for_testing(); }
   std::uint32_t rules_version() { return e.lexicons_.rules_version(); }
   std::uint8_t& lang() { return e.lang; }
   std::uint8_t& open_toggled() { return e.open_toggled; }
