@@ -1,8 +1,8 @@
 #pragma once
 // The sample sentences of data/dev-sample.txt and per-key time reports, for
 // the benchmarks.
-#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

@@ -94,7 +94,8 @@ struct Typist {
   // Types one line; false with a message on a malformed command.
   bool line(std::string_view s, std::string& error) {
     using drovanel_testing::key_script::Action;
-    const auto script = drovanel_testing::key_script::parse(s, drovanel_testing::key_script::Reading::Strict);
+    const auto script =
+        drovanel_testing::key_script::parse(s, drovanel_testing::key_script::Reading::Strict);
     if (!script.ok()) {
       error = script.error;
       return false;
@@ -200,7 +201,8 @@ int main(int argc, char** argv) {
   }
   if (rules) {
     const int32_t r = dv_load_rules(h, rules->c_str());
-    if (r < 0) return fail("rules " + *rules + " " + load_error(r) + " (" + std::to_string(r) + ")");
+    if (r < 0)
+      return fail("rules " + *rules + " " + load_error(r) + " (" + std::to_string(r) + ")");
   }
 
   if (cmd == "info") {

@@ -1,9 +1,9 @@
 #include "dict/dict_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 using drovanel_core::dict::dict_eq;
 using drovanel_core::dict::DictStore;
 using drovanel_core::dict::UserDict;
-using drovanel_testing::read_file;
 using drovanel_testing::LockHolder;
+using drovanel_testing::read_file;
 using drovanel_testing::TempDir;
 
 using drovanel_test::dict;
@@ -55,7 +55,8 @@ class DictStoreTest : public testing::Test {
 };
 
 TEST_F(DictStoreTest, NoDataDirectoryWritesNothing) {
-  for (std::optional<std::string> none : {std::optional<std::string>(), std::optional<std::string>("")}) {
+  for (std::optional<std::string> none :
+       {std::optional<std::string>(), std::optional<std::string>("")}) {
     DictStore store(none);
     UserDict live = dict(R"({"keep":["a"]})");
     store.load(live);

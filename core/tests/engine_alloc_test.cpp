@@ -11,11 +11,11 @@ namespace {
 
 // 200 letter keys of Korean and English words (the spaces come on top).
 constexpr std::string_view kWords[] = {
-    "dkssudgktpdy", "gksrmf",  "hello",   "world",    "dhsmf", "meeting", "auc",
-    "tldp",         "tlwkrgody", "review", "qnxkremfuduy", "deploy", "dlgndp",
-    "todrls",       "rjt",     "rkxdkdy", "slack",    "dp",    "link",    "rhdbgo",
-    "wntpdy",       "Notion",  "wjdfl",   "gotj",     "ehldjdy", "API",   "antj",
-    "djqepdlxm",    "gotmqslek", "test",  "zhem",     "whatek", "rkatkgkqslek", "ok",
+    "dkssudgktpdy", "gksrmf",    "hello",  "world",        "dhsmf",        "meeting", "auc",
+    "tldp",         "tlwkrgody", "review", "qnxkremfuduy", "deploy",       "dlgndp",  "todrls",
+    "rjt",          "rkxdkdy",   "slack",  "dp",           "link",         "rhdbgo",  "wntpdy",
+    "Notion",       "wjdfl",     "gotj",   "ehldjdy",      "API",          "antj",    "djqepdlxm",
+    "gotmqslek",    "test",      "zhem",   "whatek",       "rkatkgkqslek", "ok",
 };
 
 TEST(EngineAlloc, LettersAllocateNothingAfterWarmUp) {

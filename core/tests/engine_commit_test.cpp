@@ -9,10 +9,10 @@
 #include "fixture_engine.h"
 
 namespace e = drovanel_core::engine;
+using drovanel_core::engine::probe;
 using drovanel_test::engine_on;
 using drovanel_test::FixtureLex;
 using drovanel_test::FixturePairs;
-using drovanel_core::engine::probe;
 
 namespace {
 
@@ -54,15 +54,19 @@ TEST(EngineCommit, ContextRedecision) {
   static const FixturePairs rare = FixturePairs().add(".rkrk", 1).build();
   const auto doubled = [] { return korean_leaning().ko("가가", 110).en("rk", 60).en("rkrk", 100); };
   const auto short_words = [] {
-    return korean_leaning().ko("가", 40).ko("나", 40).ko("너", 40).en("rk", 90).en("sk", 90).en("sj", 90);
+    return korean_leaning().ko("가", 40).ko("나", 40).ko("너", 40).en("rk", 90).en("sk", 90).en(
+        "sj", 90);
   };
   const Case cases[] = {
-      {"rare English after English", korean_leaning, &rare, "hello world rkrk ", "hello world rkrk "},
+      {"rare English after English", korean_leaning, &rare, "hello world rkrk ",
+       "hello world rkrk "},
       {"not a rare word", korean_leaning, nullptr, "hello world rkrk ", "hello world 가가 "},
-      {"rare, but no word before the previous one", korean_leaning, &rare, "world rkrk ", "world 가가 "},
+      {"rare, but no word before the previous one", korean_leaning, &rare, "world rkrk ",
+       "world 가가 "},
       {"doubled pair", doubled, nullptr, "hello rkrk ", "hello rkrk "},
       {"doubled pair, four keys no English word",
-       [] { return korean_leaning().ko("가가", 110).en("rk", 60); }, nullptr, "hello rkrk ", "hello 가가 "},
+       [] { return korean_leaning().ko("가가", 110).en("rk", 60); }, nullptr, "hello rkrk ",
+       "hello 가가 "},
       {"doubled pair, a common Korean word",
        [] { return korean_leaning().ko("가가", 90).en("rk", 60).en("rkrk", 100); }, nullptr,
        "hello rkrk ", "hello 가가 "},
@@ -88,8 +92,9 @@ TEST(EngineCommit, RetroactiveFixes) {
        "dkssud dbdp wjqthr ", "안녕 db에 접속 ", 1},
       {"a single letter before 있다", [] { return plain().ko("할", 40).ko("있다", 40); }, nullptr,
        "dkssud gkf t dlTek ", "안녕 할 ㅅ 있다 ", 1},
-      {"a single letter after a word without ㄹ", [] { return plain().ko("하", 40).ko("있다", 40); },
-       nullptr, "dkssud gk t dlTek ", "안녕 하 t 있다 "},
+      {"a single letter after a word without ㄹ",
+       [] { return plain().ko("하", 40).ko("있다", 40); }, nullptr, "dkssud gk t dlTek ",
+       "안녕 하 t 있다 "},
       {"English slip before a Korean word", slip, nullptr, "dkssyd clsrn ", "안뇽 친구 ", 1},
       // The slip is typed again only over exactly one space.
       {"slip, then a tab", slip, nullptr, "dkssyd\tclsrn ", "dkssyd\t친구 "},
@@ -190,7 +195,8 @@ TEST(EngineCommit, WhatIsNotLearned) {
     SCOPED_TRACE(r.name);
     auto eng = engine(plain().ko("갓", 40));
     for (int i = 0; i < 5; ++i) {
-      for (const char* k = r.script; *k; ++k) eng->key_ref(static_cast<unsigned char>(*k), *k == ' ' ? 0 : r.flags);
+      for (const char* k = r.script; *k; ++k)
+        eng->key_ref(static_cast<unsigned char>(*k), *k == ' ' ? 0 : r.flags);
     }
     EXPECT_TRUE(probe(*eng).user().learned_set.empty());
     EXPECT_EQ(probe(*eng).stats().learned, 0u);
@@ -228,12 +234,11 @@ TEST(EngineCommit, SwitchesSavedAndWords) {
     std::uint64_t words;
   };
   const Row rows[] = {
-      {"dkssud ", 1, 1},            // typed while English, made Korean
-      {"hello ", 0, 1},
-      {"dkssud dkssud ", 1, 2},     // Korean after Korean saves nothing
-      {"dkssud hellofmf ", 3, 2},   // Korean to English to Korean
-      {"dkssud {B} ", 1, 1},        // reopened and committed again: counted once
-      {"dkssud.com ", 0, 1},        // code-like
+      {"dkssud ", 1, 1},                                     // typed while English, made Korean
+      {"hello ", 0, 1},           {"dkssud dkssud ", 1, 2},  // Korean after Korean saves nothing
+      {"dkssud hellofmf ", 3, 2},                            // Korean to English to Korean
+      {"dkssud {B} ", 1, 1},  // reopened and committed again: counted once
+      {"dkssud.com ", 0, 1},  // code-like
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.script);

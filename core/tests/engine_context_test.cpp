@@ -10,10 +10,10 @@
 #include "lexicon/lexicon.h"
 
 namespace e = drovanel_core::engine;
+using drovanel_core::engine::probe;
 using drovanel_core::lexicon::Lex;
 using drovanel_test::engine_on;
 using drovanel_test::FixtureLex;
-using drovanel_core::engine::probe;
 
 namespace {
 
@@ -30,13 +30,13 @@ TEST(EngineSetContext, Flags) {
   const Case cases[] = {
       {"", true, false, false, ""},
       {"Hello. ", true, false, false, ""},
-      {"Hello.\n", true, false, false, ""},         // the line feed is not trimmed and ends a sentence
+      {"Hello.\n", true, false, false, ""},  // the line feed is not trimmed and ends a sentence
       {"Hello.\t ", true, false, false, ""},
       {"hello ", false, false, false, ""},
-      {"hello\u00a0", false, false, false, ""},    // a no-break space: no word, no sentence start
-      {"ㅋㅋ ", false, true, false, ""},            // a laugh before the space
-      {"ㅋㅋ", false, false, false, "zz"},          // the caret right after it: the laugh is the word
-      {"hi \U0001F600", false, true, false, ""},    // an emoji seeds nothing
+      {"hello\u00a0", false, false, false, ""},   // a no-break space: no word, no sentence start
+      {"ㅋㅋ ", false, true, false, ""},          // a laugh before the space
+      {"ㅋㅋ", false, false, false, "zz"},        // the caret right after it: the laugh is the word
+      {"hi \U0001F600", false, true, false, ""},  // an emoji seeds nothing
       {"hi \U0001F600 ", false, true, false, ""},
       {"1,000 ", false, false, true, ""},
       {"1,000  ", false, false, false, ""},
@@ -47,7 +47,7 @@ TEST(EngineSetContext, Flags) {
       {"say 안녕", false, false, false, "dkssud"},
       {std::string(64, 'x'), false, false, false, "64"},
       {std::string(65, 'x'), false, false, false, ""},
-      {"각ㅏ", false, false, false, ""},           // its keys compose to 가가
+      {"각ㅏ", false, false, false, ""},  // its keys compose to 가가
       {"caf\u00e9", false, false, false, ""},
       {"x\U0001F600", false, true, false, ""},
   };
@@ -119,10 +119,10 @@ TEST(EngineSetContext, KeepsTheLanguageSetByHand) {
     std::uint8_t start_lang;
   };
   const Case cases[] = {
-      {"dkssud{T}", "say dkssud", 0, 0},     // the open word toggled back to its keys
+      {"dkssud{T}", "say dkssud", 0, 0},      // the open word toggled back to its keys
       {"{T}dkssud{T}", "안녕", 1, 1},         // a word the toggle committed
       {"dkssud{T}", "dkssu", e::kNoLang, 0},  // another word takes nothing over
-      {"dkssud", "안녕", e::kNoLang, 0},       // a language nobody set
+      {"dkssud", "안녕", e::kNoLang, 0},      // a language nobody set
       {"{T}dkssud ", "안녕", e::kNoLang, 1},
   };
   for (const auto& c : cases) {
@@ -148,10 +148,10 @@ TEST(EngineConvertText, Modes) {
       {"안녕 한글", 2, "dkssud gksrmf"},
       {"ㅋㅋ 값", 2, "zz rkqt"},
       {"dkssudgktpdy hello", 0, "안녕하세요 hello"},
-      {"안녕 ㅋㅋ", 0, "안녕 ㅋㅋ"},          // Korean and a chat abbreviation stay
-      {"ㅗ디ㅣㅐ", 0, "hello"},               // jamo that is no abbreviation is decided again
-      {"dkssud gksrmf", 7, "안녕 한글"},      // any other mode is automatic
-      {"  a\n\n b\t", 2, "  a\n\n b\t"},     // white space is copied
+      {"안녕 ㅋㅋ", 0, "안녕 ㅋㅋ"},      // Korean and a chat abbreviation stay
+      {"ㅗ디ㅣㅐ", 0, "hello"},           // jamo that is no abbreviation is decided again
+      {"dkssud gksrmf", 7, "안녕 한글"},  // any other mode is automatic
+      {"  a\n\n b\t", 2, "  a\n\n b\t"},  // white space is copied
       {"", 0, ""},
       {"slack에 dkssud", 0, "slack에 안녕"},  // Hangul runs stay, the rest is decided
       {"1,000", 1, "1,000"},
@@ -235,8 +235,8 @@ TEST(EnginePreview, Words) {
 TEST(EnginePreview, PredictionsFromASplitSuggestion) {
   // The respelling has no completions itself: its head is a word and the
   // rest is completed.
-  auto eng = engine_on(
-      FixtureLex().ko("학교", 20).ko("가방", 30).ko("가게", 40).typo("핚교가", "학교가"));
+  auto eng =
+      engine_on(FixtureLex().ko("학교", 20).ko("가방", 30).ko("가게", 40).typo("핚교가", "학교가"));
   probe(*eng).lang() = 1;
   eng->set_context("핚교가");
   ASSERT_EQ(probe(*eng).tok().keys, "gkRryrk");
@@ -271,14 +271,14 @@ TEST(EngineText, Predictions) {
   const Case cases[] = {
       {"안", {"안녕", "안녕하세요", "안녕히"}},
       {"저 안녕", {"저 안녕", "저 안녕하세요", "저 안녕히"}},
-      {"안녕.", {}},                         // something follows the last syllable
+      {"안녕.", {}},  // something follows the last syllable
       {"안녕ㅎ", {}},
       {"hel", {"hello", "help", "helper"}},
       {"Hel", {"Hello", "Help", "Helper"}},
       {"HEL", {"HELLO", "HELP", "HELPER"}},
       {"H", {"Hello", "Help", "Helper"}},  // one capital letter is a capital first letter
       {"say helpe!", {"say helper!", "say helpers!"}},
-      {"don'he", {}},                        // a contraction tail
+      {"don'he", {}},  // a contraction tail
       {"xyz", {}},
       {"123", {}},
       {"", {}},
@@ -310,15 +310,15 @@ TEST(EngineText, Tests) {
       {"I'm.", true, false, false, false},
       {"we\u2019re", true, false, false, false},
       {"can't've", true, false, false, false},
-      {"y'all", false, false, false, false},     // three letters after the apostrophe
-      {"'em", false, false, false, false},       // the apostrophe starts the text
+      {"y'all", false, false, false, false},  // three letters after the apostrophe
+      {"'em", false, false, false, false},    // the apostrophe starts the text
       {"dont", false, false, false, false},
       {"안녕", false, true, false, false},
       {"안녕!", false, true, false, false},
       {"ㅋㅋ", false, true, true, false},
-      {"ㅋㅋㅋㅋ", false, false, true, false},   // no abbreviation
+      {"ㅋㅋㅋㅋ", false, false, true, false},  // no abbreviation
       {"안ㄴ", false, false, false, false},
-      {"ㆍ", false, false, false, false},         // a wide letter, but no bare jamo
+      {"ㆍ", false, false, false, false},  // a wide letter, but no bare jamo
       {"1,000.5", false, false, false, true},
       {"1,", false, false, false, false},
       {",1", false, false, false, false},

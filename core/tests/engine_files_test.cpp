@@ -14,10 +14,10 @@
 
 namespace e = drovanel_core::engine;
 namespace fs = std::filesystem;
+using drovanel_core::engine::probe;
 using drovanel_test::FixtureLex;
 using drovanel_testing::read_file;
 using drovanel_testing::TempDir;
-using drovanel_core::engine::probe;
 using namespace std::chrono_literals;
 
 namespace {
@@ -175,7 +175,8 @@ TEST(EngineLoading, PacksAndRules) {
             -1);
   EXPECT_EQ(eng->pack_info_json(), embedded);
 
-  drovanel_test::load_fixture(*eng, FixtureLex().ko("안녕", 40).en("hello", 60).meta("version", "2026123101"));
+  drovanel_test::load_fixture(
+      *eng, FixtureLex().ko("안녕", 40).en("hello", 60).meta("version", "2026123101"));
   EXPECT_EQ(eng->pack_info_json(),
             R"({"version":2026123101,"built":"2026-12-31T00:00:00Z","words_ko":1,"words_en":1,)"
             R"("source":"pack"})");
@@ -187,7 +188,8 @@ TEST(EngineLoading, PacksAndRules) {
       drovanel_test::fixture_key().seed);
   ASSERT_TRUE(signed_rules.error.empty()) << signed_rules.error;
   const std::string path = tmp / "drovanel-rules-7.dvrp";
-  drovanel_testing::write_file(path, std::string(signed_rules.bytes.begin(), signed_rules.bytes.end()));
+  drovanel_testing::write_file(path,
+                               std::string(signed_rules.bytes.begin(), signed_rules.bytes.end()));
   // The built-in key does not verify the fixture's signature.
   EXPECT_EQ(eng->load_rules(path), -3);
   EXPECT_EQ(probe(*eng).rules_version(), 0u);

@@ -10,9 +10,9 @@
 #include "fixture_engine.h"
 
 namespace e = drovanel_core::engine;
+using drovanel_core::engine::probe;
 using drovanel_test::engine_on;
 using drovanel_test::FixtureLex;
-using drovanel_core::engine::probe;
 
 namespace {
 
@@ -31,11 +31,9 @@ TEST(EngineEdit, DiffCountsWholeCharacters) {
     const char* text;
   };
   const Case cases[] = {
-      {"한글", "한국", 1, "국"},
-      {"가", "각", 1, "각"},  // the lead bytes agree, the characters do not
-      {"", "abc", 0, "abc"},
-      {"hello", "hello", 0, ""},
-      {"rkt", "갓", 3, "갓"},
+      {"한글", "한국", 1, "국"}, {"가", "각", 1, "각"},  // the lead bytes agree, the characters do
+                                                         // not
+      {"", "abc", 0, "abc"},     {"hello", "hello", 0, ""}, {"rkt", "갓", 3, "갓"},
       {"안녕", "안", 1, ""},
   };
   std::string buf = "stale";
@@ -81,22 +79,22 @@ TEST(EngineKeys, Scripts) {
   };
   const Case cases[] = {
       {"dkssud ", "안녕 "},
-      {"dkssud.", "안녕."},     // the full stop joins the open word
-      {"gks{B}", "하"},         // one key taken back: one jamo
+      {"dkssud.", "안녕."},  // the full stop joins the open word
+      {"gks{B}", "하"},      // one key taken back: one jamo
       {"rk{B}{B}", ""},
-      {"a{B}", ""},             // a one-character word deleted by the engine
-      {"dkssud {B}", "안녕"},   // the separator goes, the word opens again
-      {"dkssud {B}{B}", "안"},  // a reopened word loses one shown character
-      {"dkssud .{B}", "안녕 "}, // a longer separator loses its last character
+      {"a{B}", ""},              // a one-character word deleted by the engine
+      {"dkssud {B}", "안녕"},    // the separator goes, the word opens again
+      {"dkssud {B}{B}", "안"},   // a reopened word loses one shown character
+      {"dkssud .{B}", "안녕 "},  // a longer separator loses its last character
       {"dkssud{S}", "안녕"},
       {"dkssud{S}.", "안녕."},  // punctuation after a settle joins its separator
       {"dkssud{R}gksrmf", "안녕한글"},
-      {"dkssud 😀", "안녕 😀"},       // the emoji passes and resets
+      {"dkssud 😀", "안녕 😀"},        // the emoji passes and resets
       {"dkssud    .", "안녕    ."},  // so does a fifth boundary character
       {"dkssud\tgksrmf\n", "안녕\t한글\n"},
       {"{B}", ""},
-      {"{X}a", "a"},            // unknown commands do nothing
-      {"hello{", "hello{"},     // an unclosed brace is typed
+      {"{X}a", "a"},         // unknown commands do nothing
+      {"hello{", "hello{"},  // an unclosed brace is typed
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -169,7 +167,8 @@ TEST(EngineKeys, SeparatorGrowsToFourThenResets) {
   drovanel_testing::simulate(*eng, "dkssud ,");
   eng->key_ref('\t', 0);
   EXPECT_EQ(probe(*eng).history().back().separator, " ,\t");
-  drovanel_testing::simulate(*eng, "  x");  // the fifth character is a space: reset without sentence start
+  drovanel_testing::simulate(
+      *eng, "  x");  // the fifth character is a space: reset without sentence start
   EXPECT_EQ(probe(*eng).history().size(), 0u);
   EXPECT_EQ(probe(*eng).tok().keys, "x");
 }
@@ -181,9 +180,14 @@ TEST(EngineKeys, KeysThatResetOrPass) {
     bool resets;
   };
   const Case cases[] = {
-      {'a', e::kKeySecure, true}, {0, 0, true},       {0x1B, 0, true},  // escape
-      {0x7F, 0, true},            {0x85, 0, true},    {'\r', 0, true},
-      {0xD800, 0, false},         {0x110000, 0, false},
+      {'a', e::kKeySecure, true},
+      {0, 0, true},
+      {0x1B, 0, true},  // escape
+      {0x7F, 0, true},
+      {0x85, 0, true},
+      {'\r', 0, true},
+      {0xD800, 0, false},
+      {0x110000, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codepoint);
@@ -303,12 +307,12 @@ TEST(EngineKeys, ShiftRollover) {
     const char* fixed;
   };
   const Case cases[] = {
-      {"RKs", false, "Rks"},  {"aRK", true, "aRk"},   {"RK", true, "Rk"},
-      {"ARK", true, "ARK"},   // a capital two before: a real capital run
-      {"RO", true, "RO"},     // O gives its own jamo
-      {"SK", true, "SK"},     // S is no double consonant
-      {"TJs", false, "TJs"},  // tjs begins an English word
-      {"K", true, "K"},       {"Rk", true, "Rk"},
+      {"RKs", false, "Rks"}, {"aRK", true, "aRk"},
+      {"RK", true, "Rk"},    {"ARK", true, "ARK"},  // a capital two before: a real capital run
+      {"RO", true, "RO"},                           // O gives its own jamo
+      {"SK", true, "SK"},                           // S is no double consonant
+      {"TJs", false, "TJs"},                        // tjs begins an English word
+      {"K", true, "K"},      {"Rk", true, "Rk"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -319,7 +323,8 @@ TEST(EngineKeys, ShiftRollover) {
 }
 
 TEST(EngineKeys, KoreanGoesOn) {
-  const auto lex = FixtureLex().ko("학교", 40).ko("하고", 40).ko("하세요", 40).ko("달걀", 40).build();
+  const auto lex =
+      FixtureLex().ko("학교", 40).ko("하고", 40).ko("하세요", 40).ko("달걀", 40).build();
   struct Case {
     const char* text;
     bool goes_on;
@@ -329,7 +334,7 @@ TEST(EngineKeys, KoreanGoesOn) {
       {"하ㄱ", true},  // ㄱ begins the next syllable: 하고
       {"핫", true},    // the final moves on: 하세요
       {"닭", true},    // the second part of a compound final moves: 달걀
-      {"각", false},   {"허", false}, {"", false}, {"ㅏ", false},
+      {"각", false},  {"허", false}, {"", false}, {"ㅏ", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -346,12 +351,19 @@ TEST(EngineKeys, ClearlyEnglish) {
     bool clear;
   };
   const Case cases[] = {
-      {"hello", false, true},   {"...hello!!", false, true},  {"rare", false, false},
-      {"hEllo", false, true},   // E is a Shift letter: the word decides
-      {"hElLo", false, true},   // L is a capital without a jamo of its own
-      {"Gk", false, true},      {"Gk", true, true},   // G ignored: gk is in the list
-      {"Gx", true, false},      {"a", false, false},  {"ABC", false, true},
-      {"rk2", false, false},    {"", false, false},   {"rkqt", false, true},  // kept
+      {"hello", false, true},
+      {"...hello!!", false, true},
+      {"rare", false, false},
+      {"hEllo", false, true},  // E is a Shift letter: the word decides
+      {"hElLo", false, true},  // L is a capital without a jamo of its own
+      {"Gk", false, true},
+      {"Gk", true, true},  // G ignored: gk is in the list
+      {"Gx", true, false},
+      {"a", false, false},
+      {"ABC", false, true},
+      {"rk2", false, false},
+      {"", false, false},
+      {"rkqt", false, true},             // kept
       {"www.example.com", false, true},  // code-like
   };
   for (const auto& c : cases) {
@@ -401,12 +413,15 @@ TEST(EngineKeys, ScreenFollowsTheEngine) {
       }
       screen.apply(ed->back, ed->text);
       if (ed->pass && roll >= 4) screen.pass(c == U'\b' ? e::kBackspace : c);
-      if (probe(*eng).history().empty() && probe(*eng).tok().empty()) screen.clear();  // reset or emoji
+      if (probe(*eng).history().empty() && probe(*eng).tok().empty())
+        screen.clear();  // reset or emoji
       std::string tail;
-      if (!probe(*eng).history().empty()) tail = probe(*eng).history().back().text + probe(*eng).history().back().separator;
+      if (!probe(*eng).history().empty())
+        tail = probe(*eng).history().back().text + probe(*eng).history().back().separator;
       tail += probe(*eng).tok().shown;
-      ASSERT_TRUE(screen.text().ends_with(tail)) << "round " << round << " key " << i << ": [" << screen.text()
-                                          << "] does not end in [" << tail << "]";
+      ASSERT_TRUE(screen.text().ends_with(tail))
+          << "round " << round << " key " << i << ": [" << screen.text() << "] does not end in ["
+          << tail << "]";
       ASSERT_LE(probe(*eng).history().size(), 8u);
       ASSERT_LE(probe(*eng).pool().size(), 10u);
     }

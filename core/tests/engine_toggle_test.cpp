@@ -12,10 +12,10 @@
 #include "fixture_engine.h"
 
 namespace e = drovanel_core::engine;
+using drovanel_core::engine::probe;
 using drovanel_test::engine_on;
 using drovanel_test::FixtureLex;
 using drovanel_testing::TempDir;
-using drovanel_core::engine::probe;
 
 namespace {
 
@@ -37,27 +37,27 @@ TEST(EngineToggle, Scripts) {
     std::uint8_t lang;
   };
   const Case cases[] = {
-      {"{T}", "", 1},                    // nothing typed: only the language switches
+      {"{T}", "", 1},  // nothing typed: only the language switches
       {"{T}{T}", "", 0},
-      {"{TT}", "", 1},                   // the double press takes back the first switch and switches
-      {"dkssud{T}", "dkssud", 0},        // the open word back to its keys
-      {"dkssud{T}a", "dkssuda", 0},      // and it goes on in English
-      {"dkssud{T}{T}", "dkssud", 1},     // a second press commits it and switches back
+      {"{TT}", "", 1},                // the double press takes back the first switch and switches
+      {"dkssud{T}", "dkssud", 0},     // the open word back to its keys
+      {"dkssud{T}a", "dkssuda", 0},   // and it goes on in English
+      {"dkssud{T}{T}", "dkssud", 1},  // a second press commits it and switches back
       {"dkssud{T} ", "dkssud ", 0},
       {"hello{T}", "ㅗ디ㅣㅐ", 1},
-      {"{T}dkssud{T}", "안녕", 0},       // a Korean word shown right is finished
-      {"dkssud {T}", "안녕 ", 0},        // right after the space: the reading looks right
-      {"dkssud {TT}", "dkssud ", 0},     // the double press rewrites it, keeping the space
+      {"{T}dkssud{T}", "안녕", 0},    // a Korean word shown right is finished
+      {"dkssud {T}", "안녕 ", 0},     // right after the space: the reading looks right
+      {"dkssud {TT}", "dkssud ", 0},  // the double press rewrites it, keeping the space
       {"hello {T}", "hello ", 1},
       {"hello {TT}", "ㅗ디ㅣㅐ ", 1},
       {"{T}hello {T}", "hello ", 1},
       {"{T}hello {TT}", "ㅗ디ㅣㅐ ", 1},
-      {"{T}do {T}", "애 ", 1},           // left English in Korean mode: rewritten as Korean
-      {"{T}do {TT}", "애 ", 1},          // and the double press after it changes nothing
-      {"dkssud{S}{T}", "안녕", 0},       // after a settle, as after a space
-      {"hello{S}{T}", "ㅗ디ㅣㅐ", 1},    // the settled word opens again and is toggled
+      {"{T}do {T}", "애 ", 1},         // left English in Korean mode: rewritten as Korean
+      {"{T}do {TT}", "애 ", 1},        // and the double press after it changes nothing
+      {"dkssud{S}{T}", "안녕", 0},     // after a settle, as after a space
+      {"hello{S}{T}", "ㅗ디ㅣㅐ", 1},  // the settled word opens again and is toggled
       {"hello{S}{TT}", "ㅗ디ㅣㅐ", 1},
-      {"hello{S}{T}{B}", "ㅗ디ㅣ", 1},   // Backspace then takes one shown character
+      {"hello{S}{T}{B}", "ㅗ디ㅣ", 1},  // Backspace then takes one shown character
       {"dkssud{T}{B}", "dkssu", 0},
       {"rkwk dkssud {T}", "가자 안녕 ", 0},
   };
@@ -83,12 +83,12 @@ TEST(EngineToggle, EditsOfEachCase) {
   const Case cases[] = {
       {"", false, 0, "", 1, 0, 0},
       {"hello ", false, 0, "", 1, 0, 0},
-      {"hello", false, 5, "ㅗ디ㅣㅐ", 1, 1, kCounted},   // an English word made Korean: not counted
-      {"dkssud", false, 2, "dkssud", 0, 0, kLearnt},     // made English: learned at once
+      {"hello", false, 5, "ㅗ디ㅣㅐ", 1, 1, kCounted},  // an English word made Korean: not counted
+      {"dkssud", false, 2, "dkssud", 0, 0, kLearnt},    // made English: learned at once
       {"{T}do ", false, 3, "애 ", 1, 0, kLearnt},
-      {"{T}dkssud", false, 0, "", 0, 0, 0},              // committed as shown
-      {"dkssud{T}", false, 0, "", 1, 0, 0},              // a toggled word committed unchanged
-      {"{T}do {T}", true, 0, "", 1, 0, 0},               // the double press after a rewrite
+      {"{T}dkssud", false, 0, "", 0, 0, 0},  // committed as shown
+      {"dkssud{T}", false, 0, "", 1, 0, 0},  // a toggled word committed unchanged
+      {"{T}do {T}", true, 0, "", 1, 0, 0},   // the double press after a rewrite
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);
@@ -182,19 +182,19 @@ TEST(EngineCountUndo, Table) {
     const char* auto_keep;
   };
   const Case cases[] = {
-      {"hello", true, 0, false, 0, "hello", "", ""},          // first correction only counts
-      {"hello?", true, 0, false, 0, "hello", "", ""},         // trailing marks are stripped
+      {"hello", true, 0, false, 0, "hello", "", ""},   // first correction only counts
+      {"hello?", true, 0, false, 0, "hello", "", ""},  // trailing marks are stripped
       {"hello.\u2019", true, 0, false, 0, "hello", "", ""},
-      {"Hello", true, 2, false, 0, "hello", "", ""},          // the host's capital is dropped
-      {"Hello", true, 1, false, 0, "Hello", "", ""},          // a sentence capital is kept
-      {"hello", true, 0, true, 4, "", "hello", ""},           // undo learns at once
-      {"dkssud", false, 0, false, 4, "", "", "dkssud"},       // made English: auto_keep at once
-      {"rk", true, 0, false, 4, "", "rk", ""},                // no English word: nothing to count
-      {"hello1", true, 0, false, 0, "", "", ""},              // composes completely
+      {"Hello", true, 2, false, 0, "hello", "", ""},     // the host's capital is dropped
+      {"Hello", true, 1, false, 0, "Hello", "", ""},     // a sentence capital is kept
+      {"hello", true, 0, true, 4, "", "hello", ""},      // undo learns at once
+      {"dkssud", false, 0, false, 4, "", "", "dkssud"},  // made English: auto_keep at once
+      {"rk", true, 0, false, 4, "", "rk", ""},           // no English word: nothing to count
+      {"hello1", true, 0, false, 0, "", "", ""},         // composes completely
       {"", true, 0, false, 0, "", "", ""},
       {"?!", true, 0, false, 0, "", "", ""},
-      {"123", true, 0, false, 0, "", "", ""},                 // no letter
-      {"a-b", true, 0, false, 0, "", "", ""},                 // a character keys never hold
+      {"123", true, 0, false, 0, "", "", ""},  // no letter
+      {"a-b", true, 0, false, 0, "", "", ""},  // a character keys never hold
       {"gg^^", true, 0, true, 4, "", "gg^^", ""},
   };
   for (const auto& c : cases) {
@@ -285,10 +285,16 @@ TEST(EnginePlausibleEn, Table) {
     bool plausible;
   };
   const Case cases[] = {
-      {"hello", true},          {"Hello!", true},  {"(hello)", true},
-      {"gksrmf", false},        {"a1", false},     {"db.example.com", true},  // code-like
-      {"helloworldwide", true},                                               // a compound
-      {"", false},              {"...", false},    {"hel\xc3\xa9lo", false},
+      {"hello", true},
+      {"Hello!", true},
+      {"(hello)", true},
+      {"gksrmf", false},
+      {"a1", false},
+      {"db.example.com", true},  // code-like
+      {"helloworldwide", true},  // a compound
+      {"", false},
+      {"...", false},
+      {"hel\xc3\xa9lo", false},
   };
   auto eng = fresh();
   for (const auto& c : cases) {
@@ -302,8 +308,8 @@ TEST(EnginePlausibleEn, Table) {
 TEST(EnginePlausibleEn, LettersOutsideTheWordMap) {
   auto eng = engine_on(FixtureLex().en("hello", 60));
   EXPECT_TRUE(eng->plausible_en("hello"));
-  EXPECT_FALSE(eng->plausible_en("Q"));    // a single letter
-  EXPECT_TRUE(eng->plausible_en("QX"));    // an acronym
+  EXPECT_FALSE(eng->plausible_en("Q"));  // a single letter
+  EXPECT_TRUE(eng->plausible_en("QX"));  // an acronym
   EXPECT_FALSE(eng->plausible_en("Qx"));
   probe(*eng).user().learned_set.insert("qx");
   EXPECT_TRUE(eng->plausible_en("Qx"));
@@ -317,13 +323,13 @@ TEST(EngineUndo, Table) {
     std::uint8_t flags;
   };
   const Case cases[] = {
-      {"", "", 0, 0},                                 // nothing to undo
-      {"dkssud ", "dkssud ", 0, e::kLearned},         // converted in English mode: back to keys
-      {"dkssud", "dkssud", 0, e::kLearned},           // the open word likewise
-      {"{T}hello ", "ㅗ디ㅣㅐ ", 1, e::kLearned},    // left English in Korean mode
-      {"{T}dkssud ", "안녕 ", 1, 0},                 // typed in Korean mode, shown Korean: no conversion
+      {"", "", 0, 0},                              // nothing to undo
+      {"dkssud ", "dkssud ", 0, e::kLearned},      // converted in English mode: back to keys
+      {"dkssud", "dkssud", 0, e::kLearned},        // the open word likewise
+      {"{T}hello ", "ㅗ디ㅣㅐ ", 1, e::kLearned},  // left English in Korean mode
+      {"{T}dkssud ", "안녕 ", 1, 0},  // typed in Korean mode, shown Korean: no conversion
       {"hello ", "hello ", 0, 0},
-      {"dkssud{T}", "dkssud", 0, 0},                  // set by hand
+      {"dkssud{T}", "dkssud", 0, 0},  // set by hand
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -380,7 +386,8 @@ TEST(EngineToggle, ScreenFollowsTheEngine) {
       const std::uint32_t roll = rng() % 16;
       if (roll < 11) {
         const char32_t c = keys[rng() % keys.size()];
-        const e::Edit& ed = eng->key_ref(c == U'\b' ? e::kBackspace : c, c >= 'A' && c <= 'Z' ? e::kKeyShift : 0);
+        const e::Edit& ed =
+            eng->key_ref(c == U'\b' ? e::kBackspace : c, c >= 'A' && c <= 'Z' ? e::kKeyShift : 0);
         show(screen, ed);
         if (ed.pass && c != U'\b')
           drovanel_core::base::utf8::append(screen, c);
@@ -398,8 +405,8 @@ TEST(EngineToggle, ScreenFollowsTheEngine) {
       for (std::size_t i = 0; i < probe(*eng).history().size(); ++i)
         tail += probe(*eng).history()[i].text + probe(*eng).history()[i].separator;
       tail += probe(*eng).tok().shown;
-      ASSERT_TRUE(screen.ends_with(tail))
-          << "round " << round << " step " << step << ": [" << screen << "] does not end in [" << tail << "]";
+      ASSERT_TRUE(screen.ends_with(tail)) << "round " << round << " step " << step << ": ["
+                                          << screen << "] does not end in [" << tail << "]";
     }
   }
 }

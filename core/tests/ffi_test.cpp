@@ -5,10 +5,10 @@
 #include <string>
 
 #include "drovanel/dv.h"
+#include "drovanel/testing/temp_dir.h"
 #include "ffi/ffi.h"
 #include "fixture_engine.h"
 #include "sign.h"
-#include "drovanel/testing/temp_dir.h"
 
 using drovanel_testing::TempDir;
 
@@ -70,7 +70,7 @@ TEST(Ffi, RejectedPackLeavesTheLexicon) {
   const auto pack = drovanel_tools::sign::sign_pack(payload, key.seed);
   ASSERT_TRUE(pack.error.empty());
   drovanel_testing::write_file(tmp / "drovanel-lexicon-1.dvpk",
-                            std::string(pack.bytes.begin(), pack.bytes.end()));
+                               std::string(pack.bytes.begin(), pack.bytes.end()));
   drovanel_testing::write_file(tmp / "short.dvpk", "DVPK");
 
   DVEngine* h = dv_engine_new(nullptr);

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "drovanel/testing/temp_dir.h"
 #include "fixture_lex.h"
 #include "lexicon_payload.h"
 #include "sign.h"
 #include "signed/pack.h"
-#include "drovanel/testing/temp_dir.h"
 
 namespace pack = drovanel_core::pack;
 namespace sign = drovanel_tools::sign;
@@ -146,10 +146,15 @@ TEST(PackLoad, RefusalCodes) {
        },
        -3},
       {"min_engine 10401",
-       [] { return signed_pack(fixture({kFields.version, 10401, kFields.built_unix}).payload()); },
+       [] {
+         return signed_pack(fixture({kFields.version, 10401, kFields.built_unix}).payload());
+       },
        -4},
       {"header version one above META",
-       [&] { return signed_as({kFields.version + 1, 10400, kFields.built_unix}, good()); }, -5},
+       [&] {
+         return signed_as({kFields.version + 1, 10400, kFields.built_unix}, good());
+       },
+       -5},
       {"signed, META good, KUNI short",
        [] {
          // The writer never makes such a payload: patch KUNI's length.

@@ -69,18 +69,12 @@ TEST(Pairs, ContextEntry) {
     std::uint64_t want;
   };
   const Case cases[] = {
-      {"able", ' ', "to", 7},
-      {"Able", ' ', "TO", 7},      // ASCII capitals are lowered
-      {"사랑", ' ', "해", 70},     // Hangul unchanged
-      {"Ünd", ' ', "x", 3},        // only ASCII capitals change
-      {"ünd", ' ', "x", 0},
-      {"able", '/', "to", 0},
-      {"KM", '/', "h", 1},
-      {"node", '.', "JS", 1},
-      {"able", ' ', "t", 0},
-      {"", ' ', "", 0},
-      {k29, ' ', k10, 11},          // 40 bytes: looked up
-      {k30, ' ', k10, 0},           // 41 bytes: never looked up
+      {"able", ' ', "to", 7},  {"Able", ' ', "TO", 7},  // ASCII capitals are lowered
+      {"사랑", ' ', "해", 70},                          // Hangul unchanged
+      {"Ünd", ' ', "x", 3},                             // only ASCII capitals change
+      {"ünd", ' ', "x", 0},    {"able", '/', "to", 0}, {"KM", '/', "h", 1}, {"node", '.', "JS", 1},
+      {"able", ' ', "t", 0},   {"", ' ', "", 0},       {k29, ' ', k10, 11},  // 40 bytes: looked up
+      {k30, ' ', k10, 0},  // 41 bytes: never looked up
   };
   const fst::FstMap& map = pairs().map;
   std::uint64_t got[std::size(cases)];
@@ -100,17 +94,14 @@ TEST(Pairs, KnownPluralAndRareEnglish) {
     bool plural, rare;
   };
   const Case cases[] = {
-      {"apples", true, false},
-      {"Apples", true, false},
-      {"APPLES", false, false},     // a capital S is no plural ending
-      {"bases", false, false},      // five letters: not looked up
-      {"zeroes", false, false},     // present with value 0
-      {"oranges", false, false},
-      {"zephyr", false, true},
-      {"ZEPHYR", false, true},
-      {"nought", false, false},
-      {k39, false, true},           // a 40-byte key
-      {k40, false, false},          // 41 bytes: never looked up
+      {"apples", true, false},   {"Apples", true, false},
+      {"APPLES", false, false},  // a capital S is no plural ending
+      {"bases", false, false},   // five letters: not looked up
+      {"zeroes", false, false},  // present with value 0
+      {"oranges", false, false}, {"zephyr", false, true},
+      {"ZEPHYR", false, true},   {"nought", false, false},
+      {k39, false, true},   // a 40-byte key
+      {k40, false, false},  // 41 bytes: never looked up
       {"", false, false},
   };
   const fst::FstMap& map = pairs().map;

@@ -35,9 +35,8 @@ TEST(Stats, TextHasFixedOrder) {
   s.words = 4;
   s.learned = 5;
   s.since = "2026-10-31T03:15:39Z";
-  EXPECT_EQ(s.to_json(),
-            R"({"switches_saved":1,"retro_fixes":2,"undos":3,"words":4,"learned":5,)"
-            R"("since":"2026-10-31T03:15:39Z"})");
+  EXPECT_EQ(s.to_json(), R"({"switches_saved":1,"retro_fixes":2,"undos":3,"words":4,"learned":5,)"
+                         R"("since":"2026-10-31T03:15:39Z"})");
   EXPECT_EQ(parse(s.to_json().c_str()), s);
 }
 
@@ -91,9 +90,9 @@ TEST(Stats, AResetFileKeepsItsOwnStart) {
   mine.words = 9;
   ASSERT_TRUE(store_stats(tmp.path(), mine, base, 0ms));
   // Another program resets the counts.
-  drovanel_testing::write_file(tmp / "stats.json",
-                            R"({"switches_saved":0,"retro_fixes":0,"undos":0,"words":0,"learned":0,)"
-                            R"("since":"2026-12-01T00:00:00Z"})");
+  drovanel_testing::write_file(
+      tmp / "stats.json", R"({"switches_saved":0,"retro_fixes":0,"undos":0,"words":0,"learned":0,)"
+                          R"("since":"2026-12-01T00:00:00Z"})");
   ++mine.words;
   ASSERT_TRUE(store_stats(tmp.path(), mine, base, 0ms));
   const Stats file = load_stats(tmp.path());

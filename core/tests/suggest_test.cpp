@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "drovanel/testing/alloc_counter.h"
 #include "decide/keyboard.h"
 #include "drovanel/base/utf8.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "fixture_lex.h"
 
 namespace suggest = drovanel_core::suggest;
@@ -69,18 +69,30 @@ TEST(KoSuggest, Table) {
       {"misspelling table before final ss", {{"갔다", 8}}, {{"갓다", "갖다"}}, "갓다", "갖다"},
       {"known word, no misspelling", {{"됬다", 8}}, {{"됬", "됐"}}, "됬다", std::nullopt},
       {"final s read as ss", {{"갔습니다", 40}}, {}, "갓습니다", "갔습니다"},
-      {"final ss before the known-word test", {{"갓습니다", 72}, {"갔습니다", 40}}, {},
-       "갓습니다", "갔습니다"},
-      {"final ss must gain more than 2.0", {{"갓습니다", 72}, {"갔습니다", 56}}, {}, "갓습니다",
+      {"final ss before the known-word test",
+       {{"갓습니다", 72}, {"갔습니다", 40}},
+       {},
+       "갓습니다",
+       "갔습니다"},
+      {"final ss must gain more than 2.0",
+       {{"갓습니다", 72}, {"갔습니다", 56}},
+       {},
+       "갓습니다",
        std::nullopt},
-      {"final ss one syllable at a time, leftmost first", {{"갔갓", 8}, {"갓갔", 8}, {"갔갔", 0}},
-       {}, "갓갓", "갔갓"},
+      {"final ss one syllable at a time, leftmost first",
+       {{"갔갓", 8}, {"갓갔", 8}, {"갔갔", 0}},
+       {},
+       "갓갓",
+       "갔갓"},
       {"known word below 11.0", {{"학겨", 87}, {"학교", 8}}, {}, "학겨", std::nullopt},
       {"known word of 11.0", {{"학겨", 88}, {"학교", 8}}, {}, "학겨", "학교"},
       {"unfinished prefix", {{"가다", 8}, {"다", 8}}, {}, "가", std::nullopt},
       {"not a prefix", {{"다", 8}}, {}, "가", "다"},
       {"neighbour key", {{"학교", 40}}, {}, "학겨", "학교"},
-      {"equal totals: first neighbour in table order", {{"학교", 40}, {"학갸", 40}}, {}, "학겨",
+      {"equal totals: first neighbour in table order",
+       {{"학교", 40}, {"학갸", 40}},
+       {},
+       "학겨",
        "학교"},
       {"lower total wins", {{"학교", 40}, {"학갸", 32}}, {}, "학겨", "학갸"},
       {"equal totals: earlier position", {{"학교", 40}, {"락겨", 40}}, {}, "학겨", "락겨"},
@@ -90,15 +102,24 @@ TEST(KoSuggest, Table) {
       {"insertion", {{"학교", 40}}, {}, "하교", "학교"},
       {"candidate of 10.0", {{"학겨", 160}, {"학교", 80}}, {}, "학겨", "학교"},
       {"candidate above 10.0", {{"학겨", 160}, {"학교", 81}}, {}, "학겨", std::nullopt},
-      {"known word needs a candidate 5.0 cheaper", {{"학겨", 96}, {"학교", 56}}, {}, "학겨",
+      {"known word needs a candidate 5.0 cheaper",
+       {{"학겨", 96}, {"학교", 56}},
+       {},
+       "학겨",
        "학교"},
-      {"known word, candidate not 5.0 cheaper", {{"학겨", 96}, {"학교", 57}}, {}, "학겨",
+      {"known word, candidate not 5.0 cheaper",
+       {{"학겨", 96}, {"학교", 57}},
+       {},
+       "학겨",
        std::nullopt},
       {"bare jamo is no candidate", {{"ㅏ", 0}}, {}, "가", std::nullopt},
       {"24 keys get edits", {{repeat("가", 12), 8}}, {}, ga11 + "거", repeat("가", 12)},
       {"25 keys get none", {{ga11 + "각", 8}}, {}, ga11 + "걱", std::nullopt},
       {"respelling when no edit reaches", {{"학교가", 8}}, {}, "학겨기", "학교가"},
-      {"no respelling of a known word", {{"학겨기", 100}, {"학교가", 8}}, {}, "학겨기",
+      {"no respelling of a known word",
+       {{"학겨기", 100}, {"학교가", 8}},
+       {},
+       "학겨기",
        std::nullopt},
       {"empty word", {}, {}, "", std::nullopt},
   };
@@ -166,8 +187,7 @@ TEST(EnSuggest, Table) {
       {"not only letters", common, "t3h", std::nullopt},
       {"known word below 15.0", {{"the", 40}, {"thw", 119}}, "thw", std::nullopt},
       {"known word of 15.0", {{"the", 40}, {"thw", 120}}, "thw", "the"},
-      {"known word, candidate not 5.0 cheaper", {{"the", 81}, {"thw", 120}}, "thw",
-       std::nullopt},
+      {"known word, candidate not 5.0 cheaper", {{"the", 81}, {"thw", 120}}, "thw", std::nullopt},
       {"candidate of 10.0", {{"the", 80}}, "teh", "the"},
       {"candidate above 10.0", {{"the", 81}}, "teh", std::nullopt},
       // teh: the swap gives the (0.5), the last neighbour ten (0) comes later.
@@ -198,20 +218,47 @@ struct EditsCase {
 TEST(KeyEdits, Table) {
   const std::string l12 = "abcdefghijkl", l24 = l12 + l12;
   const EditsCase cases[] = {
-      {"ab", false,
-       {{"qb", 0}, {"wb", 0}, {"sb", 0}, {"zb", 0}, {"ba", 0.5f}, {"b", 0.5f},
-        {"av", 0}, {"ag", 0}, {"ah", 0}, {"an", 0}, {"a", 0.5f},
-        {"aab", 1}, {"bab", 1}},
+      {"ab",
+       false,
+       {{"qb", 0},
+        {"wb", 0},
+        {"sb", 0},
+        {"zb", 0},
+        {"ba", 0.5f},
+        {"b", 0.5f},
+        {"av", 0},
+        {"ag", 0},
+        {"ah", 0},
+        {"an", 0},
+        {"a", 0.5f},
+        {"aab", 1},
+        {"bab", 1}},
        4 + 1 + 1 + 4 + 1 + 26 * 3},
       // Shift: capitals take capital neighbours, Shift letters toggle.
-      {"Rk", true,
-       {{"Ek", 0}, {"Tk", 0}, {"Fk", 0}, {"Dk", 0}, {"rk", 0}, {"kR", 0.5f}, {"k", 0.5f},
-        {"Rj", 0}, {"Ri", 0}, {"Ro", 0}, {"Rl", 0}, {"Rm", 0}, {"R", 0.5f}},
+      {"Rk",
+       true,
+       {{"Ek", 0},
+        {"Tk", 0},
+        {"Fk", 0},
+        {"Dk", 0},
+        {"rk", 0},
+        {"kR", 0.5f},
+        {"k", 0.5f},
+        {"Rj", 0},
+        {"Ri", 0},
+        {"Ro", 0},
+        {"Rl", 0},
+        {"Rm", 0},
+        {"R", 0.5f}},
        4 + 1 + 1 + 1 + 5 + 1 + 26 * 3},
-      {"Rk", false,
+      {"Rk",
+       false,
        {{"ek", 0}, {"tk", 0}, {"fk", 0}, {"dk", 0}, {"kR", 0.5f}, {"k", 0.5f}},
        4 + 1 + 1 + 5 + 1 + 26 * 3},
-      {"ek", true, {{"wk", 0}, {"rk", 0}, {"dk", 0}, {"sk", 0}, {"Ek", 0}}, 4 + 1 + 1 + 1 + 5 + 1 + 78},
+      {"ek",
+       true,
+       {{"wk", 0}, {"rk", 0}, {"dk", 0}, {"sk", 0}, {"Ek", 0}},
+       4 + 1 + 1 + 1 + 5 + 1 + 78},
       // Equal neighbours are not swapped.
       {"pp", false, {{"op", 0}, {"p", 0.5f}, {"po", 0}, {"p", 0.5f}, {"app", 1}}, 4 + 78},
       {l12, false, {}, 0},  // counted below
@@ -279,21 +326,36 @@ TEST(KeyEdits, StopsAtTheFirstAccepted) {
 TEST(SyllableSlips, Table) {
   struct Case {
     char32_t syllable;
-    std::vector<Slip> has;      // present with these costs
-    std::vector<char32_t> not_; // absent
-    std::size_t size;           // 0: not checked
+    std::vector<Slip> has;       // present with these costs
+    std::vector<char32_t> not_;  // absent
+    std::size_t size;            // 0: not checked
   };
   const Case cases[] = {
       // 가 (rk): r -> e t f d, Shift R; k -> j i o l m; then 16 finals.
       {U'가',
-       {{U'가', 0}, {U'다', 2.5f}, {U'사', 2.5f}, {U'라', 2.5f}, {U'아', 2.5f}, {U'까', 2.5f},
-        {U'거', 2.5f}, {U'갸', 2.5f}, {U'개', 2.5f}, {U'기', 2.5f}, {U'그', 2.5f},
-        {U'각', 3.5f}, {U'간', 3.5f}, {U'갛', 3.5f}, {U'갂', 3.5f}, {U'갔', 3.5f}},
+       {{U'가', 0},
+        {U'다', 2.5f},
+        {U'사', 2.5f},
+        {U'라', 2.5f},
+        {U'아', 2.5f},
+        {U'까', 2.5f},
+        {U'거', 2.5f},
+        {U'갸', 2.5f},
+        {U'개', 2.5f},
+        {U'기', 2.5f},
+        {U'그', 2.5f},
+        {U'각', 3.5f},
+        {U'간', 3.5f},
+        {U'갛', 3.5f},
+        {U'갂', 3.5f},
+        {U'갔', 3.5f}},
        {},
        1 + 4 + 1 + 5 + 16},
       // 까 (Rk): Shift-letter neighbours stay shifted.
-      {U'까', {{U'따', 2.5f}, {U'싸', 2.5f}, {U'라', 2.5f}, {U'아', 2.5f}, {U'가', 2.5f}},
-       {U'다', U'사'}, 0},
+      {U'까',
+       {{U'따', 2.5f}, {U'싸', 2.5f}, {U'라', 2.5f}, {U'아', 2.5f}, {U'가', 2.5f}},
+       {U'다', U'사'},
+       0},
       // 각 (rkr): three keys, so each may drop; only the last drop is one
       // syllable. No final is added, so no 갃.
       {U'각', {{U'가', 3.5f}, {U'갂', 2.5f}, {U'갇', 2.5f}}, {U'갃'}, 0},
@@ -357,8 +419,7 @@ TEST(KoRespell, Table) {
       {"over the cost bound", {{"학교", 160}}, "학겨", std::nullopt},
       // 학교가 moves 학교's cost into its final output.
       {"at the cost bound", {{"학교", 156}, {"학교가", 0}}, "학겨", "학교"},
-      {"over the bound by the final output", {{"학교", 160}, {"학교가", 0}}, "학겨",
-       std::nullopt},
+      {"over the bound by the final output", {{"학교", 160}, {"학교가", 0}}, "학겨", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -503,7 +564,7 @@ TEST(TypoCorrection, Table) {
       {t, "다", std::nullopt},
       {t, "가나다라", std::nullopt},
       {t, "", std::nullopt},
-      {"가나다\t마바", "가나다", "마바"},  // no final line feed
+      {"가나다\t마바", "가나다", "마바"},        // no final line feed
       {"가\n가나\t다라\n", "가", std::nullopt},  // a line without a tab
       {"가\n가나\t다라\n", "가나", "다라"},
       {"가\t\n", "가", std::nullopt},  // empty correction

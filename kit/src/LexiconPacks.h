@@ -30,8 +30,8 @@ inline constexpr std::string_view rulesSuffix = ".dvrp";
 using Version = std::vector<std::int64_t>;
 
 struct LoadResult {
-  std::optional<std::filesystem::path> loaded;  // the pack the engine accepted
-  std::optional<std::int32_t> version;          // the engine's result for it
+  std::optional<std::filesystem::path> loaded;   // the pack the engine accepted
+  std::optional<std::int32_t> version;           // the engine's result for it
   std::map<std::string, std::int32_t> rejected;  // file name to the engine's code
 
   bool operator==(const LoadResult&) const = default;

@@ -91,7 +91,9 @@ std::string DrovSettings::toJSON() const {
   return out + "}\n";
 }
 
-std::filesystem::path SettingsStore::defaultDir() { return drovanel_core::base::data_dir::resolve().path; }
+std::filesystem::path SettingsStore::defaultDir() {
+  return drovanel_core::base::data_dir::resolve().path;
+}
 
 SettingsStore::SettingsStore(std::filesystem::path dir) : dir_(std::move(dir)) {
   drovanel_core::base::atomic_file::make_dirs(dir_.string());

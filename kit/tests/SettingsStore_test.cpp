@@ -33,8 +33,10 @@ TEST(SettingsStore, LenientReadingTable) {
       {"[]", {}},
       {"not json", {}},
       {"", {}},
-      {R"({"enabled":"yes","fastSwitch":true})", with([](DrovSettings& s) { s.fastSwitch = true; })},
-      {R"({"enabled":false,"toggleKey":"shift"})", with([](DrovSettings& s) { s.enabled = false; })},
+      {R"({"enabled":"yes","fastSwitch":true})",
+       with([](DrovSettings& s) { s.fastSwitch = true; })},
+      {R"({"enabled":false,"toggleKey":"shift"})",
+       with([](DrovSettings& s) { s.enabled = false; })},
       {R"({"enabled":null,"toggleKey":3})", {}},
       {R"({"toggleKey":"controlSpace"})",
        with([](DrovSettings& s) { s.toggleKey = ToggleKeyChoice::controlSpace; })},
@@ -42,7 +44,9 @@ TEST(SettingsStore, LenientReadingTable) {
       {R"({"userDisabledApps":["a",1,"b"],"userEnabledDefaultOff":["c"]})",
        with([](DrovSettings& s) { s.userEnabledDefaultOff = {"c"}; })},
       {R"({"userDisabledApps":["b","a","b"],"userEnabledDefaultOff":"c"})",
-       with([](DrovSettings& s) { s.userDisabledApps = {"b", "a", "b"}; })},
+       with([](DrovSettings& s) {
+         s.userDisabledApps = {"b", "a", "b"};
+       })},
       {R"({"theme":7})", with([](DrovSettings& s) { s.theme = 7; })},
       {R"({"theme":-2})", with([](DrovSettings& s) { s.theme = -2; })},
       {R"({"theme":1.5})", {}},
@@ -62,7 +66,8 @@ TEST(SettingsStore, LenientReadingTable) {
     if (c.file) write_file(dir / "settings.json", *c.file);
     SettingsStore store(dir.path());
     EXPECT_EQ(store.settings(), c.want) << c.file.value_or("(no file)");
-    EXPECT_EQ(read_file(dir / "settings.json"), c.file.value_or("")) << "nothing is written at creation";
+    EXPECT_EQ(read_file(dir / "settings.json"), c.file.value_or(""))
+        << "nothing is written at creation";
   }
 }
 
@@ -161,19 +166,49 @@ TEST(SettingsStore, SetAppTable) {
     std::vector<std::string> userDisabledApps, userEnabledDefaultOff;
   };
   const Case cases[] = {
-      {"already off, lists in order", R"({"userDisabledApps":["a.app","b.app"]})", "a.app", true,
-       SettingsWrite::unchanged, {"a.app", "b.app"}, {}},
-      {"already off, lists out of order", R"({"userDisabledApps":["b.app","a.app","b.app"]})", "a.app", true,
-       SettingsWrite::saved, {"a.app", "b.app"}, {}},
-      {"default-off app on", R"({"userDisabledApps":["com.apple.Terminal","z.app"]})", "com.apple.Terminal",
-       false, SettingsWrite::saved, {"z.app"}, {"com.apple.Terminal"}},
-      {"default-off app off", R"({"userEnabledDefaultOff":["org.krita","com.apple.Terminal"]})",
-       "com.apple.Terminal", true, SettingsWrite::saved, {"com.apple.Terminal"}, {"org.krita"}},
-      {"ordinary app on", R"({"userDisabledApps":["a.app","b.app"]})", "a.app", false, SettingsWrite::saved,
-       {"b.app"}, {}},
+      {"already off, lists in order",
+       R"({"userDisabledApps":["a.app","b.app"]})",
+       "a.app",
+       true,
+       SettingsWrite::unchanged,
+       {"a.app", "b.app"},
+       {}},
+      {"already off, lists out of order",
+       R"({"userDisabledApps":["b.app","a.app","b.app"]})",
+       "a.app",
+       true,
+       SettingsWrite::saved,
+       {"a.app", "b.app"},
+       {}},
+      {"default-off app on",
+       R"({"userDisabledApps":["com.apple.Terminal","z.app"]})",
+       "com.apple.Terminal",
+       false,
+       SettingsWrite::saved,
+       {"z.app"},
+       {"com.apple.Terminal"}},
+      {"default-off app off",
+       R"({"userEnabledDefaultOff":["org.krita","com.apple.Terminal"]})",
+       "com.apple.Terminal",
+       true,
+       SettingsWrite::saved,
+       {"com.apple.Terminal"},
+       {"org.krita"}},
+      {"ordinary app on",
+       R"({"userDisabledApps":["a.app","b.app"]})",
+       "a.app",
+       false,
+       SettingsWrite::saved,
+       {"b.app"},
+       {}},
       {"ordinary app on, not listed", "{}", "a.app", false, SettingsWrite::unchanged, {}, {}},
-      {"launcher on", R"({"userDisabledApps":["com.raycast.macos"]})", "com.raycast.macos", false,
-       SettingsWrite::saved, {}, {}},
+      {"launcher on",
+       R"({"userDisabledApps":["com.raycast.macos"]})",
+       "com.raycast.macos",
+       false,
+       SettingsWrite::saved,
+       {},
+       {}},
   };
   for (const Case& c : cases) {
     drovanel_testing::TempDir dir;
@@ -184,7 +219,8 @@ TEST(SettingsStore, SetAppTable) {
     EXPECT_EQ(store.settings().userDisabledApps, c.userDisabledApps) << c.name;
     EXPECT_EQ(store.settings().userEnabledDefaultOff, c.userEnabledDefaultOff) << c.name;
     EXPECT_EQ(calls.seen.size(), c.want == SettingsWrite::saved ? 1u : 0u) << c.name;
-    EXPECT_EQ(store.policy().isDisabled(c.app), c.disabled || std::string(c.app) == "com.raycast.macos")
+    EXPECT_EQ(store.policy().isDisabled(c.app),
+              c.disabled || std::string(c.app) == "com.raycast.macos")
         << c.name;
     if (c.want == SettingsWrite::saved) {
       EXPECT_EQ(read_file(dir / "settings.json"), store.settings().toJSON()) << c.name;

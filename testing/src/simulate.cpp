@@ -15,7 +15,8 @@ std::string simulate(engine::Engine& eng, std::string_view script) {
   for (const key_script::Step& s : key_script::parse(script, key_script::Reading::Lenient).steps) {
     switch (s.action) {
       case Action::Key: {
-        const engine::Edit& e = eng.key_ref(s.key, key_script::shifted(s.key) ? engine::kKeyShift : 0);
+        const engine::Edit& e =
+            eng.key_ref(s.key, key_script::shifted(s.key) ? engine::kKeyShift : 0);
         show(e);
         if (e.pass) screen.pass(s.key);
         break;

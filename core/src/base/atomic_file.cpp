@@ -83,8 +83,8 @@ bool write(const std::string& dir, std::string_view name, std::string_view conte
   int fd = create_temp(dir, name, tmp);
   if (fd < 0) return false;
   // Set explicitly: the umask narrows only what open() creates.
-  bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && write_all(fd, contents) &&
-            ::fsync(fd) == 0;
+  bool ok =
+      ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && write_all(fd, contents) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (ok) ok = ::rename(tmp.c_str(), join(dir, name).c_str()) == 0;
   if (!ok) {

@@ -26,7 +26,7 @@ std::optional<fs::path> absolute_var(const Env& env, std::string_view name) {
 // be a real directory of ours that nobody else can enter.
 bool make_private_dir(const fs::path& p) {
   if (::mkdir(p.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(p.c_str(), &st) != 0) return false;
   if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
   if ((st.st_mode & 077) != 0 && ::chmod(p.c_str(), 0700) != 0) return false;

@@ -12,14 +12,15 @@ namespace drovanel_core::decide {
 
 // Neighbours of a..z, in the order they are tried.
 inline constexpr std::string_view kQwertyNeighbours[26] = {
-    "qwsz", "vghn",   "xdfv", "serfcx", "wrds", "drtgvc", "ftyhbv", "gyujnb", "uokj",
-    "huikmn", "jiolm", "kop", "njk",    "bhjm", "ipl",    "o",      "wa",     "etfd",
-    "awedxz", "rygf", "yijh", "cfgb",   "qesa", "zsdc",   "tuhg",   "asx",
+    "qwsz",   "vghn",  "xdfv", "serfcx", "wrds", "drtgvc", "ftyhbv", "gyujnb", "uokj",
+    "huikmn", "jiolm", "kop",  "njk",    "bhjm", "ipl",    "o",      "wa",     "etfd",
+    "awedxz", "rygf",  "yijh", "cfgb",   "qesa", "zsdc",   "tuhg",   "asx",
 };
 
 // The neighbours of an ASCII letter of either case (lower case); none else.
 inline constexpr std::string_view qwerty_neighbours(char c) {
-  return base::ascii::is_letter(c) ? kQwertyNeighbours[base::ascii::to_lower(c) - 'a'] : std::string_view();
+  return base::ascii::is_letter(c) ? kQwertyNeighbours[base::ascii::to_lower(c) - 'a']
+                                   : std::string_view();
 }
 
 inline constexpr std::size_t kMaxEditKeys = 24;    // longer key strings get no edits

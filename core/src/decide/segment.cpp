@@ -17,21 +17,20 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-constexpr std::string_view kUnits[] = {"mm", "cm", "km", "kg", "mg", "ml", "gb",
+constexpr std::string_view kUnits[] = {"mm", "cm", "km", "kg", "mg",  "ml",  "gb",
                                        "mb", "kb", "tb", "hz", "fps", "mah", "ms",
-                                       "px", "pt", "cc", "ea", "am", "pm"};
+                                       "px", "pt", "cc", "ea", "am",  "pm"};
 
 constexpr std::string_view kAbbreviations[] = {"os", "vs", "pc", "tv", "qr", "ip",
                                                "id", "it", "ui", "ux", "cd", "ai"};
 
 constexpr std::string_view kShortParticles[] = {
-    "이", "가", "을", "를", "은", "는", "에", "의", "도", "로", "와", "과", "만",
-    "으로", "에서", "까지", "부터", "에는", "보다", "처럼", "에서는"};
+    "이", "가", "을",   "를",   "은",   "는",   "에",   "의",   "도",   "로",    "와",
+    "과", "만", "으로", "에서", "까지", "부터", "에는", "보다", "처럼", "에서는"};
 constexpr std::string_view kWordParticles[] = {"를", "는", "와", "가", "는요"};
 
 // Particles a sentence capital may have turned into another word's ending.
-constexpr std::string_view kCapitalParticles[] = {"은", "는", "이", "가", "을",
-                                                  "를", "도", "만"};
+constexpr std::string_view kCapitalParticles[] = {"은", "는", "이", "가", "을", "를", "도", "만"};
 constexpr std::string_view kCounterParticles[] = {"은", "는", "이", "가", "을",
                                                   "를", "의", "도", "만"};
 
@@ -51,8 +50,9 @@ bool one_of(const std::string_view (&list)[N], std::string_view s) {
 
 // No capital but the 2-set Shift letters.
 bool plain_caps_free(std::string_view keys) {
-  return std::none_of(keys.begin(), keys.end(),
-                      [](char c) { return base::ascii::is_upper(c) && !base::ascii::is_shift_capital(c); });
+  return std::none_of(keys.begin(), keys.end(), [](char c) {
+    return base::ascii::is_upper(c) && !base::ascii::is_shift_capital(c);
+  });
 }
 
 bool has_lower(std::string_view keys) {
@@ -66,8 +66,7 @@ std::optional<float> ko_word_cost(const lexicon::Lex& lex, std::string_view text
 }
 
 // The composition of keys is whole syllables and a Korean word within limit.
-bool syllable_word(const lexicon::Lex& lex, std::string_view keys, float limit,
-                   hangul::HBuf& buf) {
+bool syllable_word(const lexicon::Lex& lex, std::string_view keys, float limit, hangul::HBuf& buf) {
   hangul::compose_into(keys, buf);
   if (!whole_syllables(buf)) return false;
   const auto c = ko_word_cost(lex, buf.str());
@@ -126,8 +125,8 @@ struct Seg {
   char lower_buf[kMaxKeys];    // every capital lower-cased
   std::string_view lowered, lower;
   EnScan en_scan;
-  KoScan scan;        // the keys as typed
-  KoScan low_scan;    // the first key lower-cased, when asked
+  KoScan scan;      // the keys as typed
+  KoScan low_scan;  // the first key lower-cased, when asked
   const KoScan* reading = &scan;
   Pick pick = Pick::ko();
   float ko = 0.0f, en = 0.0f;
@@ -261,7 +260,8 @@ std::optional<SegResult> Seg::after_digit() {
 // Rule: a capital letter followed by Korean, as in Xfmf (X를).
 std::optional<SegResult> Seg::single_capital() {
   if (!ctx.lean_ko || ctx.initial_mode != 0 || n < 2) return std::nullopt;
-  if (!base::ascii::is_upper(keys[0]) || base::ascii::is_shift_capital(keys[0])) return std::nullopt;
+  if (!base::ascii::is_upper(keys[0]) || base::ascii::is_shift_capital(keys[0]))
+    return std::nullopt;
   const std::string_view rest = keys.substr(1);
   const auto rest_suffix = suffix_cost(lowered.substr(1));
   if (ctx.after_digit && !rest_suffix) return std::nullopt;
@@ -320,8 +320,7 @@ std::optional<SegResult> Seg::split_search() {
     const auto hw = en_scan.word(k);
     const bool word = hw && static_cast<float>(*hw) * 0.125f <= kHeadWord;
     const bool acronym = k >= 2 && std::all_of(head.begin() + 1, head.end(), base::ascii::is_upper);
-    const bool users =
-        has_user() && (user.keep(head) || user.keep(lhead) || user.learned(head));
+    const bool users = has_user() && (user.keep(head) || user.keep(lhead) || user.learned(head));
     if (!word && !acronym && !users && !suffix_tail && !english_compound(lex, lhead)) continue;
     hangul::compose_into(head, buf);
     const bool syllable_head = whole_syllables(buf);
@@ -394,8 +393,8 @@ SegResult Seg::final_comparison() const {
   }
   // A finished word in Korean text that is one slip from a Korean word.
   if (!(en > ko) && n >= 4 && ctx.complete && ctx.lean_ko && !en_word() &&
-      std::all_of(keys.begin(), keys.end(), base::ascii::is_letter) && plain_caps_free(keys) && !kept() &&
-      !learned() && near_ko_word_with_limit(lex, keys, kNearWord))
+      std::all_of(keys.begin(), keys.end(), base::ascii::is_letter) && plain_caps_free(keys) &&
+      !kept() && !learned() && near_ko_word_with_limit(lex, keys, kNearWord))
     return result(Pick::ko(), 0.0f);
   if (en > ko) return korean(en - ko);
   return result(Pick::en(), ko - en);

@@ -32,7 +32,7 @@ struct SegCtx {
   bool lean_ko = false;           // the language around is Korean
   bool complete = false;          // a separator follows
   bool after_digit = false;
-  bool suffix_reading = false;    // a closing bracket or quote after English precedes
+  bool suffix_reading = false;  // a closing bracket or quote after English precedes
   bool before_digit = false;
   std::uint8_t single_key_mode = 0;  // 1: the digit 2 follows
 };

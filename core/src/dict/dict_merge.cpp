@@ -24,8 +24,9 @@ WordCounts merge_map(const WordCounts& base, const WordCounts& mine, const WordC
     if (m <= was) continue;
     std::uint32_t& n = out[k];
     std::uint32_t grow = m - was;
-    n = n > std::numeric_limits<std::uint32_t>::max() - grow ? std::numeric_limits<std::uint32_t>::max()
-                                                             : n + grow;
+    n = n > std::numeric_limits<std::uint32_t>::max() - grow
+            ? std::numeric_limits<std::uint32_t>::max()
+            : n + grow;
   }
   for (const auto& [k, _] : base) {
     if (!mine.contains(k)) out.erase(k);

@@ -5,7 +5,6 @@
 
 namespace drovanel_core::dict {
 
-
 // Theirs, plus what mine added since base, less what mine removed.
 WordSet merge_set(const WordSet& base, const WordSet& mine, const WordSet& theirs);
 

@@ -14,7 +14,9 @@ DictStore::DictStore(std::optional<std::string> data_dir) : data_dir_(std::move(
 
 void DictStore::load(UserDict& user) {
   std::string text;
-  if (data_dir_ && base::atomic_file::read(base::atomic_file::join(*data_dir_, kUserDictFile), text) == base::atomic_file::Read::Ok &&
+  if (data_dir_ &&
+      base::atomic_file::read(base::atomic_file::join(*data_dir_, kUserDictFile), text) ==
+          base::atomic_file::Read::Ok &&
       base::utf8::valid(text)) {
     if (auto v = base::json::parse(text); v && v->is_object()) user.import(*v, true);
   }

@@ -28,8 +28,7 @@ std::pair<std::string, bool> to_keys(std::string_view word) {
     std::size_t len = 1;
     char32_t c = base::utf8::decode(t, i, len);
     i += len;
-    if (hangul::is_hangul_char(c))
-      return {hangul::hangul_to_keys(t), true};
+    if (hangul::is_hangul_char(c)) return {hangul::hangul_to_keys(t), true};
   }
   return {std::string(t), false};
 }

@@ -73,7 +73,6 @@ void write_counts(std::string& out, std::string_view name, const WordCounts& cou
   out += '}';
 }
 
-
 }  // namespace
 
 std::int32_t UserDict::import(const base::json::J& json, bool from_file) {

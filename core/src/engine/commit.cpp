@@ -43,8 +43,9 @@ constexpr float kPreviousCloseMargin = 3.0f;    // the previous word's reading w
 constexpr float kPreviousLeaningMargin = 1.0f;  // the previous word leaned its way
 }  // namespace retro
 
-
-bool lower_word(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), base::ascii::is_lower); }
+bool lower_word(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), base::ascii::is_lower);
+}
 
 using hangul::has_hangul;
 
@@ -121,7 +122,9 @@ bool ascii_letters(std::string_view s) {
 }
 
 bool lower_or_shift(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return base::ascii::is_lower(c) || base::ascii::is_shift_capital(c); });
+  return std::all_of(s.begin(), s.end(), [](char c) {
+    return base::ascii::is_lower(c) || base::ascii::is_shift_capital(c);
+  });
 }
 
 bool whole_syllables(std::string_view text) {
@@ -184,7 +187,8 @@ bool Engine::rare_english_after_english(const OpenReading& w) const {
   return w.korean && tok.start_lang == kEnglish && w.margin < kCloseMargin &&
          n >= kRareEnglishMinKeys && n <= kRareEnglishMaxKeys && !w.previous.korean &&
          lower_word(w.body) && w.before_previous && short_context(*w.before_previous) &&
-         whole_syllables(w.text) && !lexicons_.lex().ko_dict(w.text) && lexicon::rare_english(lexicons_.pairs(), w.body);
+         whole_syllables(w.text) && !lexicons_.lex().ko_dict(w.text) &&
+         lexicon::rare_english(lexicons_.pairs(), w.body);
 }
 
 bool Engine::korean_chat_pair_reads_english(const OpenReading& w) const {
@@ -200,18 +204,20 @@ bool Engine::korean_chat_pair_reads_english(const OpenReading& w) const {
 
 bool Engine::stretched_english_after_english(const OpenReading& w) const {
   return !w.previous.korean && tok.start_lang == kEnglish && w.margin < redecision::kSureMargin &&
-         !whole_syllables(w.text) && lower_word(w.body) && context::stretched_english(lexicons_.lex(), w.body);
+         !whole_syllables(w.text) && lower_word(w.body) &&
+         context::stretched_english(lexicons_.lex(), w.body);
 }
 
 bool Engine::doubled_english_pair(const OpenReading& w) const {
   const auto cost = ko_cost(lexicons_.lex(), w.text);
   return lower_word(w.body) && w.body.substr(0, 2) == w.body.substr(2, 2) &&
          whole_syllables(w.text) && cost && *cost > redecision::kDoubtfulKoreanCost &&
-         decide::common_en_word(lexicons_.lex(), w.body.substr(0, 2)) && decide::en_word_cost(lexicons_.lex(), w.body);
+         decide::common_en_word(lexicons_.lex(), w.body.substr(0, 2)) &&
+         decide::en_word_cost(lexicons_.lex(), w.body);
 }
 
 bool Engine::short_korean_after_english_reads_english(const OpenReading& w,
-                                                       std::string_view t) const {
+                                                      std::string_view t) const {
   const auto en = decide::en_word_cost(lexicons_.lex(), w.body);
   return whole_syllables(t) && !context::korean_modifier(t) && !decide::chat_reply(t) &&
          t != "나" && w.before_previous && t != "너" && short_context(*w.before_previous) && en &&
@@ -221,13 +227,15 @@ bool Engine::short_korean_after_english_reads_english(const OpenReading& w,
 bool Engine::korean_noun_after_product_name(const OpenReading& w) const {
   hangul::HBuf buf;
   const auto s = context::single_syllable(w.body, tok.sentence != 0, buf);
-  return context::product_noun(w.previous.text).first && !decide::en_word_cost(lexicons_.lex(), w.body) &&
-         !learning_.dict().learned(w.body) && s && lexicons_.lex().ko_dict(*s);
+  return context::product_noun(w.previous.text).first &&
+         !decide::en_word_cost(lexicons_.lex(), w.body) && !learning_.dict().learned(w.body) && s &&
+         lexicons_.lex().ko_dict(*s);
 }
 
 bool Engine::short_english_pair_reads_korean(const OpenReading& w) const {
   const Done& p = w.previous;
-  if (learning_.dict().learned(p.keys) || learning_.dict().learned(w.body) || decide::common_en_word(lexicons_.lex(), w.body))
+  if (learning_.dict().learned(p.keys) || learning_.dict().learned(w.body) ||
+      decide::common_en_word(lexicons_.lex(), w.body))
     return false;
   hangul::HBuf buf;
   const auto s = context::single_syllable(w.body, tok.sentence != 0, buf);
@@ -256,8 +264,7 @@ void Engine::redecide_short_keys(const OpenReading& w) {
       short_korean_after_english_reads_english(w, t)) {
     return reanalyze_toward(kEnglish);
   }
-  if (!p.korean && !w.korean && korean_noun_after_product_name(w))
-    return reanalyze_toward(kKorean);
+  if (!p.korean && !w.korean && korean_noun_after_product_name(w)) return reanalyze_toward(kKorean);
   // The rest look at two short words of one language.
   if (static_cast<bool>(p.korean) != w.korean || p.margin >= kSureMargin || p.keys.size() < 2 ||
       p.keys.size() > 3 || !ascii_letters(p.keys)) {
@@ -372,18 +379,21 @@ std::optional<std::uint8_t> Engine::previous_weight(bool proper_noun) const {
     if (p.margin < kPreviousCloseMargin && open_margin >= kClearOpenMargin) return weak;
     return std::nullopt;
   };
-  auto en_word = [&](std::string_view w) { return decide::en_word_cost(lexicons_.lex(), w).has_value(); };
+  auto en_word = [&](std::string_view w) {
+    return decide::en_word_cost(lexicons_.lex(), w).has_value();
+  };
 
   if (!open_korean) {
     // Previous word Korean, open word English.
     const std::string_view t = without_trailing_non_hangul(p.text);
-    if (p.keys.size() == 3 && p.chat && chat_listed(t) && open_margin >= kClearOpenMargin && lower_word(tok.keys) &&
+    if (p.keys.size() == 3 && p.chat && chat_listed(t) && open_margin >= kClearOpenMargin &&
+        lower_word(tok.keys) &&
         lexicon::context_entry(lexicons_.pairs(), p.keys, '/', tok.keys) != 0) {
       return strong;
     }
     if (open_margin >= kClearOpenMargin && en_word(open_body)) {
-      const bool interjection = p.keys == "Eh" || p.keys == "Ah" || p.keys == "Oh" ||
-                                p.keys == "Um" || p.keys == "Uh";
+      const bool interjection =
+          p.keys == "Eh" || p.keys == "Ah" || p.keys == "Oh" || p.keys == "Um" || p.keys == "Uh";
       if (interjection) {
         if (after_boundary || (pp && ends_in_closing(pp->text))) return strong;
       } else if (after_boundary && p.start_lang == kEnglish && !p.chat && chat_listed(t)) {
@@ -398,14 +408,16 @@ std::optional<std::uint8_t> Engine::previous_weight(bool proper_noun) const {
       if (!en_word(p.keys)) return std::nullopt;
       if (p.chat && (decide::chat_reply(t) || t == "가" || t == "나" || t == "너")) {
         if (!tok.keys.empty() && base::ascii::is_upper(tok.keys[0])) return std::nullopt;
-        if (open_margin >= kClearOpenMargin && decide::common_en_word(lexicons_.lex(), tok.keys)) return strong;
+        if (open_margin >= kClearOpenMargin && decide::common_en_word(lexicons_.lex(), tok.keys))
+          return strong;
       }
       if (!after_boundary) {
         if (pp && previous_bias_korean(ps - 1, p.text, tok.keys)) return std::nullopt;
         length_rule_applies = false;
       }
     }
-    if (length_rule_applies && short_before_sure && after_boundary) return p.margin < kPreviousCloseMargin ? weak : strong;
+    if (length_rule_applies && short_before_sure && after_boundary)
+      return p.margin < kPreviousCloseMargin ? weak : strong;
     return weak_when_previous_close();
   }
 
@@ -424,8 +436,10 @@ std::optional<std::uint8_t> Engine::previous_weight(bool proper_noun) const {
     if (proper_noun) return strong;
     return weak_when_previous_close();
   }
-  if (!supported) return proper_noun ? std::optional<std::uint8_t>(strong) : weak_when_previous_close();
-  if (short_before_sure || (p.keys.size() <= 3 && lexicons_.lex().ko_dict(tok.shown) && open_margin > 0.0f))
+  if (!supported)
+    return proper_noun ? std::optional<std::uint8_t>(strong) : weak_when_previous_close();
+  if (short_before_sure ||
+      (p.keys.size() <= 3 && lexicons_.lex().ko_dict(tok.shown) && open_margin > 0.0f))
     return p.margin >= kPreviousCloseMargin || proper_noun ? strong : weak;
   if (p.keys.size() > 3 || tok.keys.size() < 4 || lower_or_shift(tok.keys))
     return proper_noun ? std::optional<std::uint8_t>(strong) : weak_when_previous_close();
@@ -435,8 +449,7 @@ std::optional<std::uint8_t> Engine::previous_weight(bool proper_noun) const {
 }
 
 std::uint8_t Engine::retro_fix() {
-  if (tok.picks.empty() || analysis.code || tok.no_auto || tok.toggled || history.empty())
-    return 0;
+  if (tok.picks.empty() || analysis.code || tok.no_auto || tok.toggled || history.empty()) return 0;
   const std::size_t ps = history.last_slot();
   Done& p = history[ps];
   const Done* pp = ps >= 1 ? &history[ps - 1] : nullptr;
@@ -451,12 +464,14 @@ std::uint8_t Engine::retro_fix() {
   bool proper_noun = false;
   if (!open_korean && context::english_noun(shown)) {
     const std::string_view k = p.keys;
-    const bool possessive = k == "so" || k == "wp" || k == "sp" || (k == "to" && p.start_lang != kEnglish);
+    const bool possessive =
+        k == "so" || k == "wp" || k == "sp" || (k == "to" && p.start_lang != kEnglish);
     if (context::product_noun(shown).first && possessive &&
         (!pp || pp->korean || ends_sentence(pp->text))) {
       proper_noun = true;
     } else if (!p.korean && pp && !pp->manual && !pp->no_auto && pp->margin < 9.0f &&
-               pp->separator == " " && !learning_.dict().learned(pp->keys) && !finishes_english_phrase(ps - 1)) {
+               pp->separator == " " && !learning_.dict().learned(pp->keys) &&
+               !finishes_english_phrase(ps - 1)) {
       const auto owner = context::single_syllable(pp->keys, pp->sentence != 0, buf);
       const auto adj = context::single_syllable(p.keys, p.sentence != 0, pbuf);
       proper_noun = owner && (*owner == "내" || *owner == "네" || *owner == "제") && adj &&
@@ -488,14 +503,16 @@ std::uint8_t Engine::retro_fix() {
     // An English slip between Korean words. Only a single space after it is
     // deleted and typed again.
     if (p.separator == " " && p.start_lang == kEnglish && p.keys.size() >= 2 &&
-        p.keys.size() <= 12 && !p.text.empty() && base::ascii::is_lower(p.text[0]) && lower_or_shift(p.keys) &&
-        (!pp || pp->korean || ends_sentence(pp->text)) && !learning_.dict().keep(p.keys) &&
-        !learning_.dict().learned(p.keys) && whole_syllables(shown) && lexicons_.lex().ko_dict(shown)) {
+        p.keys.size() <= 12 && !p.text.empty() && base::ascii::is_lower(p.text[0]) &&
+        lower_or_shift(p.keys) && (!pp || pp->korean || ends_sentence(pp->text)) &&
+        !learning_.dict().keep(p.keys) && !learning_.dict().learned(p.keys) &&
+        whole_syllables(shown) && lexicons_.lex().ko_dict(shown)) {
       const std::string_view head = without_trailing_hangul(p.text);
       const Lowered low(head);
       const bool english = decide::en_word_cost(lexicons_.lex(), head) ||
                            (low.ok && decide::english_compound(lexicons_.lex(), low.view())) ||
-                           lexicon::rare_english(lexicons_.pairs(), head) || lexicon::known_plural(lexicons_.pairs(), head) ||
+                           lexicon::rare_english(lexicons_.pairs(), head) ||
+                           lexicon::known_plural(lexicons_.pairs(), head) ||
                            learning_.dict().keep(head) || learning_.dict().learned(head);
       if (!english) {
         hangul::compose_into(p.keys, buf);
@@ -522,7 +539,8 @@ std::uint8_t Engine::retro_fix() {
           hangul::compose_into(std::string_view(first, p.keys.size()), buf);
         }
         const std::string_view comp = buf.str();
-        if (comp != p.text && lexicon::context_entry(lexicons_.pairs(), comp, ' ', t) != 0 && lexicons_.lex().ko_dict(comp)) {
+        if (comp != p.text && lexicon::context_entry(lexicons_.pairs(), comp, ' ', t) != 0 &&
+            lexicons_.lex().ko_dict(comp)) {
           const std::string fixed(comp);
           rewrite_previous(p, fixed, 1);
           return kRewrote;
@@ -559,7 +577,8 @@ std::uint8_t Engine::retro_fix() {
       const Lowered low(fresh);
       take = low.ok && lexicons_.lex().en_dict(low.view()).has_value();
     } else {
-      take = lexicons_.lex().ko_dict(fresh) || (proper_noun && !decide::en_word_cost(lexicons_.lex(), p.keys));
+      take = lexicons_.lex().ko_dict(fresh) ||
+             (proper_noun && !decide::en_word_cost(lexicons_.lex(), p.keys));
     }
   } else {
     take = target == kEnglish || p.margin < 1.5f || lexicons_.lex().ko_dict(fresh);

@@ -25,7 +25,9 @@ constexpr std::size_t kMaxCoreBytes = 64;
 constexpr std::string_view kEmptyPreview =
     R"({"typed":"","converted":"","alt":"","on_screen":0,"shown":"","suggest":""})";
 
-bool sentence_end(char32_t c) { return c == '\n' || c == '.' || c == '!' || c == '?' || c == 0x3002; }
+bool sentence_end(char32_t c) {
+  return c == '\n' || c == '.' || c == '!' || c == '?' || c == 0x3002;
+}
 bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
 bool is_apostrophe(char32_t c) { return c == '\'' || c == 0x2019; }
 
@@ -48,7 +50,8 @@ bool any_char(std::string_view s, Pred pred) {
 using hangul::has_hangul;
 
 bool has_ascii_letter(std::string_view s) {
-  return std::any_of(s.begin(), s.end(), [](char c) { return base::ascii::is_letter(static_cast<unsigned char>(c)); });
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return base::ascii::is_letter(static_cast<unsigned char>(c)); });
 }
 
 // The text without trailing spaces and tabs.
@@ -125,7 +128,8 @@ bool bare_jamo(std::string_view text) {
 }
 
 bool is_number(std::string_view text) {
-  if (text.empty() || !base::ascii::is_digit(text.front()) || !base::ascii::is_digit(text.back())) return false;
+  if (text.empty() || !base::ascii::is_digit(text.front()) || !base::ascii::is_digit(text.back()))
+    return false;
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return base::ascii::is_digit(c) || c == ',' || c == '.'; });
 }
@@ -180,8 +184,9 @@ std::vector<std::string> predict_words(const lexicon::Lex& lex, std::string_view
   const std::string_view word = text.substr(begin, end - begin);
   std::string low(word);
   for (char& c : low) c = base::ascii::to_lower(c);
-  const bool all_caps =
-      word.size() >= 2 && std::all_of(word.begin(), word.end(), [](char c) { return base::ascii::is_upper(c); });
+  const bool all_caps = word.size() >= 2 && std::all_of(word.begin(), word.end(), [](char c) {
+                          return base::ascii::is_upper(c);
+                        });
   const bool capital = base::ascii::is_upper(word.front());
   for (std::string& c : lex.en_complete(low, 3)) {
     if (all_caps) {

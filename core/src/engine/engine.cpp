@@ -24,14 +24,21 @@ constexpr std::size_t kPicksCap = 16;
 constexpr std::size_t kSeparatorCap = 8;
 constexpr std::size_t kPoolCap = 10;
 
-
 bool is_boundary(std::uint32_t c) {
   switch (c) {
-    case '\t': case '\n': case ' ': case '!': case '"': case '\'': case ')': case ',': case '.':
-    case ';': case '?': case 0x2019:
-      return true;
-    default:
-      return false;
+    case '\t':
+    case '\n':
+    case ' ':
+    case '!':
+    case '"':
+    case '\'':
+    case ')':
+    case ',':
+    case '.':
+    case ';':
+    case '?':
+    case 0x2019: return true;
+    default: return false;
   }
 }
 
@@ -226,9 +233,11 @@ bool Engine::follows_number() const {
   if (history.empty()) return after_number != 0;
   const Done& last = history.back();
   const std::string_view k = last.keys;
-  if (last.separator != " " || k.empty() || !base::ascii::is_digit(k.front()) || !base::ascii::is_digit(k.back()))
+  if (last.separator != " " || k.empty() || !base::ascii::is_digit(k.front()) ||
+      !base::ascii::is_digit(k.back()))
     return false;
-  return std::all_of(k.begin(), k.end(), [](char c) { return base::ascii::is_digit(c) || c == ',' || c == '.'; });
+  return std::all_of(k.begin(), k.end(),
+                     [](char c) { return base::ascii::is_digit(c) || c == ',' || c == '.'; });
 }
 
 bool Engine::clearly_en(std::string_view keys, bool sentence_start_) const {
@@ -238,9 +247,10 @@ bool Engine::clearly_en(std::string_view keys, bool sentence_start_) const {
   const std::string_view w(&*first, static_cast<std::size_t>(last - first));
   if (std::any_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     return false;
-  if (decide::code_like(lexicons_.lex(), w) || learning_.dict().keep(w) || learning_.dict().learned(w)) return true;
-  if (!std::all_of(w.begin(), w.end(), base::ascii::is_letter))
-    return false;
+  if (decide::code_like(lexicons_.lex(), w) || learning_.dict().keep(w) ||
+      learning_.dict().learned(w))
+    return true;
+  if (!std::all_of(w.begin(), w.end(), base::ascii::is_letter)) return false;
   for (std::size_t i = sentence_start_ ? 1 : 0; i < w.size(); ++i) {
     if (base::ascii::is_upper(w[i]) && !base::ascii::is_shift_capital(w[i])) return true;
   }
@@ -260,7 +270,8 @@ void fix_shift_rollover(std::string& keys, bool at_end, const lexicon::Lex& lex)
   if (std::string_view("EQRTW").find(keys[cand - 1]) == std::string_view::npos) return;
   if (std::string_view("BHIJKLMNUY").find(keys[cand]) == std::string_view::npos) return;
   if (!at_end && cand == 1) {
-    const char three[3] = {base::ascii::to_lower(keys[0]), base::ascii::to_lower(keys[1]), base::ascii::to_lower(keys[2])};
+    const char three[3] = {base::ascii::to_lower(keys[0]), base::ascii::to_lower(keys[1]),
+                           base::ascii::to_lower(keys[2])};
     if (lex.en_has_prefix(std::string_view(three, 3))) return;
   }
   keys[cand] = base::ascii::to_lower(keys[cand]);
@@ -514,7 +525,8 @@ const Edit& Engine::boundary(std::uint32_t c, bool was_settled, bool was_settled
     base::utf8::append(tok.shown, static_cast<char32_t>(c));
     return pass_answer();
   }
-  if (word_lang() == kKorean && tok.forced_lang != kEnglish) fix_shift_rollover(tok.keys, true, lexicons_.lex());
+  if (word_lang() == kKorean && tok.forced_lang != kEnglish)
+    fix_shift_rollover(tok.keys, true, lexicons_.lex());
   analyze_tok(true, false);
   apply(1, 0);
   base::utf8::append(tok.keys, static_cast<char32_t>(c));
@@ -542,7 +554,9 @@ const Edit& Engine::backspace(std::optional<std::size_t> mark) {
   if (mark && n >= 1 && *mark == n - 1) {
     // The word is unchanged since its last key: take back one key.
     char32_t before_last = 0;
-    if (n >= 2) before_last = base::utf8::last(std::string_view(tok.shown).substr(0, base::utf8::last_start(tok.shown)));
+    if (n >= 2)
+      before_last = base::utf8::last(
+          std::string_view(tok.shown).substr(0, base::utf8::last_start(tok.shown)));
     pop_char(tok.keys);
     if (tok.keys.empty()) {
       tok.clear();

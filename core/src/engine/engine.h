@@ -86,8 +86,8 @@ struct Tok : WordMarks {
 // One finished word.
 struct Done : WordMarks {
   std::string keys;
-  std::string text;       // as rendered
-  std::string separator;  // typed after the word, at most 4 characters
+  std::string text;                 // as rendered
+  std::string separator;            // typed after the word, at most 4 characters
   std::vector<decide::Pick> picks;  // kept only for keys of 65 bytes or more
   std::uint64_t segments = 0;
   float margin = 0.0f;
@@ -172,8 +172,7 @@ class Engine {
   // Records one correction of the word with these keys (to_korean: the
   // correction made it Korean; cap: its sentence state). kLearned when a
   // word newly entered auto_keep or auto_force, else 0.
-  std::uint8_t count_undo(std::string_view keys, bool to_korean, std::uint8_t cap,
-                          bool no_compose);
+  std::uint8_t count_undo(std::string_view keys, bool to_korean, std::uint8_t cap, bool no_compose);
   // The keys read as English beyond reasonable doubt.
   bool plausible_en(std::string_view keys) const;
   // Re-seeds the engine from the text before the caret: context flags, and
@@ -323,6 +322,5 @@ bool lower_or_shift(std::string_view s);
 bool ends_sentence(std::string_view text);
 bool whole_syllables(std::string_view text);
 std::string_view word_body(std::string_view text);
-
 
 }  // namespace drovanel_core::engine

@@ -34,8 +34,8 @@ void LearningStore::forget_word(std::string_view word) {
   const auto [keys, hangul_word] = dict::to_keys(word);
   for (const std::string_view k : {std::string_view(keys), dict::trim_white(word)}) {
     if (k.empty()) continue;
-    for (dict::WordSet* s : {&user_.keep_set, &user_.force_set, &user_.learned_set, &user_.auto_keep,
-                       &user_.auto_force}) {
+    for (dict::WordSet* s : {&user_.keep_set, &user_.force_set, &user_.learned_set,
+                             &user_.auto_keep, &user_.auto_force}) {
       if (auto it = s->find(k); it != s->end()) s->erase(it);
     }
     for (dict::WordCounts* m : {&user_.undo_counts, &user_.en_seen}) {

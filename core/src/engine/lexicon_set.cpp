@@ -7,8 +7,7 @@
 
 namespace drovanel_core::engine {
 
-LexiconSet::LexiconSet()
-    : lex_(&lexicon::Lex::embedded()), pairs_(&lexicon::embedded_pairs()) {}
+LexiconSet::LexiconSet() : lex_(&lexicon::Lex::embedded()), pairs_(&lexicon::embedded_pairs()) {}
 
 LexiconSet::~LexiconSet() = default;
 

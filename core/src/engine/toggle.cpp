@@ -20,8 +20,6 @@ namespace {
 constexpr std::size_t kMaxCounted = 256;
 constexpr std::size_t kMaxCountedKeys = 64;
 
-
-
 std::uint8_t other(std::uint8_t language) { return language == kKorean ? kEnglish : kKorean; }
 
 // The keys from their first to their last ASCII letter or digit.
@@ -37,7 +35,8 @@ std::string_view strip_closing(std::string_view k) {
   for (;;) {
     if (k.ends_with("\u2019")) {
       k.remove_suffix(3);
-    } else if (!k.empty() && std::string_view("!\"'),.;?").find(k.back()) != std::string_view::npos) {
+    } else if (!k.empty() &&
+               std::string_view("!\"'),.;?").find(k.back()) != std::string_view::npos) {
       k.remove_suffix(1);
     } else {
       return k;
@@ -101,17 +100,20 @@ std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint
   ++usage_.counts().undos;
   bump_stats();
   std::string k(strip_closing(keys));
-  if (k.empty() || k.size() > kMaxCountedKeys || std::none_of(k.begin(), k.end(), base::ascii::is_letter))
+  if (k.empty() || k.size() > kMaxCountedKeys ||
+      std::none_of(k.begin(), k.end(), base::ascii::is_letter))
     return 0;
   const bool keyish = std::all_of(k.begin(), k.end(), [](char c) {
-    return base::ascii::is_alnum(c) || std::string_view("!,.;?^~").find(c) != std::string_view::npos;
+    return base::ascii::is_alnum(c) ||
+           std::string_view("!,.;?^~").find(c) != std::string_view::npos;
   });
   if (!keyish) return 0;
   if (cap == 2) k[0] = base::ascii::to_lower(k[0]);
   // An explicit choice of the learning_.dict() is not counted.
   if (learning_.dict().keep_set.contains(k) || learning_.dict().force_set.contains(k)) return 0;
 
-  const bool removed = (to_korean ? learning_.dict().auto_keep : learning_.dict().auto_force).erase(k) > 0;
+  const bool removed =
+      (to_korean ? learning_.dict().auto_keep : learning_.dict().auto_force).erase(k) > 0;
   std::string composed;
   if (!no_compose) {
     hangul::Composed c = hangul::compose(k);
@@ -126,7 +128,8 @@ std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint
       !lexicons_.lex().ko_dict(composed)) {
     auto it = learning_.dict().undo_counts.find(k);
     if (it == learning_.dict().undo_counts.end()) {
-      if (learning_.dict().undo_counts.size() >= kMaxCounted) learning_.dict().undo_counts.erase(learning_.dict().undo_counts.begin());
+      if (learning_.dict().undo_counts.size() >= kMaxCounted)
+        learning_.dict().undo_counts.erase(learning_.dict().undo_counts.begin());
       it = learning_.dict().undo_counts.emplace(k, 0).first;
     }
     const std::uint32_t before = it->second;
@@ -152,10 +155,12 @@ std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint
 
 bool Engine::plausible_en(std::string_view keys) const {
   const std::string_view span = alnum_span(keys);
-  if (span.empty() ||
-      std::any_of(span.begin(), span.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+  if (span.empty() || std::any_of(span.begin(), span.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     return false;
-  if (decide::code_like(lexicons_.lex(), keys) || learning_.dict().keep(span) || learning_.dict().learned(span)) return true;
+  if (decide::code_like(lexicons_.lex(), keys) || learning_.dict().keep(span) ||
+      learning_.dict().learned(span))
+    return true;
   if (!std::all_of(span.begin(), span.end(), base::ascii::is_letter)) return false;
   const std::string low = lowered(span);
   if (lexicons_.lex().en_dict(low) || decide::english_compound(lexicons_.lex(), low)) return true;
@@ -176,7 +181,8 @@ Edit Engine::undo() {
     const std::uint8_t shown_lang =
         tok.picks.empty() ? lang : (tok.picks.back().is_en() ? kEnglish : kKorean);
     const std::uint8_t target = other(shown_lang);
-    decide_forced(&lexicons_.lex(), learning_.dict(), tok.keys, target, false, tok.sentence, scratch);
+    decide_forced(&lexicons_.lex(), learning_.dict(), tok.keys, target, false, tok.sentence,
+                  scratch);
     if (scratch.text == tok.shown) return unchanged();
     const std::uint8_t flags = count_undo(tok.keys, target == kKorean, tok.sentence, true);
     lang = target;
@@ -288,11 +294,13 @@ const Edit& Engine::toggle_ref(bool is_double) {
 
   // The word just finished was moved away from its start language and reads
   // right as shown: the press only switches the language.
-  if (!is_double && l && ((was_settled && l->separator.empty()) ||
-                          (was_after_space && !l->separator.empty())) &&
+  if (!is_double && l &&
+      ((was_settled && l->separator.empty()) || (was_after_space && !l->separator.empty())) &&
       !l->manual && l->start_lang != l->korean) {
-    decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, l->start_lang, true, l->sentence, scratch);
-    if (scratch.text != l->text && looks_right(*this, lexicons_.lex(), *l, scratch.text)) return flip_only();
+    decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, l->start_lang, true, l->sentence,
+                  scratch);
+    if (scratch.text != l->text && looks_right(*this, lexicons_.lex(), *l, scratch.text))
+      return flip_only();
   }
 
   // Right after a settle the word opens again and is toggled.
@@ -330,7 +338,8 @@ const Edit& Engine::toggle_ref(bool is_double) {
   // and the last word is rewritten in the other language.
   if (flipped) lang = other(lang);
   if (!l) return flip_only();
-  decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, l->start_lang, true, l->sentence, scratch);
+  decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, l->start_lang, true, l->sentence,
+                scratch);
   const bool moved = scratch.text != l->text;
   const std::uint8_t target = !l->manual && moved ? l->start_lang : other(l->korean);
   decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, target, true, l->sentence, scratch);
@@ -345,8 +354,11 @@ const Edit& Engine::toggle_ref(bool is_double) {
       bump_stats();
       std::string k(strip_closing(l->keys));
       if (l->sentence == 2 && !k.empty()) k[0] = base::ascii::to_lower(k[0]);
-      const bool ascii = std::all_of(k.begin(), k.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-      if (ascii && (target == kKorean ? learning_.dict().auto_keep : learning_.dict().auto_force).erase(k) > 0)
+      const bool ascii = std::all_of(k.begin(), k.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      if (ascii &&
+          (target == kKorean ? learning_.dict().auto_keep : learning_.dict().auto_force).erase(k) >
+              0)
         store_dict(false);
     }
   }

@@ -17,23 +17,21 @@ constexpr char32_t kLower[26] = {
 
 // Keys of the 51 compatibility jamo U+3131..U+3163.
 constexpr std::string_view kJamoKeys[51] = {
-    "r",  "R",  "rt", "s",  "sw", "sg", "e",  "E",  "f",  "fr", "fa", "fq", "ft",
-    "fx", "fv", "fg", "a",  "q",  "Q",  "qt", "t",  "T",  "d",  "w",  "W",  "c",
-    "z",  "x",  "v",  "g",  "k",  "o",  "i",  "O",  "j",  "p",  "u",  "P",  "h",
-    "hk", "ho", "hl", "y",  "n",  "nj", "np", "nl", "b",  "m",  "ml", "l",
+    "r", "R", "rt", "s", "sw", "sg", "e",  "E",  "f", "fr", "fa", "fq", "ft", "fx", "fv", "fg", "a",
+    "q", "Q", "qt", "t", "T",  "d",  "w",  "W",  "c", "z",  "x",  "v",  "g",  "k",  "o",  "i",  "O",
+    "j", "p", "u",  "P", "h",  "hk", "ho", "hl", "y", "n",  "nj", "np", "nl", "b",  "m",  "ml", "l",
 };
 
 // Initial index of U+3131..U+314E (-1: cannot begin a syllable).
-constexpr std::int8_t kChoIdx[30] = {0, 1,  -1, 2,  -1, -1, 3,  4,  5,  -1, -1, -1, -1, -1, -1,
-                                     -1, 6, 7,  8,  -1, 9,  10, 11, 12, 13, 14, 15, 16, 17, 18};
+constexpr std::int8_t kChoIdx[30] = {0,  1, -1, 2, -1, -1, 3,  4,  5,  -1, -1, -1, -1, -1, -1,
+                                     -1, 6, 7,  8, -1, 9,  10, 11, 12, 13, 14, 15, 16, 17, 18};
 constexpr char32_t kCho[19] = {0x3131, 0x3132, 0x3134, 0x3137, 0x3138, 0x3139, 0x3141,
                                0x3142, 0x3143, 0x3145, 0x3146, 0x3147, 0x3148, 0x3149,
                                0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
 
 // Final index of U+3131..U+314E (0: no final index).
-constexpr std::uint8_t kJongIdx[30] = {1,  2,  3,  4,  5,  6,  7,  0,  8,  9,
-                                       10, 11, 12, 13, 14, 15, 16, 17, 0,  18,
-                                       19, 20, 21, 22, 0,  23, 24, 25, 26, 27};
+constexpr std::uint8_t kJongIdx[30] = {1,  2,  3,  4, 5,  6,  7,  0,  8,  9, 10, 11, 12, 13, 14,
+                                       15, 16, 17, 0, 18, 19, 20, 21, 22, 0, 23, 24, 25, 26, 27};
 constexpr char32_t kJong[28] = {kEmpty, 0x3131, 0x3132, 0x3133, 0x3134, 0x3135, 0x3136,
                                 0x3137, 0x3139, 0x313A, 0x313B, 0x313C, 0x313D, 0x313E,
                                 0x313F, 0x3140, 0x3141, 0x3142, 0x3144, 0x3145, 0x3146,
@@ -306,9 +304,7 @@ std::string hangul_to_keys(std::string_view text) {
   return out;
 }
 
-bool is_hangul_char(char32_t c) {
-  return (c >= 0x3131 && c <= 0x318E) || is_syllable(c);
-}
+bool is_hangul_char(char32_t c) { return (c >= 0x3131 && c <= 0x318E) || is_syllable(c); }
 
 bool has_hangul(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {

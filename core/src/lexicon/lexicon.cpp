@@ -93,7 +93,8 @@ struct PathEntry {
 
 std::string_view debug_text(LexError e) { return e == LexError::Format ? "Format" : "Section"; }
 
-base::Result<Lex, LexError> Lex::from_payload(Bytes payload, base::mapped::Storage storage, bool verify) {
+base::Result<Lex, LexError> Lex::from_payload(Bytes payload, base::mapped::Storage storage,
+                                              bool verify) {
   // storage is released with this frame on every early return.
   const std::size_t size = payload.size();
   if (size < kTableStart || std::memcmp(payload.data(), "DVLX", 4) != 0 || u32_at(payload, 4) != 1)

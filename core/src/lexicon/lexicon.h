@@ -129,7 +129,8 @@ class Lex {
   // Checks and parses payload, which lies inside storage's bytes. With
   // verify, both maps' checksums are checked too. On failure the storage is
   // released before the error is returned.
-  static base::Result<Lex, LexError> from_payload(Bytes payload, base::mapped::Storage storage, bool verify);
+  static base::Result<Lex, LexError> from_payload(Bytes payload, base::mapped::Storage storage,
+                                                  bool verify);
 
   // The built-in lexicon, parsed on first use (once, whatever the number
   // of threads asking) and kept for the life of the process. A built-in

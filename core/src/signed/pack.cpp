@@ -124,7 +124,7 @@ Result<SignedFileHeader> verify_with_meta(std::span<const std::uint8_t> bytes,
 }
 
 Result<base::mapped::Storage> read_file(const std::string& path, std::uint64_t min_size,
-                          std::uint64_t max_size, bool map) {
+                                        std::uint64_t max_size, bool map) {
   if (path.find('\0') != std::string::npos) return Refused{kUnreadable};
   // Non-blocking, so that a FIFO in place of a file cannot stall the caller.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -164,8 +164,7 @@ Result<Loaded> load(const std::string& path, const signature::PublicKey& key) {
   return Loaded{*header, std::move(*lex)};
 }
 
-std::optional<std::uint64_t> meta_u64(std::span<const std::uint8_t> payload,
-                                      std::string_view key) {
+std::optional<std::uint64_t> meta_u64(std::span<const std::uint8_t> payload, std::string_view key) {
   const auto text = meta_text(payload);
   if (!text) return std::nullopt;
   std::string_view rest = *text;

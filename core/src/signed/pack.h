@@ -106,7 +106,7 @@ Result<SignedFileHeader> verify_with_meta(std::span<const std::uint8_t> bytes,
 // to the heap. -1 when it cannot be opened, sized or read whole; -2 when its
 // size is outside min_size..max_size (checked before reading).
 Result<base::mapped::Storage> read_file(const std::string& path, std::uint64_t min_size,
-                          std::uint64_t max_size, bool map);
+                                        std::uint64_t max_size, bool map);
 
 // A pack file's bytes: read_file with the pack size limits, mapped.
 Result<base::mapped::Storage> load_bytes(const std::string& path);

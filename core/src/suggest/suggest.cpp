@@ -128,12 +128,13 @@ std::optional<std::string> ko_suggest(const Lex& lex, std::string_view word, Res
 
   Best best(ko, own ? std::optional(own_cost) : std::nullopt);
   hangul::HBuf buf;
-  decide::for_each_key_edit(hangul::hangul_to_keys(word), true, [&](std::string_view keys, float cost) {
-    hangul::compose_into(keys, buf);
-    if (hangul::whole_syllables(buf) && buf.str() != word)
-      best.offer(buf.str(), cost);
-    return false;
-  });
+  decide::for_each_key_edit(hangul::hangul_to_keys(word), true,
+                            [&](std::string_view keys, float cost) {
+                              hangul::compose_into(keys, buf);
+                              if (hangul::whole_syllables(buf) && buf.str() != word)
+                                best.offer(buf.str(), cost);
+                              return false;
+                            });
   if (best.found) return best.str();
   if (own) return std::nullopt;
   return ko_respell(lex, word, stats);
@@ -213,7 +214,8 @@ std::vector<Slip> syllable_slips(char32_t syllable) {
     const char k = keys[i];
     e = keys;
     for (const char nb : decide::qwerty_neighbours(k)) {
-      e[i] = base::ascii::is_upper(k) && base::ascii::is_shift_key(nb) ? base::ascii::to_upper(nb) : nb;
+      e[i] = base::ascii::is_upper(k) && base::ascii::is_shift_key(nb) ? base::ascii::to_upper(nb)
+                                                                       : nb;
       add(e, kSlipCost);
     }
     if (base::ascii::is_shift_key(k)) {

@@ -126,9 +126,11 @@ TEST(FileLock, ExcludesOtherHoldersUntilReleased) {
   first.release();
   EXPECT_TRUE(drovanel_core::base::file_lock::acquire(path, std::chrono::milliseconds(0)));
   EXPECT_EQ(read_file(path), "left alone");  // never truncated
-  EXPECT_TRUE(drovanel_core::base::file_lock::acquire(tmp / "new.lock", std::chrono::milliseconds(0)));
+  EXPECT_TRUE(
+      drovanel_core::base::file_lock::acquire(tmp / "new.lock", std::chrono::milliseconds(0)));
   EXPECT_TRUE(fs::exists(tmp / "new.lock"));
-  EXPECT_FALSE(drovanel_core::base::file_lock::acquire(tmp / "missing/x", std::chrono::milliseconds(0)));
+  EXPECT_FALSE(
+      drovanel_core::base::file_lock::acquire(tmp / "missing/x", std::chrono::milliseconds(0)));
 }
 
 }  // namespace

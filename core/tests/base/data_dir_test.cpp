@@ -62,7 +62,7 @@ TEST(DataDir, TemporaryFallbackIsPrivate) {
 
   data_dir::Resolved fresh = resolveHere();
   ASSERT_TRUE(fresh.usable);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(mine.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 

@@ -185,7 +185,8 @@ TEST(Json, EscTable) {
   };
   const Case cases[] = {
       {"", R"("")"},
-      {"\b\t\u00e9", R"("\u0008\t)" "\u00e9\""},
+      {"\b\t\u00e9", R"("\u0008\t)"
+                     "\u00e9\""},
       {"a\"b\\c", R"("a\"b\\c")"},
       {"\n\r\x1f\x7f/", "\"\\n\\r\\u001f\x7f/\""},
       {std::string("\0", 1), R"("\u0000")"},

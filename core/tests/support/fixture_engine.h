@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "drovanel/testing/temp_dir.h"
 #include "engine/engine.h"
 #include "fixture_lex.h"
 #include "sign.h"
-#include "drovanel/testing/temp_dir.h"
 
 namespace drovanel_test {
 
@@ -25,7 +25,8 @@ inline void load_fixture(drovanel_core::engine::Engine& e, const FixtureLex& lex
   if (!signed_pack.error.empty()) throw std::runtime_error(signed_pack.error);
   drovanel_testing::TempDir tmp;
   const std::string path = tmp / "drovanel-lexicon-1.dvpk";
-  drovanel_testing::write_file(path, std::string(signed_pack.bytes.begin(), signed_pack.bytes.end()));
+  drovanel_testing::write_file(path,
+                               std::string(signed_pack.bytes.begin(), signed_pack.bytes.end()));
   if (e.load_pack_with_key(path, fixture_key().public_key) <= 0)
     throw std::runtime_error("fixture pack refused");
 }

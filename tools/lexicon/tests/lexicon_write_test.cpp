@@ -9,12 +9,12 @@
 #include <string>
 
 #include "drovanel/base/json.h"
+#include "drovanel/testing/temp_dir.h"
 #include "fixture_lex.h"
 #include "fst/fst.h"
 #include "lexicon_payload.h"
 #include "sign.h"
 #include "signed/pack.h"
-#include "drovanel/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using drovanel_testing::read_file;
@@ -165,8 +165,7 @@ TEST_F(LexiconWriteProgram, RefusesBadInput) {
        }},
       {"META without built",
        [](Files& f) { f["meta.txt"] = "version=1\nmin_engine=10400\nbuilt_unix=1\n"; }},
-      {"META count that disagrees",
-       [](Files& f) { f["meta.txt"] += "words_ko=4\n"; }},
+      {"META count that disagrees", [](Files& f) { f["meta.txt"] += "words_ko=4\n"; }},
       {"META line without =", [](Files& f) { f["meta.txt"] += "words\n"; }},
   };
   for (const auto& c : cases) {
