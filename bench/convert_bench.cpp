@@ -12,7 +12,7 @@
 
 #include "drovanel/base/utf8.h"
 #include "engine/engine.h"
-#include "hangul.h"
+#include "hangul/hangul.h"
 #include "sample_text.h"
 
 namespace e = drovanel_core::engine;
@@ -59,16 +59,29 @@ void BM_ConvertText(benchmark::State& state, std::uint8_t mode, bool spaces) {
   }
   auto eng = e::Engine::create(std::nullopt);
   for (auto _ : state) benchmark::DoNotOptimize(eng->convert_text(text, mode));
-  state.counters["per_char"] = benchmark::Counter(
-      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_char"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 BENCHMARK_CAPTURE(BM_ConvertText, automatic, std::uint8_t{0}, true)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertText, to_korean, std::uint8_t{1}, true)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertText, to_english, std::uint8_t{2}, true)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertText, one_token, std::uint8_t{0}, false)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

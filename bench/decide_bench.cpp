@@ -8,7 +8,7 @@
 
 #include "decide/analyze.h"
 #include "decide/segment.h"
-#include "lexicon.h"
+#include "lexicon/lexicon.h"
 
 namespace {
 
@@ -22,9 +22,7 @@ const std::vector<std::string>& words() {
       "dlTtmqslek",  // 있습니다
       "tkdydgkatn",  // 사용함수
       "rlsmddmfdl",  // 기능을이
-      "everything",
-      "characters",
-      "Everything",
+      "everything", "characters", "Everything",
       "serverdptj",  // server에서
       "Windowfmf.",  // Window를.
       "qwxzpvmbtk",

@@ -15,7 +15,7 @@
 
 #include "drovanel/base/utf8.h"
 #include "engine/engine.h"
-#include "hangul.h"
+#include "hangul/hangul.h"
 #include "sample_text.h"
 
 namespace e = drovanel_core::engine;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fst.h"
+#include "fst/fst.h"
 #include "fst_builder.h"
 
 namespace {
@@ -24,7 +24,7 @@ struct Fixture {
 };
 
 const Fixture* fixture() {
-  static const Fixture* f = [] () -> const Fixture* {
+  static const Fixture* f = []() -> const Fixture* {
     std::ifstream in(kWordList);
     std::vector<std::string> words;
     for (std::string w; std::getline(in, w);) words.push_back(w);

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "hangul.h"
+#include "hangul/hangul.h"
 
 namespace h = drovanel_core::hangul;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "embedded_data.h"
-#include "lexicon.h"
+#include "lexicon/embedded_data.h"
+#include "lexicon/lexicon.h"
 
 namespace {
 
@@ -80,7 +80,8 @@ void BM_Parse(benchmark::State& state) {
   const auto bytes = drovanel_core::embedded::payload();
   const bool verify = state.range(0) != 0;
   for (auto _ : state) {
-    auto lex = Lex::from_payload(bytes, drovanel_core::base::mapped::Storage::of_static(bytes), verify);
+    auto lex =
+        Lex::from_payload(bytes, drovanel_core::base::mapped::Storage::of_static(bytes), verify);
     benchmark::DoNotOptimize(lex.ok());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));

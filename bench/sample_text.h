@@ -1,8 +1,8 @@
 #pragma once
 // The sample sentences of data/dev-sample.txt and per-key time reports, for
 // the benchmarks.
-#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "drovanel/base/utf8.h"
-#include "hangul.h"
+#include "hangul/hangul.h"
 
 namespace drovanel_bench {
 

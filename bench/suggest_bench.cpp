@@ -5,17 +5,17 @@
 
 #include <string>
 
-#include "lexicon.h"
-#include "model/suggest.h"
+#include "lexicon/lexicon.h"
+#include "suggest/suggest.h"
 
 namespace {
 
-namespace model = drovanel_core::model;
+namespace suggest = drovanel_core::suggest;
 using drovanel_core::lexicon::Lex;
 
 void BM_KoSuggest(benchmark::State& state, std::string word) {
   const Lex& lex = Lex::embedded();
-  for (auto _ : state) benchmark::DoNotOptimize(model::ko_suggest(lex, word));
+  for (auto _ : state) benchmark::DoNotOptimize(suggest::ko_suggest(lex, word));
 }
 BENCHMARK_CAPTURE(BM_KoSuggest, table, std::string("감사하빈다"));
 BENCHMARK_CAPTURE(BM_KoSuggest, final_ss, std::string("갓습니다"));
@@ -27,7 +27,7 @@ BENCHMARK_CAPTURE(BM_KoSuggest, nothing, std::string("오늘날씨가좋네"));
 
 void BM_EnSuggest(benchmark::State& state, std::string word) {
   const Lex& lex = Lex::embedded();
-  for (auto _ : state) benchmark::DoNotOptimize(model::en_suggest(lex, word));
+  for (auto _ : state) benchmark::DoNotOptimize(suggest::en_suggest(lex, word));
 }
 BENCHMARK_CAPTURE(BM_EnSuggest, swap, std::string("becuase"));
 BENCHMARK_CAPTURE(BM_EnSuggest, neighbour, std::string("qorld"));
@@ -37,8 +37,8 @@ BENCHMARK_CAPTURE(BM_EnSuggest, known, std::string("hello"));
 
 void BM_KoRespell(benchmark::State& state, std::string word) {
   const Lex& lex = Lex::embedded();
-  model::RespellStats stats;
-  for (auto _ : state) benchmark::DoNotOptimize(model::ko_respell(lex, word, &stats));
+  suggest::RespellStats stats;
+  for (auto _ : state) benchmark::DoNotOptimize(suggest::ko_respell(lex, word, &stats));
   state.counters["visits"] = static_cast<double>(stats.visits);
 }
 BENCHMARK_CAPTURE(BM_KoRespell, two_syllables, std::string("학교애"));

@@ -1,9 +1,14 @@
 # Shared compile settings. Sanitizers are applied per target so that the
 # data tools that run at build time stay fast in a sanitized build.
 
+option(DROVANEL_WERROR "Treat compiler warnings as errors (CI turns it on)" OFF)
+
 add_library(drovanel_warnings INTERFACE)
 target_compile_options(drovanel_warnings INTERFACE
   $<$<COMPILE_LANGUAGE:CXX,C>:-Wall -Wextra -Wno-unused-parameter>)
+if(DROVANEL_WERROR)
+  target_compile_options(drovanel_warnings INTERFACE $<$<COMPILE_LANGUAGE:CXX,C>:-Werror>)
+endif()
 # g++ 12 at -O2/-O3 warns falsely inside std::string and std::optional
 # (GCC bugs 105329, 105562); the sanitizers and valgrind cover what these find.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -40,6 +45,10 @@ function(drovanel_tool tgt)
   target_compile_options(${tgt} PRIVATE -O2)
 endfunction()
 
+set(DROVANEL_BUILT_IN_LEXICON_TESTS
+  decide_dev_words_test engine_context_test engine_keys_test engine_toggle_test
+  CACHE INTERNAL "Test executables that need the built-in lexicon")
+
 if(DROVANEL_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -49,6 +58,10 @@ endif()
 # registered with CTest. When DROVANEL_TEST_WRAPPER_<name> is set, the
 # test <name> runs through that command (e.g. on a private bus); when
 # DROVANEL_TEST_SERIAL_<name> is set, it runs alone.
+# The executables named in the cache list
+# DROVANEL_BUILT_IN_LEXICON_TESTS hold tests that read the real built-in
+# lexicon; they carry the label built_in_lexicon (left out on the
+# placeholder lexicon: ctest -LE built_in_lexicon, or the dev test preset).
 function(drovanel_tests dir)
   if(NOT DROVANEL_TESTS)
     return()
@@ -69,8 +82,12 @@ function(drovanel_tests dir)
     if(DROVANEL_TEST_SERIAL_${name})
       set(serial RUN_SERIAL TRUE)
     endif()
+    set(labels "")
+    if(name IN_LIST DROVANEL_BUILT_IN_LEXICON_TESTS)
+      set(labels built_in_lexicon)
+    endif()
     gtest_discover_tests(${tgt} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-      PROPERTIES ENVIRONMENT "DROVANEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${serial}
+      PROPERTIES ENVIRONMENT "DROVANEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${serial} LABELS "${labels}"
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds one build tree with all cores.
-#   scripts/build.sh <build-dir> [cmake options...]
+# Configures and builds one preset of CMakePresets.json (test, release, tsan, bench,
+# dev) into build/<preset> with all cores.
+#   scripts/build.sh <preset> [cmake options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir=$1
+preset=$1
 shift
-cmake -S "$root" -B "$dir" -G "Unix Makefiles" "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cd "$root"
+cmake --preset "$preset" "$@" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"

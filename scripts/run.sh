@@ -4,8 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release \
-  -DDROVANEL_TESTS=OFF -DDROVANEL_BENCH=OFF
+bash "$root/scripts/build.sh" release
 bin="$root/build/release/apps/cli/drovanel"
 if [ $# -gt 0 ]; then
   exec "$bin" "$@"

@@ -19,7 +19,9 @@
 #include "drovanel/base/data_dir.h"
 #include "drovanel/base/utf8.h"
 #include "drovanel/dv.h"
-#include "hangul.h"
+#include "drovanel/testing/key_script.h"
+#include "drovanel/testing/screen.h"
+#include "hangul/hangul.h"
 #include "linux/PulseAudioOutput.h"
 #include "sound/wav.h"
 
@@ -70,39 +72,10 @@ const char* load_error(int32_t code) {
   }
 }
 
-// Text on screen, as a text client keeps it.
-struct Screen {
-  std::u32string text;
-
-  void apply(const DVEdit& e, std::optional<char32_t> key) {
-    const std::size_t back = e.back < text.size() ? e.back : text.size();
-    text.resize(text.size() - back);
-    const std::string_view ins(e.insert ? e.insert : "");
-    for (std::size_t i = 0; i < ins.size();) {
-      std::size_t len;
-      text.push_back(drovanel_core::base::utf8::decode(ins, i, len));
-      i += len;
-    }
-    if (e.pass_key && key) {
-      if (*key == 8) {
-        if (!text.empty()) text.pop_back();
-      } else {
-        text.push_back(*key);
-      }
-    }
-  }
-
-  std::string utf8() const {
-    std::string out;
-    for (char32_t c : text) drovanel_core::base::utf8::append(out, c);
-    return out;
-  }
-};
-
 struct Typist {
   DVEngine* h;
   bool trace;
-  Screen screen;
+  drovanel_testing::Screen screen;
 
   void report(std::string_view what, const DVEdit& e) {
     if (!trace) return;
@@ -111,9 +84,13 @@ struct Typist {
                  e.is_korean, e.composing, e.flags);
   }
 
+  void show(std::string_view what, const DVEdit& e) {
+    report(what, e);
+    screen.apply(e.back, e.insert ? e.insert : "");
+  }
+
   void key(char32_t c) {
-    const uint32_t flags = (c >= 'A' && c <= 'Z') ? DV_KEY_SHIFT : 0;
-    const DVEdit e = dv_key(h, c, flags);
+    const DVEdit e = dv_key(h, c, drovanel_testing::key_script::shifted(c) ? DV_KEY_SHIFT : 0);
     std::string name;
     if (c == '\n') {
       name = "\\n";
@@ -122,62 +99,32 @@ struct Typist {
     } else {
       drovanel_core::base::utf8::append(name, c);
     }
-    report(name, e);
-    screen.apply(e, c);
-  }
-
-  void command(std::string_view cmd) {
-    if (cmd == "B") {
-      key(8);
-    } else if (cmd == "T" || cmd == "TT") {
-      DVEdit e = dv_toggle(h, false);
-      report("{T}", e);
-      screen.apply(e, std::nullopt);
-      if (cmd == "TT") {
-        e = dv_toggle(h, true);
-        report("{T2}", e);
-        screen.apply(e, std::nullopt);
-      }
-    } else if (cmd == "U") {
-      const DVEdit e = dv_undo(h);
-      report("{U}", e);
-      screen.apply(e, std::nullopt);
-    } else if (cmd == "S") {
-      const DVEdit e = dv_settle(h);
-      report("{S}", e);
-      screen.apply(e, std::nullopt);
-    } else if (cmd == "R") {
-      dv_reset(h);
-    }
+    show(name, e);
+    if (e.pass_key) screen.pass(c);
   }
 
   // Types one line; false with a message on a malformed command.
   bool line(std::string_view s, std::string& error) {
-    for (std::size_t i = 0; i < s.size();) {
-      if (s[i] == '{') {
-        if (i + 1 < s.size() && s[i + 1] == '{') {
-          key('{');
-          i += 2;
-          continue;
-        }
-        const std::size_t close = s.find('}', i);
-        if (close == std::string_view::npos) {
-          error = "unclosed { in the keys";
-          return false;
-        }
-        const std::string_view cmd = s.substr(i + 1, close - i - 1);
-        if (cmd != "B" && cmd != "T" && cmd != "TT" && cmd != "U" && cmd != "S" && cmd != "R") {
-          error = "unknown command {" + std::string(cmd) + "}";
-          return false;
-        }
-        command(cmd);
-        i = close + 1;
-        continue;
+    using drovanel_testing::key_script::Action;
+    const auto script =
+        drovanel_testing::key_script::parse(s, drovanel_testing::key_script::Reading::Strict);
+    if (!script.ok()) {
+      error = script.error;
+      return false;
+    }
+    for (const auto& step : script.steps) {
+      switch (step.action) {
+        case Action::Key: key(step.key); break;
+        case Action::Backspace: key(8); break;
+        case Action::Toggle: show("{T}", dv_toggle(h, false)); break;
+        case Action::DoubleToggle:
+          show("{T}", dv_toggle(h, false));
+          show("{T2}", dv_toggle(h, true));
+          break;
+        case Action::Undo: show("{U}", dv_undo(h)); break;
+        case Action::Settle: show("{S}", dv_settle(h)); break;
+        case Action::Reset: dv_reset(h); break;
       }
-      std::size_t len;
-      const char32_t c = drovanel_core::base::utf8::decode(s, i, len);
-      key(c);
-      i += len;
     }
     key('\n');
     return true;
@@ -428,7 +375,8 @@ int main(int argc, char** argv) {
   }
   if (rules) {
     const int32_t r = dv_load_rules(h, rules->c_str());
-    if (r < 0) return fail("rules " + *rules + " " + load_error(r) + " (" + std::to_string(r) + ")");
+    if (r < 0)
+      return fail("rules " + *rules + " " + load_error(r) + " (" + std::to_string(r) + ")");
   }
 
   if (cmd == "info") {
@@ -454,11 +402,11 @@ int main(int argc, char** argv) {
     if (end == std::string::npos) end = input.size();
     ++lineno;
     std::string error;
-    typist.screen.text.clear();
+    typist.screen.clear();
     if (!typist.line(std::string_view(input).substr(start, end - start), error)) {
       return fail("line " + std::to_string(lineno) + ": " + error);
     }
-    std::string out = typist.screen.utf8();
+    std::string out = typist.screen.text();
     if (!out.empty() && out.back() == '\n') out.pop_back();
     std::printf("%s\n", out.c_str());
     start = end + 1;

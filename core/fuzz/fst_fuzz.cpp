@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fst.h"
+#include "fst/fst.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lexicon.h"
+#include "lexicon/lexicon.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "pack/pack.h"
-#include "publisher_key.h"
+#include "signed/pack.h"
+#include "signed/publisher_key.h"
 
 namespace pack = drovanel_core::pack;
 

@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
-#include "publisher_key.h"
-#include "rules.h"
+#include "signed/publisher_key.h"
+#include "signed/rules.h"
 
 namespace pack = drovanel_core::pack;
 namespace rules = drovanel_core::rules;

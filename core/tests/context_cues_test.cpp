@@ -5,10 +5,12 @@
 
 #include "engine/context.h"
 #include "engine/engine.h"
+#include "engine_probe.h"
 #include "fixture_engine.h"
 
 namespace e = drovanel_core::engine;
 namespace c = drovanel_core::engine::context;
+using drovanel_core::engine::probe;
 using drovanel_test::engine_on;
 using drovanel_test::FixtureLex;
 using drovanel_test::FixturePairs;
@@ -37,7 +39,7 @@ e::Done record(const Rec& r) {
 // English records typed as keys = text.
 void words(e::Engine& eng, std::initializer_list<const char*> list) {
   eng.reset();
-  for (const char* w : list) eng.history.push_back(record({w, w}));
+  for (const char* w : list) probe(eng).history().push_back(record({w, w}));
 }
 
 TEST(ContextCues, TechnicalReading) {
@@ -54,9 +56,9 @@ TEST(ContextCues, TechnicalReading) {
       {{"db", "유"}, "로그인", "db", ""},
       {{"dmfh", "으로"}, "확인", "dm", "로"},
       {{"snsdp", "눈에"}, "사진", "sns", "에"},
-      {{"sns", "눈"}, "사진", nullptr, ""},       // 사진 only after 에
-      {{"dbdp", "유에"}, "사과", nullptr, ""},    // no technical word follows
-      {{"dbdhk", "유와요"}, "접속", nullptr, ""}, // not a particle tail
+      {{"sns", "눈"}, "사진", nullptr, ""},               // 사진 only after 에
+      {{"dbdp", "유에"}, "사과", nullptr, ""},            // no technical word follows
+      {{"dbdhk", "유와요"}, "접속", nullptr, ""},         // not a particle tail
       {{"dbdp", "유에", true, ""}, "접속", nullptr, ""},  // no space after it
   };
   for (const auto& k : cases) {
@@ -96,21 +98,21 @@ TEST(ContextCues, KoreanBesideSlip) {
     bool slip;
   };
   const Case cases[] = {
-      {{"rk", "rk"}, "dkssyd", true},        // 가 and a near miss of 안녕
-      {{"rk", "rk"}, "dkssud", false},       // a word itself, no near miss
-      {{"rk", "rk"}, "hello", false},        // an English word
-      {{"rk", "rk"}, "dk", false},           // too short for a near miss
+      {{"rk", "rk"}, "dkssyd", true},   // 가 and a near miss of 안녕
+      {{"rk", "rk"}, "dkssud", false},  // a word itself, no near miss
+      {{"rk", "rk"}, "hello", false},   // an English word
+      {{"rk", "rk"}, "dk", false},      // too short for a near miss
       {{"rk", "rk", false, " ", 9.5f}, "dkssyd", false},
       {{"rk", "rk", true}, "dkssyd", false},  // a Korean record
-      {{"gkr", "gkr"}, "rk", true},          // 가 after a near miss of 할
+      {{"gkr", "gkr"}, "rk", true},           // 가 after a near miss of 할
       {{"gkr", "gkr"}, "dkssyd", false},
-      {{"gkr", "gkr"}, "Rk", false},         // R gives ㄲ: 까 is no word
+      {{"gkr", "gkr"}, "Rk", false},  // R gives ㄲ: 까 is no word
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::string(k.rec.keys) + " " + k.keys);
     EXPECT_EQ(eng->korean_beside_slip(record(k.rec), k.keys), k.slip);
   }
-  eng->user.learned_set.insert("dkssyd");
+  probe(*eng).user().learned_set.insert("dkssyd");
   EXPECT_FALSE(eng->korean_beside_slip(record({"rk", "rk"}), "dkssyd"));
 }
 
@@ -126,45 +128,51 @@ TEST(ContextCues, EnglishPhrases) {
   const Case cases[] = {
       {{"where", "did", "you", "go", "to"}, true, true},
       {{"who", "will", "you", "talk", "to"}, true, true},
-      {{"you", "talk", "to"}, false, true},         // no question word
-      {{"I", "want", "to"}, false, true},           // want before to
-      {{"be", "able", "to"}, false, true},          // the word-pair map
-      {{"I", "am", "thinking", "so"}, false, true}, // thinking: think + ing
+      {{"you", "talk", "to"}, false, true},          // no question word
+      {{"I", "want", "to"}, false, true},            // want before to
+      {{"be", "able", "to"}, false, true},           // the word-pair map
+      {{"I", "am", "thinking", "so"}, false, true},  // thinking: think + ing
       {{"I", "so"}, false, true},
-      {{"told", "him", "so"}, false, true},         // verb, object, so
+      {{"told", "him", "so"}, false, true},  // verb, object, so
       {{"please", "pay", "attention", "to"}, false, true},
-      {{"the", "end", "to"}, false, false},         // no giving before it
+      {{"the", "end", "to"}, false, false},  // no giving before it
       {{"went", "so"}, false, false},
       {{"what", "to"}, false, false},
       {{"go", "so"}, false, false},
   };
   for (const auto& k : cases) {
     words(*eng, k.words);
-    const std::size_t last = eng->history.last_slot();
-    SCOPED_TRACE(eng->history[last - 1].keys + " " + eng->history[last].keys);
+    const std::size_t last = probe(*eng).history().last_slot();
+    SCOPED_TRACE(probe(*eng).history()[last - 1].keys + " " + probe(*eng).history()[last].keys);
     EXPECT_EQ(eng->question_to(last), k.question_to);
     EXPECT_EQ(eng->finishes_english_phrase(last), k.finishes);
   }
   // A Korean word breaks the walk back.
   eng->reset();
-  eng->history.push_back(record({"where", "where"}));
-  eng->history.push_back(record({"dkssud", "안녕", true}));
-  eng->history.push_back(record({"go", "go"}));
-  eng->history.push_back(record({"to", "to"}));
+  probe(*eng).history().push_back(record({"where", "where"}));
+  probe(*eng).history().push_back(record({"dkssud", "안녕", true}));
+  probe(*eng).history().push_back(record({"go", "go"}));
+  probe(*eng).history().push_back(record({"to", "to"}));
   EXPECT_FALSE(eng->question_to(3));
 }
 
 TEST(ContextCues, KoreanPair) {
   static const FixturePairs pairs = FixturePairs()
-                                 .add("가 학교", 40)
-                                 .add("내 친구", 60)
-                                 .add("애 기도", 3)
-                                 .add("think so", 120)
-                                 .build();
+                                        .add("가 학교", 40)
+                                        .add("내 친구", 60)
+                                        .add("애 기도", 3)
+                                        .add("think so", 120)
+                                        .build();
   auto eng = engine_on(FixtureLex()
-                           .ko("가", 40).ko("내", 40).ko("애", 40).ko("학교", 40).ko("친구", 40)
+                           .ko("가", 40)
+                           .ko("내", 40)
+                           .ko("애", 40)
+                           .ko("학교", 40)
+                           .ko("친구", 40)
                            .ko("친구의", 40)
-                           .en("so", 40).en("do", 40).en("think", 40));
+                           .en("so", 40)
+                           .en("do", 40)
+                           .en("think", 40));
   eng->set_pairs_for_testing(pairs);
   struct Case {
     std::initializer_list<Rec> records;
@@ -172,21 +180,21 @@ TEST(ContextCues, KoreanPair) {
     bool korean;
   };
   const Case cases[] = {
-      {{{"rk", "rk"}}, "학교!", true},            // no common English word: the pair decides
+      {{{"rk", "rk"}}, "학교!", true},             // no common English word: the pair decides
       {{{"rk", "rk"}}, "학교\u2019\u2026", true},  // curly quote and ellipsis are marks too
-      {{{"rk", "rk"}}, "학교\U0001F600", true},  // and so is an emoji
+      {{{"rk", "rk"}}, "학교\U0001F600", true},    // and so is an emoji
       {{{"rk", "rk"}}, "친구", false},
-      {{{"RK", "RK"}}, "학교", false},            // all capitals
-      {{{"rk", "rk"}}, "학ㄱ", false},            // not whole syllables
-      {{{"so", "so"}}, "친구", true},             // 내 친구, nothing English before it
+      {{{"RK", "RK"}}, "학교", false},                      // all capitals
+      {{{"rk", "rk"}}, "학ㄱ", false},                      // not whole syllables
+      {{{"so", "so"}}, "친구", true},                       // 내 친구, nothing English before it
       {{{"think", "think"}, {"so", "so"}}, "친구", false},  // think so
-      {{{"do", "do"}}, "기도", true},             // 애 with a pair and no English one
+      {{{"do", "do"}}, "기도", true},                       // 애 with a pair and no English one
   };
   for (const auto& k : cases) {
     eng->reset();
-    for (const Rec& r : k.records) eng->history.push_back(record(r));
-    SCOPED_TRACE(eng->history.back().keys + std::string(" ") + k.text);
-    EXPECT_EQ(eng->korean_pair(eng->history.last_slot(), k.text), k.korean);
+    for (const Rec& r : k.records) probe(*eng).history().push_back(record(r));
+    SCOPED_TRACE(probe(*eng).history().back().keys + std::string(" ") + k.text);
+    EXPECT_EQ(eng->korean_pair(probe(*eng).history().last_slot(), k.text), k.korean);
   }
 }
 
@@ -194,14 +202,14 @@ TEST(ContextCues, PreviousBiases) {
   static const FixturePairs pairs = FixturePairs().add("학교 가", 30).build();
   auto eng = engine_on(FixtureLex().ko("학교", 40).ko("가", 40).ko("새", 40).en("to", 40));
   eng->set_pairs_for_testing(pairs);
-  eng->history.push_back(record({"gkrry", "학교", true}));
-  EXPECT_TRUE(eng->previous_bias_korean(0, "가", "apple"));   // length and the pair
-  EXPECT_FALSE(eng->previous_bias_korean(0, "가", "the"));    // the favours English
+  probe(*eng).history().push_back(record({"gkrry", "학교", true}));
+  EXPECT_TRUE(eng->previous_bias_korean(0, "가", "apple"));  // length and the pair
+  EXPECT_FALSE(eng->previous_bias_korean(0, "가", "the"));   // the favours English
   EXPECT_FALSE(eng->previous_bias_korean(0, "나", "apple"));
-  eng->history.push_back(record({"is", "is"}));
-  eng->history.push_back(record({"to", "to"}));
+  probe(*eng).history().push_back(record({"is", "is"}));
+  probe(*eng).history().push_back(record({"to", "to"}));
   EXPECT_FALSE(eng->previous_bias_korean(1, "가", "apple"));  // an English record
-  EXPECT_FALSE(eng->previous_bias_loose(1));                 // is expects more English
+  EXPECT_FALSE(eng->previous_bias_loose(1));                  // is expects more English
   EXPECT_TRUE(eng->previous_bias_loose(2));
   EXPECT_TRUE(eng->previous_bias_fits("새", record({"to", "to"}), "학교"));   // modifier + noun
   EXPECT_TRUE(eng->previous_bias_fits("해", record({"go", "go"}), "봐"));     // auxiliary pair

@@ -11,8 +11,8 @@ using drovanel_test::FixtureLex;
 namespace {
 
 TEST(ContextWords, Nouns) {
-  EXPECT_TRUE(c::english_noun("iPhone"));       // a capital after the first character
-  EXPECT_TRUE(c::english_noun("Apple"));        // a product noun
+  EXPECT_TRUE(c::english_noun("iPhone"));  // a capital after the first character
+  EXPECT_TRUE(c::english_noun("Apple"));   // a product noun
   EXPECT_FALSE(c::english_noun("applications"));
   EXPECT_FALSE(c::english_noun("table"));
   EXPECT_EQ(c::product_noun("YouTube"), std::make_pair(true, 1));  // entry 27
@@ -29,9 +29,9 @@ TEST(ContextWords, Modifiers) {
     bool accepts;
   };
   const Case cases[] = {
-      {"둘", false}, {"하나", false}, {"너무", false}, {"좋네요", false}, {"하세요", false},
+      {"둘", false},     {"하나", false},     {"너무", false}, {"좋네요", false}, {"하세요", false},
       {"합니다", false}, {"공부하는", false}, {"요", true},  // one syllable outside the list
-      {"네요", false}, {"학교", true}, {"친구", true},
+      {"네요", false},   {"학교", true},      {"친구", true},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.text);
@@ -40,13 +40,14 @@ TEST(ContextWords, Modifiers) {
 }
 
 TEST(ContextWords, NominalHead) {
-  const auto lex = FixtureLex().ko("학교의", 80).ko("친구의", 80).ko("오늘의", 80).ko("철수의", 90).build();
+  const auto lex =
+      FixtureLex().ko("학교의", 80).ko("친구의", 80).ko("오늘의", 80).ko("철수의", 90).build();
   EXPECT_TRUE(c::nominal_head(lex, "학교"));
-  EXPECT_TRUE(c::nominal_head(lex, "철수야"));   // vocative ending dropped
-  EXPECT_FALSE(c::nominal_head(lex, "오늘"));    // no noun head
-  EXPECT_FALSE(c::nominal_head(lex, "하나"));    // takes no modifier
-  EXPECT_FALSE(c::nominal_head(lex, "연필"));    // no 의 form
-  EXPECT_FALSE(c::nominal_head(lex, "야"));      // nothing before the ending
+  EXPECT_TRUE(c::nominal_head(lex, "철수야"));  // vocative ending dropped
+  EXPECT_FALSE(c::nominal_head(lex, "오늘"));   // no noun head
+  EXPECT_FALSE(c::nominal_head(lex, "하나"));   // takes no modifier
+  EXPECT_FALSE(c::nominal_head(lex, "연필"));   // no 의 form
+  EXPECT_FALSE(c::nominal_head(lex, "야"));     // nothing before the ending
 }
 
 TEST(ContextWords, SingleSyllable) {
@@ -57,9 +58,9 @@ TEST(ContextWords, SingleSyllable) {
     const char* want;  // nullptr: none
   };
   const Case cases[] = {
-      {"rk", false, "가"}, {"RK", false, nullptr}, {"rkt", false, "갓"}, {"rkrk", false, nullptr},
-      {"r", false, nullptr}, {"Rk", false, "까"}, {"Rk", true, "가"}, {"rr", false, nullptr},
-      {"r1", false, nullptr},
+      {"rk", false, "가"},      {"RK", false, nullptr}, {"rkt", false, "갓"},
+      {"rkrk", false, nullptr}, {"r", false, nullptr},  {"Rk", false, "까"},
+      {"Rk", true, "가"},       {"rr", false, nullptr}, {"r1", false, nullptr},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.keys);
@@ -96,10 +97,10 @@ TEST(ContextWords, Complements) {
   };
   const Case cases[] = {
       {"think", "so", true},   {"thinking", "so", true},  // ing removed
-      {"Hoping", "so", true},  // hope without its e, case-blind
-      {"going", "to", true},   {"wanted", "to", true},    {"used", "to", true},
+      {"Hoping", "so", true},                             // hope without its e, case-blind
+      {"going", "to", true},   {"wanted", "to", true},   {"used", "to", true},
       {"decided", "to", true},  // decide without its e
-      {"table", "to", false},  {"think", "at", false},    {"ing", "so", false},
+      {"table", "to", false},  {"think", "at", false},   {"ing", "so", false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.prev);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
 #include "decide/analyze.h"
 #include "decide/segment.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "fixture_lex.h"
 #include "fixture_user.h"
 
@@ -23,19 +23,20 @@ using drovanel_test::FixtureUser;
 namespace {
 
 const Lex& fixture() {
-  static const Lex lex = FixtureLex()
-                             .ko("안녕", 40)
-                             .ko("학교", 40)
-                             .ko("빵", 40)
-                             .ko("방", 60)
-                             .ko("개", 40)
-                             .en("hello", 60)
-                             .en("world", 60)
-                             .en("abc", 80)
-                             // 학 and 각 as first syllables cost 10 nats.
-                             .bigram(drovanel_core::lexicon::kBoundary, drovanel_test::syllable_id("학"), 80)
-                             .bigram(drovanel_core::lexicon::kBoundary, drovanel_test::syllable_id("각"), 80)
-                             .build();
+  static const Lex lex =
+      FixtureLex()
+          .ko("안녕", 40)
+          .ko("학교", 40)
+          .ko("빵", 40)
+          .ko("방", 60)
+          .ko("개", 40)
+          .en("hello", 60)
+          .en("world", 60)
+          .en("abc", 80)
+          // 학 and 각 as first syllables cost 10 nats.
+          .bigram(drovanel_core::lexicon::kBoundary, drovanel_test::syllable_id("학"), 80)
+          .bigram(drovanel_core::lexicon::kBoundary, drovanel_test::syllable_id("각"), 80)
+          .build();
   return lex;
 }
 
@@ -62,17 +63,17 @@ TEST(DecideAnalyze, RendersWholeTokens) {
       {"dkssud.", 1, "안녕.", {Pick::ko()}},
       {"dkssud,hello", 1, "안녕,hello", {Pick::ko(), Pick::en()}},
       {"(dkssud)", 0, "(안녕)", {Pick::ko()}},
-      {"3rodml", 1, "3개의", {Pick::ko()}},           // a counter and a particle
-      {"3cmdms", 1, "3cm은", {Pick::split(2)}},       // a unit and a particle
+      {"3rodml", 1, "3개의", {Pick::ko()}},                          // a counter and a particle
+      {"3cmdms", 1, "3cm은", {Pick::split(2)}},                      // a unit and a particle
       {"\"hello\"fmf", 1, "\"hello\"를", {Pick::en(), Pick::ko()}},  // after a quote
       {"hellofmf", 0, "hello를", {Pick::split(5)}},
       {"www.hello.com", 1, "www.hello.com", {Pick::en(), Pick::en(), Pick::en()}},
       {"http://dkssud.com", 1, "http://dkssud.com", {Pick::en(), Pick::en(), Pick::en()}},
       {"snake_case", 1, "snake_case", {Pick::en(), Pick::en()}},
-      {"--dkssud", 1, "--dkssud", {Pick::en()}},       // an option
-      {"b_b", 1, "ㅠ_ㅠ", {Pick::ko(), Pick::ko()}},   // a face in Korean
+      {"--dkssud", 1, "--dkssud", {Pick::en()}},      // an option
+      {"b_b", 1, "ㅠ_ㅠ", {Pick::ko(), Pick::ko()}},  // a face in Korean
       {"b_b", 0, "b_b", {Pick::en(), Pick::en()}},
-      {"dkssud^^", 1, "안녕^^", {Pick::ko()}},         // a Korean chat token
+      {"dkssud^^", 1, "안녕^^", {Pick::ko()}},  // a Korean chat token
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -106,13 +107,13 @@ TEST(DecideAnalyze, KoreanFlag) {
   } cases[] = {
       {"", 1, 0, 1},
       {"", 0, 0, 0},
-      {"...", 1, 0, 1},          // no letters: the language around
+      {"...", 1, 0, 1},            // no letters: the language around
       {"\xEA\xB0\x80!", 0, 0, 1},  // no letters, but Hangul in the text
       {"hello", 1, 0, 0},
       {"dkssud", 0, 0, 1},
-      {"kg", 1, 1, 1},           // a unit after a number stays Korean around
+      {"kg", 1, 1, 1},  // a unit after a number stays Korean around
       {"kg", 0, 1, 0},
-      {"hellofmf", 0, 0, 1},     // ends in Korean
+      {"hellofmf", 0, 0, 1},  // ends in Korean
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -156,7 +157,7 @@ TEST(DecideAnalyze, UserWordsAndForcedLanguage) {
       {"Qkd", 2, 0, "빵"},            // no host capital: not the forced word
       {"Qkd", 1, 2, "방"},            // Korean chosen from outside
       {"Qkd", 1, 0, "빵"},
-      {"dkssud", 0, 0, "dkssud"},     // English chosen from outside
+      {"dkssud", 0, 0, "dkssud"},  // English chosen from outside
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -264,7 +265,7 @@ TEST(DecideAnalyze, AnalyzeIntoAllocatesNothingAfterWarmUp) {
   d::DecideCtx ctx = ctx_for(1);
   ctx.cap_start = 1;
   for (const char* t : tokens) d::analyze_into(t, ctx, a);
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   for (const char* t : tokens) d::analyze_into(t, ctx, a);
   ctx.complete = 0;
   ctx.prev = Pick::en();

@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "fixture_lex.h"
 #include "fixture_user.h"
 
@@ -97,20 +97,14 @@ TEST(DecideCost, KoreanShiftPenalties) {
   const d::NoUser none;
   const Lex lex = FixtureLex().build();  // no words: only the syllable steps count
   const ShiftCase cases[] = {
-      {"RRR", 0, 40.0f},  // every key a capital
-      {"RRR", 2, 40.0f},
-      {"R", 0, 0.0f},     // one key alone
-      {"Rk", 0, 0.5f},    // the only capital, a Shift letter, first
-      {"Rk", 1, 0.5f},
-      {"Rk", 2, 1.2f},
-      {"Rkr", 2, 1.2f},
-      {"Tkf", 0, 0.5f},
-      {"rkT", 0, 0.0f},   // a Shift letter later costs nothing
-      {"RkT", 0, 0.0f},   // two capitals: the first Shift letter is free
-      {"Ak", 0, 12.0f},   // a plain capital first
-      {"Ak", 1, 0.3f},
-      {"Ak", 2, 0.3f},
-      {"aK", 0, 14.0f},   // a plain capital later
+      {"RRR", 0, 40.0f},                  // every key a capital
+      {"RRR", 2, 40.0f}, {"R", 0, 0.0f},  // one key alone
+      {"Rk", 0, 0.5f},                    // the only capital, a Shift letter, first
+      {"Rk", 1, 0.5f},   {"Rk", 2, 1.2f},  {"Rkr", 2, 1.2f},
+      {"Tkf", 0, 0.5f},  {"rkT", 0, 0.0f},  // a Shift letter later costs nothing
+      {"RkT", 0, 0.0f},                     // two capitals: the first Shift letter is free
+      {"Ak", 0, 12.0f},                     // a plain capital first
+      {"Ak", 1, 0.3f},   {"Ak", 2, 0.3f},  {"aK", 0, 14.0f},  // a plain capital later
       {"AkK", 1, 14.3f},
   };
   for (const auto& c : cases) {
@@ -125,8 +119,7 @@ TEST(DecideCost, KoreanShiftPenalties) {
   }
   // Through the scan of the keys themselves: RRR composes other jamo than
   // rrr, and with no bigrams stored they cost the same but for the 40.0.
-  EXPECT_NEAR(d::ko_cost(lex, "RRR", true, none) - d::ko_cost(lex, "rrr", true, none), 40.0f,
-              1e-4);
+  EXPECT_NEAR(d::ko_cost(lex, "RRR", true, none) - d::ko_cost(lex, "rrr", true, none), 40.0f, 1e-4);
 }
 
 TEST(DecideCost, EnglishCapitalPenalties) {
@@ -143,8 +136,8 @@ TEST(DecideCost, EnglishCapitalPenalties) {
     SCOPED_TRACE(c.keys);
     EXPECT_NEAR(d::en_cost(fixture(), c.keys, true, none) - base, c.extra, 1e-4);
   }
-  EXPECT_NEAR(d::en_cost(fixture(), "ABC", true, none),
-              d::en_cost(fixture(), "abc", true, none), 1e-6);
+  EXPECT_NEAR(d::en_cost(fixture(), "ABC", true, none), d::en_cost(fixture(), "abc", true, none),
+              1e-6);
 }
 
 TEST(DecideCost, UserWordsCapTheCost) {
@@ -202,7 +195,7 @@ TEST(DecideCost, AllocatesNothing) {
   const d::NoUser none;
   const Lex& lex = fixture();
   d::warm_up();
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   float sum = d::ko_cost(lex, "rksksk", true, none) + d::ko_cost(lex, "rk", false, none);
   sum += d::en_cost(lex, "hello", true, none) + d::en_cost(lex, "Hex", false, none);
   const d::EnScan scan(lex, "helloworld");

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "decide/analyze.h"
-#include "hangul.h"
-#include "lexicon.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
 
 namespace d = drovanel_core::decide;
 using drovanel_core::lexicon::Lex;
@@ -21,8 +21,9 @@ namespace {
 // Words that do not decide as written alone, and why.
 const std::map<std::string, std::string>& exceptions() {
   static const std::map<std::string, std::string> list = {
-      {"ko:새", "its keys are the common English word to (3.0 nats against 5.875); alone it "
-                "stays English, the commit's context cues decide it in a sentence"},
+      {"ko:새",
+       "its keys are the common English word to (3.0 nats against 5.875); alone it "
+       "stays English, the commit's context cues decide it in a sentence"},
   };
   return list;
 }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "alloc_counter.h"
 #include "decide/analyze.h"
+#include "drovanel/testing/alloc_counter.h"
 
 namespace d = drovanel_core::decide;
 using d::Pick;
@@ -21,8 +21,8 @@ TEST(DecideRender, Table) {
       {"hello", Pick::en(), "hello"},
       {"dkssud", Pick::ko(), "안녕"},
       {"pcrk", Pick::split(2), "pc가"},
-      {"abc", Pick::split(5), "abc"},   // head longer than the segment
-      {"Qkd", Pick::ko_l(), "방"},      // the Shift on the first key is dropped
+      {"abc", Pick::split(5), "abc"},  // head longer than the segment
+      {"Qkd", Pick::ko_l(), "방"},     // the Shift on the first key is dropped
       {"Qkd", Pick::ko(), "빵"},
       {"qkd", Pick::ko_l(), "방"},
       {"", Pick::ko(), ""},
@@ -52,7 +52,7 @@ TEST(DecideRender, PickDebugAndLowerFirst) {
 TEST(DecideRender, RenderIntoAllocatesNothingWithRoom) {
   std::string out;
   out.reserve(192);
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   d::render_seg_into("dkssudgktpdy", Pick::ko(), out);
   d::render_seg_into("Rkqt", Pick::ko_l(), out);
   EXPECT_EQ(allocs.count(), 0u);

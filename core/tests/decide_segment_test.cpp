@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "fixture_lex.h"
 #include "fixture_user.h"
 
@@ -24,34 +24,35 @@ namespace {
 
 // Syllable steps cost 10.92 nats unless a bigram is given, letter trigrams 3.
 const Lex& fixture() {
-  static const Lex lex = FixtureLex()
-                             .ko("안녕", 40)
-                             .ko("학교", 40)
-                             .ko("사랑", 40)
-                             .ko("빵", 40)
-                             .ko("방", 60)
-                             .ko("나", 48)
-                             .ko("너", 48)
-                             .ko("뷰", 79)  // 9.875: above the short-word limit
-                             .ko("개", 40)
-                             .ko("예", 60)
-                             .en("dp", 40)
-                             .en("hello", 60)
-                             .en("fire", 60)
-                             .en("wall", 60)
-                             .en("fmf", 60)  // an English word whose keys type 를
-                             .en("dog", 80)
-                             .en("sk", 32)
-                             .en("sj", 8)
-                             .en("qb", 88)
-                             .en("sb", 110)
-                             .ko("뉴", 79)
-                             .en("rareword", 120)  // 15.0: above the head limit
-                             // 가 read from both ends costs 4.5 + 4.5, as many
-                             // nats as the three letter trigrams of rk.
-                             .bigram(drovanel_core::lexicon::kBoundary, drovanel_test::syllable_id("가"), 36)
-                             .bigram(drovanel_test::syllable_id("가"), drovanel_core::lexicon::kBoundary, 36)
-                             .build();
+  static const Lex lex =
+      FixtureLex()
+          .ko("안녕", 40)
+          .ko("학교", 40)
+          .ko("사랑", 40)
+          .ko("빵", 40)
+          .ko("방", 60)
+          .ko("나", 48)
+          .ko("너", 48)
+          .ko("뷰", 79)  // 9.875: above the short-word limit
+          .ko("개", 40)
+          .ko("예", 60)
+          .en("dp", 40)
+          .en("hello", 60)
+          .en("fire", 60)
+          .en("wall", 60)
+          .en("fmf", 60)  // an English word whose keys type 를
+          .en("dog", 80)
+          .en("sk", 32)
+          .en("sj", 8)
+          .en("qb", 88)
+          .en("sb", 110)
+          .ko("뉴", 79)
+          .en("rareword", 120)  // 15.0: above the head limit
+          // 가 read from both ends costs 4.5 + 4.5, as many
+          // nats as the three letter trigrams of rk.
+          .bigram(drovanel_core::lexicon::kBoundary, drovanel_test::syllable_id("가"), 36)
+          .bigram(drovanel_test::syllable_id("가"), drovanel_core::lexicon::kBoundary, 36)
+          .build();
   return lex;
 }
 
@@ -86,10 +87,16 @@ TEST(DecideSegment, CostsDecide) {
       {"Korean word", "dkssud", complete_ctx(true), Pick::ko(), kAny},
       {"Korean word in English", "dkssud", complete_ctx(false), Pick::ko(), kAny},
       {"English word", "hello", complete_ctx(true), Pick::en(), kAny},
-      {"equal costs", "rk", {.lex = &fixture(), .lean = 1, .lean_amount = 1.6f, .complete = true},
-       Pick::en(), 0.0f},
-      {"a cost that is no number", "dkssud",
-       {.lex = &fixture(), .lean = 1, .lean_amount = NAN, .complete = true}, Pick::en(), kAny},
+      {"equal costs",
+       "rk",
+       {.lex = &fixture(), .lean = 1, .lean_amount = 1.6f, .complete = true},
+       Pick::en(),
+       0.0f},
+      {"a cost that is no number",
+       "dkssud",
+       {.lex = &fixture(), .lean = 1, .lean_amount = NAN, .complete = true},
+       Pick::en(),
+       kAny},
   };
   for (const auto& c : cases) check(c, none);
   const std::string long_keys(65, 'r');
@@ -268,7 +275,11 @@ TEST(DecideSegment, ShortWords) {
       // 학겨 is one key from 학교.
       {"near a Korean word", "gkrru", complete_ctx(true), Pick::ko(), 0.0f},
       {"near, typed with a bare letter", "gkrr", complete_ctx(true), Pick::ko(), 0.0f},  // 학ㄱ
-      {"near, but still being typed", "gkrru", {.lex = &fixture(), .lean_ko = true}, Pick::en(), kAny},
+      {"near, but still being typed",
+       "gkrru",
+       {.lex = &fixture(), .lean_ko = true},
+       Pick::en(),
+       kAny},
       {"near, but English around", "gkrru", complete_ctx(false), Pick::en(), kAny},
   };
   for (const auto& c : cases) check(c, none);
@@ -279,10 +290,14 @@ TEST(DecideSegment, MeasurementPrefix) {
     const char* keys;
     std::optional<std::size_t> want;
   } cases[] = {
-      {"cmdms", 2}, {"kgdp", 2}, {"mahdms", 3}, {"fpsfmf", 3}, {"pmdp", 2},
-      {"fps", std::nullopt},   // three letters: fps needs a tail
-      {"ms", std::nullopt},    // nothing after the unit
-      {"Xfmf", 1},             // a lone capital
+      {"cmdms", 2},
+      {"kgdp", 2},
+      {"mahdms", 3},
+      {"fpsfmf", 3},
+      {"pmdp", 2},
+      {"fps", std::nullopt},  // three letters: fps needs a tail
+      {"ms", std::nullopt},   // nothing after the unit
+      {"Xfmf", 1},            // a lone capital
       {"Xk", 1},
       {"X", std::nullopt},
       {"qwer", std::nullopt},
@@ -302,14 +317,14 @@ TEST(DecideSegment, AbbreviationWithParticle) {
     const char* tail;
     bool want;
   } cases[] = {
-      {"pc", "rk", true},      // pc가
-      {"os", "fmf", true},     // os를
-      {"ip", "dptjsms", true}, // ip에서는
-      {"ai", "rk", false},     // ai composes to 먀
-      {"pc", "gkr", false},    // 학 is no particle
-      {"xy", "rk", false},     // no abbreviation
-      {"dog", "fmf", true},    // 앻를: one syllable with a final
-      {"dog", "dl", false},    // 이 does not follow a three-letter word
+      {"pc", "rk", true},       // pc가
+      {"os", "fmf", true},      // os를
+      {"ip", "dptjsms", true},  // ip에서는
+      {"ai", "rk", false},      // ai composes to 먀
+      {"pc", "gkr", false},     // 학 is no particle
+      {"xy", "rk", false},      // no abbreviation
+      {"dog", "fmf", true},     // 앻를: one syllable with a final
+      {"dog", "dl", false},     // 이 does not follow a three-letter word
       {"sk", "rk", false},
   };
   for (const auto& c : cases) {
@@ -370,7 +385,7 @@ TEST(DecideSegment, AllocatesNothingAfterWarmUp) {
   d::SegCtx ctx = complete_ctx(true);
   ctx.initial_mode = 1;
   for (const char* k : keys) (void)d::decide_segment(k, ctx, none);
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   for (const char* k : keys) (void)d::decide_segment(k, ctx, none);
   d::SegCtx after = complete_ctx(true);
   after.after_digit = true;

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "alloc_counter.h"
-#include "hangul.h"
+#include "drovanel/testing/alloc_counter.h"
+#include "hangul/hangul.h"
 
 namespace t = drovanel_core::decide::tables;
 using drovanel_core::hangul::hangul_to_keys;
@@ -36,7 +36,7 @@ struct SuffixCase {
 TEST(DecideTables, SuffixCost) {
   const float none = NAN;
   const SuffixCase cases[] = {
-      {"에서는", 2.8f},               // a whole word wins over 에서 + 는
+      {"에서는", 2.8f},              // a whole word wins over 에서 + 는
       {"이요", 2.2f + 0.6f * 3.4f},  // 이 + 요
       {"를", 2.0f},
       {"에서", 2.2f},
@@ -59,8 +59,8 @@ TEST(DecideTables, SuffixCost) {
 }
 
 TEST(DecideTables, SuffixKeyPrefix) {
-  EXPECT_TRUE(t::suffix_key_prefix(hangul_to_keys("에")));   // 에서, 에는, ...
-  EXPECT_TRUE(t::suffix_key_prefix("d"));                    // ㅇ starts many
+  EXPECT_TRUE(t::suffix_key_prefix(hangul_to_keys("에")));       // 에서, 에는, ...
+  EXPECT_TRUE(t::suffix_key_prefix("d"));                        // ㅇ starts many
   EXPECT_FALSE(t::suffix_key_prefix(hangul_to_keys("이랑은")));  // a leaf
   EXPECT_FALSE(t::suffix_key_prefix("zzz"));
 }
@@ -76,7 +76,7 @@ TEST(DecideTables, BuiltOnceAcrossThreads) {
 TEST(DecideTables, SuffixCostAllocatesNothing) {
   t::warm_up();
   const std::string keys = hangul_to_keys("에서는");
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   EXPECT_TRUE(t::suffix_cost(keys).has_value());
   EXPECT_TRUE(t::suffix_key_prefix("dp"));
   EXPECT_EQ(allocs.count(), 0u);

@@ -37,17 +37,15 @@ struct Case {
 
 TEST(DecideTokens, ChatFace) {
   const Case cases[] = {
-      {"b_b", true},    // ㅠ_ㅠ
-      {"n.n", true},    // ㅜ.ㅜ
-      {"bb", false},    // letters only
-      {"^d^", true},
-      {"^d", false},    // shorter than 3
-      {"d^", false},
-      {"_bbbb_", false},  // a letter run of 4
-      {"dk_dk", false},   // composes a syllable, ㅏ is no face jamo
-      {"b_n", false},     // first and last runs differ
-      {"b!b", false},     // ! is not face punctuation
-      {"^^", false},      // no letter run
+      {"b_b", true},                        // ㅠ_ㅠ
+      {"n.n", true},                        // ㅜ.ㅜ
+      {"bb", false},                        // letters only
+      {"^d^", true},    {"^d", false},      // shorter than 3
+      {"d^", false},    {"_bbbb_", false},  // a letter run of 4
+      {"dk_dk", false},                     // composes a syllable, ㅏ is no face jamo
+      {"b_n", false},                       // first and last runs differ
+      {"b!b", false},                       // ! is not face punctuation
+      {"^^", false},                        // no letter run
       {"", false},
   };
   for (const auto& c : cases) {
@@ -59,13 +57,13 @@ TEST(DecideTokens, ChatFace) {
 TEST(DecideTokens, KoreanChatToken) {
   const Lex& lex = fixture();
   const Case cases[] = {
-      {"gkgk^^", true},     // 하하, no English word
-      {"Agkgk~", false},    // A is no Shift letter
-      {"hi~", true},        // English, but its composition ㅗㅑ is a Korean word
-      {"hello~", false},    // English and its composition is no Korean word
-      {"gkgk", false},      // no ^ or ~
-      {"gk gk~", false},    // a space is no chat punctuation
-      {"Rkgk~~", true},     // Shift letters are fine
+      {"gkgk^^", true},   // 하하, no English word
+      {"Agkgk~", false},  // A is no Shift letter
+      {"hi~", true},      // English, but its composition ㅗㅑ is a Korean word
+      {"hello~", false},  // English and its composition is no Korean word
+      {"gkgk", false},    // no ^ or ~
+      {"gk gk~", false},  // a space is no chat punctuation
+      {"Rkgk~~", true},   // Shift letters are fine
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -89,14 +87,14 @@ TEST(DecideTokens, KoreanDot) {
     bool want;
   };
   const DotCase cases[] = {
-      {"dkssud.gkgk", 6, true},    // 안녕.하하
-      {"dkssud.zzz", 6, true},     // laughter jamo after the dot
-      {"dkssud.com", 6, false},    // a web suffix
-      {"dkssud.hello", 6, true},   // an English word after the dot
-      {"hello.gkgk", 5, false},    // left part is English
-      {"d.gkgk", 1, false},        // left part of one key
-      {"dkssud.", 6, false},       // nothing after the dot
-      {"dkssud.xyzq", 6, false},   // neither English nor whole syllables
+      {"dkssud.gkgk", 6, true},   // 안녕.하하
+      {"dkssud.zzz", 6, true},    // laughter jamo after the dot
+      {"dkssud.com", 6, false},   // a web suffix
+      {"dkssud.hello", 6, true},  // an English word after the dot
+      {"hello.gkgk", 5, false},   // left part is English
+      {"d.gkgk", 1, false},       // left part of one key
+      {"dkssud.", 6, false},      // nothing after the dot
+      {"dkssud.xyzq", 6, false},  // neither English nor whole syllables
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -123,33 +121,19 @@ TEST(DecideTokens, KoreanPieces) {
 TEST(DecideTokens, CodeLike) {
   const Lex& lex = fixture();
   const Case cases[] = {
-      {"https://x", true},
-      {"www.example", true},
-      {"www", false},
-      {"me@host", true},
-      {"-v", true},
-      {"--help", true},
-      {"-", false},
-      {"-1", false},
-      {"src/main", true},
-      {"dkssud/gkrry", false},   // Korean pieces around a slash
-      {"a=b", true},
-      {"(dkssud)", false},        // opening characters before Korean pieces
-      {"a10~20", false},          // a range
-      {"~abc", true},
-      {"a~", false},              // the tilde is outside the core; too short
-      {"snake_case", true},
-      {"_a", false},
-      {"dkssud.gkgk", false},     // a Korean dot
-      {"google.com", true},       // web suffix
-      {"x.ab", true},             // tail shorter than 3
-      {"ab1.2", false},           // digits on both sides
-      {"readme.foo", true},       // tail is an English word
-      {"a.b.c", true},
-      {"hello.", false},          // trailing punctuation is outside the core
-      {"1.5", false},
-      {"...", false},
-      {"hello", false},
+      {"https://x", true},  {"www.example", true},   {"www", false},         {"me@host", true},
+      {"-v", true},         {"--help", true},        {"-", false},           {"-1", false},
+      {"src/main", true},   {"dkssud/gkrry", false},  // Korean pieces around a slash
+      {"a=b", true},        {"(dkssud)", false},      // opening characters before Korean pieces
+      {"a10~20", false},                              // a range
+      {"~abc", true},       {"a~", false},            // the tilde is outside the core; too short
+      {"snake_case", true}, {"_a", false},           {"dkssud.gkgk", false},  // a Korean dot
+      {"google.com", true},                                                   // web suffix
+      {"x.ab", true},                                                         // tail shorter than 3
+      {"ab1.2", false},                         // digits on both sides
+      {"readme.foo", true},                     // tail is an English word
+      {"a.b.c", true},      {"hello.", false},  // trailing punctuation is outside the core
+      {"1.5", false},       {"...", false},          {"hello", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);

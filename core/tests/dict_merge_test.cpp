@@ -1,4 +1,4 @@
-#include "dict_merge.h"
+#include "dict/dict_merge.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include "drovanel/base/json.h"
 #include "user_dict_text.h"
 
-namespace dm = drovanel_core::dict_merge;
-using drovanel_core::engine::UserDict;
-using drovanel_core::engine::WordCounts;
-using drovanel_core::engine::WordSet;
+namespace dm = drovanel_core::dict;
+using drovanel_core::dict::UserDict;
+using drovanel_core::dict::WordCounts;
+using drovanel_core::dict::WordSet;
 
 using drovanel_test::dict;
 
@@ -20,7 +20,7 @@ TEST(DictMerge, SetTruthTable) {
   const struct {
     bool base, mine, theirs, result;
   } rows[] = {
-      {false, false, false, false}, {false, false, true, true}, {false, true, false, true},
+      {false, false, false, false}, {false, false, true, true},  {false, true, false, true},
       {false, true, true, true},    {true, false, false, false}, {true, false, true, false},
       {true, true, false, false},   {true, true, true, true},
   };
@@ -99,7 +99,8 @@ TEST(DictMerge, DictConflictTable) {
   // not just learned here, so the keep side wins.
   UserDict both = dict(R"({"auto_force":["w"]})");
   both.auto_keep.insert("w");
-  UserDict got = dm::merge_dict(dict(R"({"auto_force":["w"]})"), dict(R"({"auto_force":["w"]})"), both);
+  UserDict got =
+      dm::merge_dict(dict(R"({"auto_force":["w"]})"), dict(R"({"auto_force":["w"]})"), both);
   EXPECT_TRUE(dm::dict_eq(got, dict(R"({"auto_keep":["w"]})"))) << got.to_json();
 }
 
@@ -111,7 +112,8 @@ UserDict rich() {
 }
 
 TEST(DictMerge, MineUnchangedGivesTheirs) {
-  UserDict base = dict(R"({"keep":["k1","gone"],"undo_counts":{"u":1,"x":4},"auto_force":["af1"]})");
+  UserDict base =
+      dict(R"({"keep":["k1","gone"],"undo_counts":{"u":1,"x":4},"auto_force":["af1"]})");
   EXPECT_TRUE(dm::dict_eq(dm::merge_dict(base, base, rich()), rich()));
   EXPECT_TRUE(dm::dict_eq(dm::merge_dict(UserDict(), UserDict(), rich()), rich()));
 }

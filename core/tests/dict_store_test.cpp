@@ -1,9 +1,9 @@
-#include "engine/dict_store.h"
+#include "dict/dict_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,19 +13,19 @@
 #include <thread>
 #include <vector>
 
-#include "dict_merge.h"
+#include "dict/dict_merge.h"
 #include "drovanel/base/json.h"
-#include "lock_holder.h"
-#include "temp_dir.h"
+#include "drovanel/testing/lock_holder.h"
+#include "drovanel/testing/temp_dir.h"
 #include "user_dict_text.h"
 
 namespace fs = std::filesystem;
-using drovanel_core::dict_merge::dict_eq;
-using drovanel_core::engine::DictStore;
-using drovanel_core::engine::UserDict;
-using drovanel_test::read_file;
-using drovanel_test::LockHolder;
-using drovanel_test::TempDir;
+using drovanel_core::dict::dict_eq;
+using drovanel_core::dict::DictStore;
+using drovanel_core::dict::UserDict;
+using drovanel_testing::LockHolder;
+using drovanel_testing::read_file;
+using drovanel_testing::TempDir;
 
 using drovanel_test::dict;
 using drovanel_test::kEmptyDictText;
@@ -50,12 +50,13 @@ class DictStoreTest : public testing::Test {
 
   void put(const std::string& text) {
     fs::create_directories(dir);
-    drovanel_test::write_file(file, text);
+    drovanel_testing::write_file(file, text);
   }
 };
 
 TEST_F(DictStoreTest, NoDataDirectoryWritesNothing) {
-  for (std::optional<std::string> none : {std::optional<std::string>(), std::optional<std::string>("")}) {
+  for (std::optional<std::string> none :
+       {std::optional<std::string>(), std::optional<std::string>("")}) {
     DictStore store(none);
     UserDict live = dict(R"({"keep":["a"]})");
     store.load(live);
@@ -81,7 +82,7 @@ TEST_F(DictStoreTest, MissingFileIsCreatedWithTheDictionary) {
   store.store_dict(live, true);
   EXPECT_EQ(read_file(file), dict(R"({"keep":["gksrnr"]})").to_json());
   EXPECT_TRUE(dict_eq(store.base(), live));
-  EXPECT_EQ(live.rules_keep, (drovanel_core::engine::WordSet{"rule"}));
+  EXPECT_EQ(live.rules_keep, (drovanel_core::dict::WordSet{"rule"}));
 }
 
 TEST_F(DictStoreTest, MergesWithWhatOtherWritersStored) {
@@ -141,7 +142,7 @@ TEST_F(DictStoreTest, UnreadableFileIsSetAsideAndOnlyThreeAreKept) {
     SCOPED_TRACE(text);
     fs::remove_all(tmp.path());
     fs::create_directories(dir);
-    for (const auto& n : old) drovanel_test::write_file(dir + "/" + n, n);
+    for (const auto& n : old) drovanel_testing::write_file(dir + "/" + n, n);
     put(text);
     DictStore store(dir);
     UserDict live = dict(R"({"learned":["Seoul"]})");
@@ -175,7 +176,7 @@ TEST_F(DictStoreTest, FailedReadLeavesEverythingDirty) {
   EXPECT_TRUE(dict_eq(store.base(), UserDict()));
   EXPECT_TRUE(fs::is_directory(file));
 
-  drovanel_test::write_file(tmp / "plain", "");
+  drovanel_testing::write_file(tmp / "plain", "");
   DictStore on_file(tmp / "plain");
   on_file.store_dict(live, true);
   EXPECT_TRUE(on_file.dict_dirty());

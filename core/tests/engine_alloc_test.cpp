@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "engine/engine.h"
 
 namespace e = drovanel_core::engine;
@@ -11,11 +11,11 @@ namespace {
 
 // 200 letter keys of Korean and English words (the spaces come on top).
 constexpr std::string_view kWords[] = {
-    "dkssudgktpdy", "gksrmf",  "hello",   "world",    "dhsmf", "meeting", "auc",
-    "tldp",         "tlwkrgody", "review", "qnxkremfuduy", "deploy", "dlgndp",
-    "todrls",       "rjt",     "rkxdkdy", "slack",    "dp",    "link",    "rhdbgo",
-    "wntpdy",       "Notion",  "wjdfl",   "gotj",     "ehldjdy", "API",   "antj",
-    "djqepdlxm",    "gotmqslek", "test",  "zhem",     "whatek", "rkatkgkqslek", "ok",
+    "dkssudgktpdy", "gksrmf",    "hello",  "world",        "dhsmf",        "meeting", "auc",
+    "tldp",         "tlwkrgody", "review", "qnxkremfuduy", "deploy",       "dlgndp",  "todrls",
+    "rjt",          "rkxdkdy",   "slack",  "dp",           "link",         "rhdbgo",  "wntpdy",
+    "Notion",       "wjdfl",     "gotj",   "ehldjdy",      "API",          "antj",    "djqepdlxm",
+    "gotmqslek",    "test",      "zhem",   "whatek",       "rkatkgkqslek", "ok",
 };
 
 TEST(EngineAlloc, LettersAllocateNothingAfterWarmUp) {
@@ -28,7 +28,7 @@ TEST(EngineAlloc, LettersAllocateNothingAfterWarmUp) {
     std::size_t allocations = 0;
     for (const auto w : kWords) {
       for (const char k : w) {
-        drovanel_test::AllocCounter counter;
+        drovanel_testing::AllocCounter counter;
         eng->key_ref(static_cast<unsigned char>(k), k >= 'A' && k <= 'Z' ? e::kKeyShift : 0);
         allocations += counter.count();
       }

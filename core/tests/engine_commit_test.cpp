@@ -3,10 +3,13 @@
 #include <functional>
 #include <string>
 
+#include "drovanel/testing/simulate.h"
 #include "engine/engine.h"
+#include "engine_probe.h"
 #include "fixture_engine.h"
 
 namespace e = drovanel_core::engine;
+using drovanel_core::engine::probe;
 using drovanel_test::engine_on;
 using drovanel_test::FixtureLex;
 using drovanel_test::FixturePairs;
@@ -43,23 +46,27 @@ struct Case {
 void run(const Case& c) {
   SCOPED_TRACE(c.name);
   auto eng = engine(c.lex(), c.pairs ? *c.pairs : no_pairs());
-  EXPECT_EQ(e::simulate(*eng, c.script), c.screen);
-  EXPECT_EQ(eng->stats.retro_fixes, c.retro_fixes);
+  EXPECT_EQ(drovanel_testing::simulate(*eng, c.script), c.screen);
+  EXPECT_EQ(probe(*eng).stats().retro_fixes, c.retro_fixes);
 }
 
 TEST(EngineCommit, ContextRedecision) {
   static const FixturePairs rare = FixturePairs().add(".rkrk", 1).build();
   const auto doubled = [] { return korean_leaning().ko("가가", 110).en("rk", 60).en("rkrk", 100); };
   const auto short_words = [] {
-    return korean_leaning().ko("가", 40).ko("나", 40).ko("너", 40).en("rk", 90).en("sk", 90).en("sj", 90);
+    return korean_leaning().ko("가", 40).ko("나", 40).ko("너", 40).en("rk", 90).en("sk", 90).en(
+        "sj", 90);
   };
   const Case cases[] = {
-      {"rare English after English", korean_leaning, &rare, "hello world rkrk ", "hello world rkrk "},
+      {"rare English after English", korean_leaning, &rare, "hello world rkrk ",
+       "hello world rkrk "},
       {"not a rare word", korean_leaning, nullptr, "hello world rkrk ", "hello world 가가 "},
-      {"rare, but no word before the previous one", korean_leaning, &rare, "world rkrk ", "world 가가 "},
+      {"rare, but no word before the previous one", korean_leaning, &rare, "world rkrk ",
+       "world 가가 "},
       {"doubled pair", doubled, nullptr, "hello rkrk ", "hello rkrk "},
       {"doubled pair, four keys no English word",
-       [] { return korean_leaning().ko("가가", 110).en("rk", 60); }, nullptr, "hello rkrk ", "hello 가가 "},
+       [] { return korean_leaning().ko("가가", 110).en("rk", 60); }, nullptr, "hello rkrk ",
+       "hello 가가 "},
       {"doubled pair, a common Korean word",
        [] { return korean_leaning().ko("가가", 90).en("rk", 60).en("rkrk", 100); }, nullptr,
        "hello rkrk ", "hello 가가 "},
@@ -85,8 +92,9 @@ TEST(EngineCommit, RetroactiveFixes) {
        "dkssud dbdp wjqthr ", "안녕 db에 접속 ", 1},
       {"a single letter before 있다", [] { return plain().ko("할", 40).ko("있다", 40); }, nullptr,
        "dkssud gkf t dlTek ", "안녕 할 ㅅ 있다 ", 1},
-      {"a single letter after a word without ㄹ", [] { return plain().ko("하", 40).ko("있다", 40); },
-       nullptr, "dkssud gk t dlTek ", "안녕 하 t 있다 "},
+      {"a single letter after a word without ㄹ",
+       [] { return plain().ko("하", 40).ko("있다", 40); }, nullptr, "dkssud gk t dlTek ",
+       "안녕 하 t 있다 "},
       {"English slip before a Korean word", slip, nullptr, "dkssyd clsrn ", "안뇽 친구 ", 1},
       // The slip is typed again only over exactly one space.
       {"slip, then a tab", slip, nullptr, "dkssyd\tclsrn ", "dkssyd\t친구 "},
@@ -101,22 +109,22 @@ TEST(EngineCommit, RetroactiveFixes) {
 TEST(EngineCommit, RewriteEditDeletesAndTypesAgain) {
   static const FixturePairs friend_pair = FixturePairs().add("내 친구", 50).build();
   auto eng = engine(korean_leaning().ko("친구", 40).ko("내", 40).en("so", 40), friend_pair);
-  e::simulate(*eng, "so clsrn");
+  drovanel_testing::simulate(*eng, "so clsrn");
   const e::Edit& ed = eng->key_ref(' ', 0);
   EXPECT_EQ(ed.back, 5u);  // "so", the space and 친구
   EXPECT_EQ(ed.text, "내 친구");
   EXPECT_EQ(ed.pass, 1);
   EXPECT_EQ(ed.flags & e::kRewrote, e::kRewrote);
   EXPECT_EQ(ed.korean, 1);
-  EXPECT_EQ(eng->stats.retro_fixes, 1u);
-  EXPECT_EQ(eng->history[0].text, "내");
-  EXPECT_TRUE(eng->history[0].korean);
+  EXPECT_EQ(probe(*eng).stats().retro_fixes, 1u);
+  EXPECT_EQ(probe(*eng).history()[0].text, "내");
+  EXPECT_TRUE(probe(*eng).history()[0].korean);
 
   // A word the user's dictionary trusts as English is left alone.
   auto learned = engine(korean_leaning().ko("친구", 40).ko("내", 40).en("so", 40), friend_pair);
-  learned->user.learned_set.insert("so");
-  EXPECT_EQ(e::simulate(*learned, "so clsrn "), "so 친구 ");
-  EXPECT_EQ(learned->stats.retro_fixes, 0u);
+  probe(*learned).user().learned_set.insert("so");
+  EXPECT_EQ(drovanel_testing::simulate(*learned, "so clsrn "), "so 친구 ");
+  EXPECT_EQ(probe(*learned).stats().retro_fixes, 0u);
 }
 
 TEST(EngineCommit, SlipNeedsExactlyOneSpace) {
@@ -125,12 +133,12 @@ TEST(EngineCommit, SlipNeedsExactlyOneSpace) {
   for (const char* sep : {" ", "", "\t", "\n", "  ", " ."}) {
     SCOPED_TRACE(testing::PrintToString(sep));
     auto eng = engine(plain().ko("친구", 40));
-    e::simulate(*eng, "dkssyd ");
-    eng->history.back().separator = sep;
-    e::simulate(*eng, "clsrn");
+    drovanel_testing::simulate(*eng, "dkssyd ");
+    probe(*eng).history().back().separator = sep;
+    drovanel_testing::simulate(*eng, "clsrn");
     const e::Edit& ed = eng->key_ref(' ', 0);
     const bool one_space = std::string(sep) == " ";
-    EXPECT_EQ(eng->stats.retro_fixes, one_space ? 1u : 0u);
+    EXPECT_EQ(probe(*eng).stats().retro_fixes, one_space ? 1u : 0u);
     EXPECT_EQ(ed.back, one_space ? 9u : 0u);
     EXPECT_EQ(ed.text, one_space ? "안뇽 친구" : "");
   }
@@ -138,35 +146,35 @@ TEST(EngineCommit, SlipNeedsExactlyOneSpace) {
 
 TEST(EngineCommit, SlipTakenBackFromEnglishSightings) {
   auto eng = engine(plain().ko("친구", 40));
-  e::simulate(*eng, "dkssyd ");
-  EXPECT_EQ(eng->user.en_seen.at("dkssyd"), 1u);
-  e::simulate(*eng, "clsrn ");
-  EXPECT_FALSE(eng->user.en_seen.contains("dkssyd"));
+  drovanel_testing::simulate(*eng, "dkssyd ");
+  EXPECT_EQ(probe(*eng).user().en_seen.at("dkssyd"), 1u);
+  drovanel_testing::simulate(*eng, "clsrn ");
+  EXPECT_FALSE(probe(*eng).user().en_seen.contains("dkssyd"));
 
   auto twice = engine(plain().ko("친구", 40));
-  twice->user.en_seen["dkssyd"] = 1;
-  e::simulate(*twice, "dkssyd clsrn ");
-  EXPECT_EQ(twice->user.en_seen.at("dkssyd"), 1u);  // 2 after its commit, less the rewrite
+  probe(*twice).user().en_seen["dkssyd"] = 1;
+  drovanel_testing::simulate(*twice, "dkssyd clsrn ");
+  EXPECT_EQ(probe(*twice).user().en_seen.at("dkssyd"), 1u);  // 2 after its commit, less the rewrite
 }
 
 TEST(EngineCommit, LearningOnTheFourthCommit) {
   auto eng = engine(plain());
   for (std::uint32_t i = 1; i <= 3; ++i) {
     const e::Edit& ed = [&]() -> const e::Edit& {
-      e::simulate(*eng, "xyzzy");
+      drovanel_testing::simulate(*eng, "xyzzy");
       return eng->key_ref(' ', 0);
     }();
     EXPECT_EQ(ed.flags & e::kLearned, 0);
-    EXPECT_EQ(eng->user.en_seen.at("xyzzy"), i);
+    EXPECT_EQ(probe(*eng).user().en_seen.at("xyzzy"), i);
   }
-  e::simulate(*eng, "xyzzy");
+  drovanel_testing::simulate(*eng, "xyzzy");
   const e::Edit& ed = eng->key_ref(' ', 0);
   EXPECT_EQ(ed.flags & e::kLearned, e::kLearned);
-  EXPECT_TRUE(eng->user.learned_set.contains("xyzzy"));
-  EXPECT_FALSE(eng->user.en_seen.contains("xyzzy"));
-  EXPECT_EQ(eng->stats.learned, 1u);
-  e::simulate(*eng, "xyzzy ");
-  EXPECT_EQ(eng->stats.learned, 1u);
+  EXPECT_TRUE(probe(*eng).user().learned_set.contains("xyzzy"));
+  EXPECT_FALSE(probe(*eng).user().en_seen.contains("xyzzy"));
+  EXPECT_EQ(probe(*eng).stats().learned, 1u);
+  drovanel_testing::simulate(*eng, "xyzzy ");
+  EXPECT_EQ(probe(*eng).stats().learned, 1u);
 }
 
 TEST(EngineCommit, WhatIsNotLearned) {
@@ -187,25 +195,26 @@ TEST(EngineCommit, WhatIsNotLearned) {
     SCOPED_TRACE(r.name);
     auto eng = engine(plain().ko("갓", 40));
     for (int i = 0; i < 5; ++i) {
-      for (const char* k = r.script; *k; ++k) eng->key_ref(static_cast<unsigned char>(*k), *k == ' ' ? 0 : r.flags);
+      for (const char* k = r.script; *k; ++k)
+        eng->key_ref(static_cast<unsigned char>(*k), *k == ' ' ? 0 : r.flags);
     }
-    EXPECT_TRUE(eng->user.learned_set.empty());
-    EXPECT_EQ(eng->stats.learned, 0u);
+    EXPECT_TRUE(probe(*eng).user().learned_set.empty());
+    EXPECT_EQ(probe(*eng).stats().learned, 0u);
   }
 }
 
 TEST(EngineCommit, FullSightingsMakeRoom) {
   auto eng = engine(plain());
-  auto& seen = eng->user.en_seen;
+  auto& seen = probe(*eng).user().en_seen;
   for (int i = 0; i < 1000; ++i) seen["once" + std::to_string(1000 + i)] = 1;
   for (int i = 0; i < 24; ++i) seen["often" + std::to_string(10 + i)] = 3;
-  e::simulate(*eng, "xyzzy ");
+  drovanel_testing::simulate(*eng, "xyzzy ");
   EXPECT_EQ(seen.size(), 25u);  // every entry seen once went first
   EXPECT_EQ(seen.at("xyzzy"), 1u);
 
   seen.clear();
   for (int i = 0; i < 1024; ++i) seen["often" + std::to_string(1000 + i)] = 3;
-  e::simulate(*eng, "xyzzy ");
+  drovanel_testing::simulate(*eng, "xyzzy ");
   EXPECT_EQ(seen.size(), 1024u);
   EXPECT_FALSE(seen.contains("often1000"));  // the smallest key made room
   EXPECT_TRUE(seen.contains("often1001"));
@@ -213,7 +222,7 @@ TEST(EngineCommit, FullSightingsMakeRoom) {
   seen.erase("xyzzy");
   seen["xyzzy"] = 1;
   for (int i = 0; seen.size() < 1024; ++i) seen["x" + std::to_string(i)] = 1;
-  e::simulate(*eng, "xyzzy ");  // a word already counted needs no room
+  drovanel_testing::simulate(*eng, "xyzzy ");  // a word already counted needs no room
   EXPECT_EQ(seen.size(), 1024u);
   EXPECT_EQ(seen.at("xyzzy"), 2u);
 }
@@ -225,38 +234,37 @@ TEST(EngineCommit, SwitchesSavedAndWords) {
     std::uint64_t words;
   };
   const Row rows[] = {
-      {"dkssud ", 1, 1},            // typed while English, made Korean
-      {"hello ", 0, 1},
-      {"dkssud dkssud ", 1, 2},     // Korean after Korean saves nothing
-      {"dkssud hellofmf ", 3, 2},   // Korean to English to Korean
-      {"dkssud {B} ", 1, 1},        // reopened and committed again: counted once
-      {"dkssud.com ", 0, 1},        // code-like
+      {"dkssud ", 1, 1},                                     // typed while English, made Korean
+      {"hello ", 0, 1},           {"dkssud dkssud ", 1, 2},  // Korean after Korean saves nothing
+      {"dkssud hellofmf ", 3, 2},                            // Korean to English to Korean
+      {"dkssud {B} ", 1, 1},  // reopened and committed again: counted once
+      {"dkssud.com ", 0, 1},  // code-like
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.script);
     auto eng = engine(plain());
-    e::simulate(*eng, r.script);
-    EXPECT_EQ(eng->stats.switches_saved, r.switches);
-    EXPECT_EQ(eng->stats.words, r.words);
+    drovanel_testing::simulate(*eng, r.script);
+    EXPECT_EQ(probe(*eng).stats().switches_saved, r.switches);
+    EXPECT_EQ(probe(*eng).stats().words, r.words);
   }
 }
 
 TEST(EngineCommit, SettleLetsAKoreanWordGoOn) {
   auto eng = engine(plain().en("rks", 70).ko("간다", 40));
-  EXPECT_EQ(e::simulate(*eng, "dkssud rks{S}ek "), "안녕 간다 ");
+  EXPECT_EQ(drovanel_testing::simulate(*eng, "dkssud rks{S}ek "), "안녕 간다 ");
   auto word = engine(plain().en("rks", 70).ko("간다", 40));
-  e::simulate(*word, "dkssud rks");
+  drovanel_testing::simulate(*word, "dkssud rks");
   const e::Edit& ed = word->settle_ref();
   EXPECT_EQ(ed.pass, 0);
   EXPECT_EQ(ed.text, "");  // already shown as 간
-  EXPECT_TRUE(word->settled_korean);
-  EXPECT_EQ(word->history.back().separator, "");
-  EXPECT_FALSE(word->history.back().manual);
+  EXPECT_TRUE(probe(*word).settled_korean());
+  EXPECT_EQ(probe(*word).history().back().separator, "");
+  EXPECT_FALSE(probe(*word).history().back().manual);
 
   // An English word settles as it stands and the next letter starts afresh.
   auto english = engine(plain());
-  EXPECT_EQ(e::simulate(*english, "dkssud hello{S}"), "안녕 hello");
-  EXPECT_FALSE(english->settled_korean);
+  EXPECT_EQ(drovanel_testing::simulate(*english, "dkssud hello{S}"), "안녕 hello");
+  EXPECT_FALSE(probe(*english).settled_korean());
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "drovanel/testing/simulate.h"
 #include "engine/convert.h"
 #include "engine/engine.h"
+#include "engine_probe.h"
 #include "fixture_engine.h"
-#include "lexicon.h"
+#include "lexicon/lexicon.h"
 
 namespace e = drovanel_core::engine;
+using drovanel_core::engine::probe;
 using drovanel_core::lexicon::Lex;
 using drovanel_test::engine_on;
 using drovanel_test::FixtureLex;
@@ -27,13 +30,13 @@ TEST(EngineSetContext, Flags) {
   const Case cases[] = {
       {"", true, false, false, ""},
       {"Hello. ", true, false, false, ""},
-      {"Hello.\n", true, false, false, ""},         // the line feed is not trimmed and ends a sentence
+      {"Hello.\n", true, false, false, ""},  // the line feed is not trimmed and ends a sentence
       {"Hello.\t ", true, false, false, ""},
       {"hello ", false, false, false, ""},
-      {"hello\u00a0", false, false, false, ""},    // a no-break space: no word, no sentence start
-      {"ㅋㅋ ", false, true, false, ""},            // a laugh before the space
-      {"ㅋㅋ", false, false, false, "zz"},          // the caret right after it: the laugh is the word
-      {"hi \U0001F600", false, true, false, ""},    // an emoji seeds nothing
+      {"hello\u00a0", false, false, false, ""},   // a no-break space: no word, no sentence start
+      {"ㅋㅋ ", false, true, false, ""},          // a laugh before the space
+      {"ㅋㅋ", false, false, false, "zz"},        // the caret right after it: the laugh is the word
+      {"hi \U0001F600", false, true, false, ""},  // an emoji seeds nothing
       {"hi \U0001F600 ", false, true, false, ""},
       {"1,000 ", false, false, true, ""},
       {"1,000  ", false, false, false, ""},
@@ -44,24 +47,24 @@ TEST(EngineSetContext, Flags) {
       {"say 안녕", false, false, false, "dkssud"},
       {std::string(64, 'x'), false, false, false, "64"},
       {std::string(65, 'x'), false, false, false, ""},
-      {"각ㅏ", false, false, false, ""},           // its keys compose to 가가
+      {"각ㅏ", false, false, false, ""},  // its keys compose to 가가
       {"caf\u00e9", false, false, false, ""},
       {"x\U0001F600", false, true, false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     auto eng = fresh();
-    e::simulate(*eng, "dkssud gksrmf");  // dropped by the reset
+    drovanel_testing::simulate(*eng, "dkssud gksrmf");  // dropped by the reset
     eng->set_context(c.text);
-    EXPECT_EQ(eng->sentence_start, c.sentence_start);
-    EXPECT_EQ(eng->after_emoji, c.after_emoji);
-    EXPECT_EQ(eng->after_number, c.after_number);
-    EXPECT_TRUE(eng->history.empty());
+    EXPECT_EQ(probe(*eng).sentence_start(), c.sentence_start);
+    EXPECT_EQ(probe(*eng).after_emoji(), c.after_emoji);
+    EXPECT_EQ(probe(*eng).after_number(), c.after_number);
+    EXPECT_TRUE(probe(*eng).history().empty());
     const std::string seeded = std::string(c.seeded) == "64" ? std::string(64, 'x') : c.seeded;
-    EXPECT_EQ(eng->tok.keys, seeded);
+    EXPECT_EQ(probe(*eng).tok().keys, seeded);
     if (!seeded.empty()) {
-      EXPECT_EQ(eng->tok.toggled, 1);
-      EXPECT_EQ(eng->tok.shown, c.text.substr(c.text.rfind(' ') + 1));
+      EXPECT_EQ(probe(*eng).tok().toggled, 1);
+      EXPECT_EQ(probe(*eng).tok().shown, c.text.substr(c.text.rfind(' ') + 1));
     }
   }
 }
@@ -88,24 +91,24 @@ TEST(EngineSetContext, WordMarksFromTheTextBefore) {
     SCOPED_TRACE(c.text);
     auto eng = fresh();
     eng->set_context(c.text);
-    ASSERT_FALSE(eng->tok.empty());
-    EXPECT_EQ(eng->tok.chat, c.chat);
-    EXPECT_EQ(eng->tok.after_number, c.after_number);
-    EXPECT_EQ(eng->tok.forced_lang, e::kNoLang);
-    EXPECT_EQ(eng->tok.start_lang, eng->lang);
-    EXPECT_EQ(eng->tok.sentence, 0);
-    EXPECT_FALSE(eng->tok.remembered.has_value());
+    ASSERT_FALSE(probe(*eng).tok().empty());
+    EXPECT_EQ(probe(*eng).tok().chat, c.chat);
+    EXPECT_EQ(probe(*eng).tok().after_number, c.after_number);
+    EXPECT_EQ(probe(*eng).tok().forced_lang, e::kNoLang);
+    EXPECT_EQ(probe(*eng).tok().start_lang, probe(*eng).lang());
+    EXPECT_EQ(probe(*eng).tok().sentence, 0);
+    EXPECT_FALSE(probe(*eng).tok().remembered.has_value());
   }
 }
 
 TEST(EngineSetContext, SeededWordGoesOn) {
   auto eng = fresh();
-  eng->lang = 1;
+  probe(*eng).lang() = 1;
   eng->set_context("오늘 안녕");
   const e::Edit& ed = eng->key_ref('g', 0);
   EXPECT_EQ(ed.back, 0u);
   EXPECT_EQ(ed.text, "ㅎ");
-  EXPECT_EQ(eng->tok.shown, "안녕ㅎ");
+  EXPECT_EQ(probe(*eng).tok().shown, "안녕ㅎ");
 }
 
 TEST(EngineSetContext, KeepsTheLanguageSetByHand) {
@@ -116,20 +119,20 @@ TEST(EngineSetContext, KeepsTheLanguageSetByHand) {
     std::uint8_t start_lang;
   };
   const Case cases[] = {
-      {"dkssud{T}", "say dkssud", 0, 0},     // the open word toggled back to its keys
+      {"dkssud{T}", "say dkssud", 0, 0},      // the open word toggled back to its keys
       {"{T}dkssud{T}", "안녕", 1, 1},         // a word the toggle committed
       {"dkssud{T}", "dkssu", e::kNoLang, 0},  // another word takes nothing over
-      {"dkssud", "안녕", e::kNoLang, 0},       // a language nobody set
+      {"dkssud", "안녕", e::kNoLang, 0},      // a language nobody set
       {"{T}dkssud ", "안녕", e::kNoLang, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     auto eng = fresh();
-    e::simulate(*eng, c.script);
+    drovanel_testing::simulate(*eng, c.script);
     eng->set_context(c.context);
-    ASSERT_FALSE(eng->tok.empty());
-    EXPECT_EQ(eng->tok.forced_lang, c.forced_lang);
-    EXPECT_EQ(eng->tok.start_lang, c.start_lang);
+    ASSERT_FALSE(probe(*eng).tok().empty());
+    EXPECT_EQ(probe(*eng).tok().forced_lang, c.forced_lang);
+    EXPECT_EQ(probe(*eng).tok().start_lang, c.start_lang);
   }
 }
 
@@ -145,10 +148,10 @@ TEST(EngineConvertText, Modes) {
       {"안녕 한글", 2, "dkssud gksrmf"},
       {"ㅋㅋ 값", 2, "zz rkqt"},
       {"dkssudgktpdy hello", 0, "안녕하세요 hello"},
-      {"안녕 ㅋㅋ", 0, "안녕 ㅋㅋ"},          // Korean and a chat abbreviation stay
-      {"ㅗ디ㅣㅐ", 0, "hello"},               // jamo that is no abbreviation is decided again
-      {"dkssud gksrmf", 7, "안녕 한글"},      // any other mode is automatic
-      {"  a\n\n b\t", 2, "  a\n\n b\t"},     // white space is copied
+      {"안녕 ㅋㅋ", 0, "안녕 ㅋㅋ"},      // Korean and a chat abbreviation stay
+      {"ㅗ디ㅣㅐ", 0, "hello"},           // jamo that is no abbreviation is decided again
+      {"dkssud gksrmf", 7, "안녕 한글"},  // any other mode is automatic
+      {"  a\n\n b\t", 2, "  a\n\n b\t"},  // white space is copied
       {"", 0, ""},
       {"slack에 dkssud", 0, "slack에 안녕"},  // Hangul runs stay, the rest is decided
       {"1,000", 1, "1,000"},
@@ -169,19 +172,19 @@ TEST(EngineConvertText, CommonEnglishAfterKorean) {
   // Unless the word or its core is to be converted: then it is decided.
   for (const char* forced : {"so", "so!"}) {
     SCOPED_TRACE(forced);
-    eng->user.force_set = {forced};
+    probe(*eng).user().force_set = {forced};
     EXPECT_EQ(eng->convert_text("안녕 so!", 0), "안녕 내!");
   }
 }
 
 TEST(EngineConvertText, LeavesTheEngineAlone) {
   auto eng = fresh();
-  e::simulate(*eng, "dkssud gks");
+  drovanel_testing::simulate(*eng, "dkssud gks");
   const std::string before = eng->preview_json();
   eng->convert_text("gksrmf rkwk hello", 0);
-  EXPECT_EQ(eng->lang, 1);
-  EXPECT_EQ(eng->tok.keys, "gks");
-  EXPECT_EQ(eng->history.size(), 1u);
+  EXPECT_EQ(probe(*eng).lang(), 1);
+  EXPECT_EQ(probe(*eng).tok().keys, "gks");
+  EXPECT_EQ(probe(*eng).history().size(), 1u);
   EXPECT_EQ(eng->preview_json(), before);
 }
 
@@ -190,7 +193,7 @@ TEST(EnginePreview, EmptyForm) {
   const std::string json = eng->preview_json();
   EXPECT_EQ(json, R"({"typed":"","converted":"","alt":"","on_screen":0,"shown":"","suggest":""})");
   EXPECT_EQ(json.size(), 74u);
-  e::simulate(*eng, "dkssud{B}{B}{B}{B}{B}{B}");  // a word typed and taken back
+  drovanel_testing::simulate(*eng, "dkssud{B}{B}{B}{B}{B}{B}");  // a word typed and taken back
   EXPECT_EQ(eng->preview_json(), json);
 }
 
@@ -223,8 +226,8 @@ TEST(EnginePreview, Words) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     eng->reset();
-    eng->lang = 0;
-    e::simulate(*eng, c.script);
+    probe(*eng).lang() = 0;
+    drovanel_testing::simulate(*eng, c.script);
     EXPECT_EQ(eng->preview_json(), c.json);
   }
 }
@@ -232,11 +235,11 @@ TEST(EnginePreview, Words) {
 TEST(EnginePreview, PredictionsFromASplitSuggestion) {
   // The respelling has no completions itself: its head is a word and the
   // rest is completed.
-  auto eng = engine_on(
-      FixtureLex().ko("학교", 20).ko("가방", 30).ko("가게", 40).typo("핚교가", "학교가"));
-  eng->lang = 1;
+  auto eng =
+      engine_on(FixtureLex().ko("학교", 20).ko("가방", 30).ko("가게", 40).typo("핚교가", "학교가"));
+  probe(*eng).lang() = 1;
   eng->set_context("핚교가");
-  ASSERT_EQ(eng->tok.keys, "gkRryrk");
+  ASSERT_EQ(probe(*eng).tok().keys, "gkRryrk");
   EXPECT_EQ(eng->preview_json(),
             R"({"typed":"gkRryrk","converted":"핚교가","alt":"","on_screen":1,"shown":"핚교가",)"
             R"("suggest":"학교가","predict":["학교가방","학교가게"]})");
@@ -244,8 +247,8 @@ TEST(EnginePreview, PredictionsFromASplitSuggestion) {
 
 TEST(EnginePreview, SuggestionOnTheBuiltInLexicon) {
   auto eng = fresh();
-  e::simulate(*eng, "{T}dkssudgktpdu");
-  EXPECT_EQ(eng->tok.shown, "안녕하세여");
+  drovanel_testing::simulate(*eng, "{T}dkssudgktpdu");
+  EXPECT_EQ(probe(*eng).tok().shown, "안녕하세여");
   const std::string json = eng->preview_json();
   EXPECT_NE(json.find(R"("suggest":"안녕하세요")"), std::string::npos) << json;
 }
@@ -268,14 +271,14 @@ TEST(EngineText, Predictions) {
   const Case cases[] = {
       {"안", {"안녕", "안녕하세요", "안녕히"}},
       {"저 안녕", {"저 안녕", "저 안녕하세요", "저 안녕히"}},
-      {"안녕.", {}},                         // something follows the last syllable
+      {"안녕.", {}},  // something follows the last syllable
       {"안녕ㅎ", {}},
       {"hel", {"hello", "help", "helper"}},
       {"Hel", {"Hello", "Help", "Helper"}},
       {"HEL", {"HELLO", "HELP", "HELPER"}},
       {"H", {"Hello", "Help", "Helper"}},  // one capital letter is a capital first letter
       {"say helpe!", {"say helper!", "say helpers!"}},
-      {"don'he", {}},                        // a contraction tail
+      {"don'he", {}},  // a contraction tail
       {"xyz", {}},
       {"123", {}},
       {"", {}},
@@ -307,15 +310,15 @@ TEST(EngineText, Tests) {
       {"I'm.", true, false, false, false},
       {"we\u2019re", true, false, false, false},
       {"can't've", true, false, false, false},
-      {"y'all", false, false, false, false},     // three letters after the apostrophe
-      {"'em", false, false, false, false},       // the apostrophe starts the text
+      {"y'all", false, false, false, false},  // three letters after the apostrophe
+      {"'em", false, false, false, false},    // the apostrophe starts the text
       {"dont", false, false, false, false},
       {"안녕", false, true, false, false},
       {"안녕!", false, true, false, false},
       {"ㅋㅋ", false, true, true, false},
-      {"ㅋㅋㅋㅋ", false, false, true, false},   // no abbreviation
+      {"ㅋㅋㅋㅋ", false, false, true, false},  // no abbreviation
       {"안ㄴ", false, false, false, false},
-      {"ㆍ", false, false, false, false},         // a wide letter, but no bare jamo
+      {"ㆍ", false, false, false, false},  // a wide letter, but no bare jamo
       {"1,000.5", false, false, false, true},
       {"1,", false, false, false, false},
       {",1", false, false, false, false},
@@ -330,8 +333,8 @@ TEST(EngineText, Tests) {
     EXPECT_EQ(e::is_number(c.text), c.number);
   }
   auto eng = fresh();
-  EXPECT_TRUE(e::is_english_word(*eng, "Hello"));
-  EXPECT_FALSE(e::is_english_word(*eng, "dkssud"));
+  EXPECT_TRUE(e::is_english_word(eng->lexicon(), "Hello"));
+  EXPECT_FALSE(e::is_english_word(eng->lexicon(), "dkssud"));
 }
 
 }  // namespace

@@ -4,23 +4,26 @@
 #include <filesystem>
 #include <string>
 
+#include "drovanel/testing/lock_holder.h"
+#include "drovanel/testing/simulate.h"
+#include "drovanel/testing/temp_dir.h"
 #include "engine/engine.h"
 #include "engine/stats.h"
+#include "engine_probe.h"
 #include "fixture_engine.h"
-#include "lock_holder.h"
-#include "temp_dir.h"
 
 namespace e = drovanel_core::engine;
 namespace fs = std::filesystem;
+using drovanel_core::engine::probe;
 using drovanel_test::FixtureLex;
-using drovanel_test::read_file;
-using drovanel_test::TempDir;
+using drovanel_testing::read_file;
+using drovanel_testing::TempDir;
 using namespace std::chrono_literals;
 
 namespace {
 
 void words(e::Engine& eng, int n) {
-  for (int i = 0; i < n; ++i) e::simulate(eng, "dkssud ");
+  for (int i = 0; i < n; ++i) drovanel_testing::simulate(eng, "dkssud ");
 }
 
 TEST(EngineStats, EighthChangeWritesTheFile) {
@@ -28,22 +31,22 @@ TEST(EngineStats, EighthChangeWritesTheFile) {
   auto eng = e::Engine::create(tmp.path());
   words(*eng, 7);
   EXPECT_FALSE(fs::exists(tmp / "stats.json"));
-  EXPECT_EQ(eng->stats_pending, 7u);
+  EXPECT_EQ(probe(*eng).stats_pending(), 7u);
   words(*eng, 1);
-  EXPECT_EQ(eng->stats_pending, 0u);
+  EXPECT_EQ(probe(*eng).stats_pending(), 0u);
   const e::Stats file = e::load_stats(tmp.path());
   EXPECT_EQ(file.words, 8u);
-  EXPECT_EQ(file.since, eng->stats.since);
+  EXPECT_EQ(file.since, probe(*eng).stats().since);
   EXPECT_EQ(read_file(tmp / "stats.json"), eng->stats_json());
 }
 
 TEST(EngineStats, WithoutDataDirectoryNothingIsWritten) {
   auto eng = e::Engine::create(std::string());  // empty counts as none
   words(*eng, 9);
-  EXPECT_EQ(eng->stats_pending, 9u);
-  EXPECT_EQ(eng->stats.words, 9u);
+  EXPECT_EQ(probe(*eng).stats_pending(), 9u);
+  EXPECT_EQ(probe(*eng).stats().words, 9u);
   eng->flush();
-  EXPECT_EQ(eng->stats_pending, 0u);
+  EXPECT_EQ(probe(*eng).stats_pending(), 0u);
   EXPECT_FALSE(eng->dict_dirty());
 }
 
@@ -62,15 +65,15 @@ TEST(EngineStats, LenientFileAtStart) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     TempDir tmp;
-    drovanel_test::write_file(tmp / "stats.json", c.text);
+    drovanel_testing::write_file(tmp / "stats.json", c.text);
     auto eng = e::Engine::create(tmp.path());
-    EXPECT_EQ(eng->stats.words, c.words);
-    EXPECT_EQ(eng->stats.undos, 0u);
+    EXPECT_EQ(probe(*eng).stats().words, c.words);
+    EXPECT_EQ(probe(*eng).stats().undos, 0u);
     if (c.since_kept) {
-      EXPECT_EQ(eng->stats.since, "2026-01-02T03:04:05Z");
+      EXPECT_EQ(probe(*eng).stats().since, "2026-01-02T03:04:05Z");
     } else {
-      EXPECT_EQ(eng->stats.since.size(), 20u);  // now, 2026-12-31T08:15:00Z
-      EXPECT_EQ(eng->stats.since.back(), 'Z');
+      EXPECT_EQ(probe(*eng).stats().since.size(), 20u);  // now, 2026-12-31T08:15:00Z
+      EXPECT_EQ(probe(*eng).stats().since.back(), 'Z');
     }
   }
 }
@@ -95,16 +98,16 @@ TEST(EngineStats, BusyLockKeepsChangesPending) {
   auto eng = e::Engine::create(tmp.path());
   eng->set_lock_wait(20ms);
   {
-    drovanel_test::LockHolder holder(tmp.path());
+    drovanel_testing::LockHolder holder(tmp.path());
     ASSERT_TRUE(holder.held());
     words(*eng, 8);
-    EXPECT_EQ(eng->stats_pending, 8u);
+    EXPECT_EQ(probe(*eng).stats_pending(), 8u);
     eng->flush();
-    EXPECT_EQ(eng->stats_pending, 8u);
+    EXPECT_EQ(probe(*eng).stats_pending(), 8u);
     EXPECT_FALSE(fs::exists(tmp / "stats.json"));
   }
   words(*eng, 1);
-  EXPECT_EQ(eng->stats_pending, 0u);
+  EXPECT_EQ(probe(*eng).stats_pending(), 0u);
   EXPECT_EQ(e::load_stats(tmp.path()).words, 9u);
 }
 
@@ -118,45 +121,45 @@ TEST(EngineStats, DropFlushesPendingCounts) {
 TEST(EngineDict, WordOperations) {
   TempDir tmp;
   auto eng = e::Engine::create(tmp.path());
-  eng->user.auto_force.insert("hello");
+  probe(*eng).user().auto_force.insert("hello");
   eng->keep_word(" hello ");
-  EXPECT_TRUE(eng->user.keep_set.contains("hello"));
-  EXPECT_FALSE(eng->user.auto_force.contains("hello"));
+  EXPECT_TRUE(probe(*eng).user().keep_set.contains("hello"));
+  EXPECT_FALSE(probe(*eng).user().auto_force.contains("hello"));
   eng->keep_word("한국");  // Hangul: its keys are to be converted
-  EXPECT_TRUE(eng->user.force_set.contains("gksrnr"));
+  EXPECT_TRUE(probe(*eng).user().force_set.contains("gksrnr"));
   eng->force_word("hello");
-  EXPECT_TRUE(eng->user.force_set.contains("hello"));
-  EXPECT_FALSE(eng->user.keep_set.contains("hello"));
+  EXPECT_TRUE(probe(*eng).user().force_set.contains("hello"));
+  EXPECT_FALSE(probe(*eng).user().keep_set.contains("hello"));
   eng->force_word("한국");
-  EXPECT_TRUE(eng->user.keep_set.contains("gksrnr"));
-  EXPECT_FALSE(eng->user.force_set.contains("gksrnr"));
+  EXPECT_TRUE(probe(*eng).user().keep_set.contains("gksrnr"));
+  EXPECT_FALSE(probe(*eng).user().force_set.contains("gksrnr"));
   eng->keep_word("   ");  // nothing to keep
   EXPECT_EQ(read_file(tmp / "user_dict.json"), eng->user_dict_json());
 
-  eng->user.learned_set.insert("한국");
-  eng->user.en_seen["gksrnr"] = 2;
+  probe(*eng).user().learned_set.insert("한국");
+  probe(*eng).user().en_seen["gksrnr"] = 2;
   eng->forget_word("한국");
-  EXPECT_FALSE(eng->user.keep_set.contains("gksrnr"));
-  EXPECT_FALSE(eng->user.learned_set.contains("한국"));
-  EXPECT_FALSE(eng->user.en_seen.contains("gksrnr"));
+  EXPECT_FALSE(probe(*eng).user().keep_set.contains("gksrnr"));
+  EXPECT_FALSE(probe(*eng).user().learned_set.contains("한국"));
+  EXPECT_FALSE(probe(*eng).user().en_seen.contains("gksrnr"));
   EXPECT_FALSE(eng->dict_dirty());
   EXPECT_EQ(read_file(tmp / "user_dict.json"), eng->user_dict_json());
 }
 
 TEST(EngineDict, ImportAndStartUp) {
   TempDir tmp;
-  drovanel_test::write_file(tmp / "user_dict.json", R"({"keep":["abc"],"en_seen":{"xyz":2}})");
+  drovanel_testing::write_file(tmp / "user_dict.json", R"({"keep":["abc"],"en_seen":{"xyz":2}})");
   auto eng = e::Engine::create(tmp.path());
-  EXPECT_TRUE(eng->user.keep_set.contains("abc"));
-  EXPECT_EQ(eng->user.en_seen.at("xyz"), 2u);
+  EXPECT_TRUE(probe(*eng).user().keep_set.contains("abc"));
+  EXPECT_EQ(probe(*eng).user().en_seen.at("xyz"), 2u);
   EXPECT_TRUE(eng->base().keep_set.contains("abc"));
 
   EXPECT_EQ(eng->import_json("[]", false), -1);
   EXPECT_EQ(eng->import_json("{", false), -1);
   EXPECT_EQ(eng->import_json(R"({"force":["qwe","한"],"en_seen":{"q":1}})", false), 2);
-  EXPECT_TRUE(eng->user.force_set.contains("qwe"));
-  EXPECT_TRUE(eng->user.keep_set.contains("gks"));
-  EXPECT_FALSE(eng->user.en_seen.contains("q"));  // counts come only from a file
+  EXPECT_TRUE(probe(*eng).user().force_set.contains("qwe"));
+  EXPECT_TRUE(probe(*eng).user().keep_set.contains("gks"));
+  EXPECT_FALSE(probe(*eng).user().en_seen.contains("q"));  // counts come only from a file
   EXPECT_NE(read_file(tmp / "user_dict.json").find("qwe"), std::string::npos);
 
   EXPECT_EQ(eng->import_json(R"({"learned":["Seoul"]})", true), 1);
@@ -172,11 +175,12 @@ TEST(EngineLoading, PacksAndRules) {
             -1);
   EXPECT_EQ(eng->pack_info_json(), embedded);
 
-  drovanel_test::load_fixture(*eng, FixtureLex().ko("안녕", 40).en("hello", 60).meta("version", "2026123101"));
+  drovanel_test::load_fixture(
+      *eng, FixtureLex().ko("안녕", 40).en("hello", 60).meta("version", "2026123101"));
   EXPECT_EQ(eng->pack_info_json(),
             R"({"version":2026123101,"built":"2026-12-31T00:00:00Z","words_ko":1,"words_en":1,)"
             R"("source":"pack"})");
-  EXPECT_EQ(e::simulate(*eng, "dkssud "), "안녕 ");
+  EXPECT_EQ(drovanel_testing::simulate(*eng, "dkssud "), "안녕 ");
 
   TempDir tmp;
   const auto signed_rules = drovanel_tools::sign::sign_rules(
@@ -184,14 +188,15 @@ TEST(EngineLoading, PacksAndRules) {
       drovanel_test::fixture_key().seed);
   ASSERT_TRUE(signed_rules.error.empty()) << signed_rules.error;
   const std::string path = tmp / "drovanel-rules-7.dvrp";
-  drovanel_test::write_file(path, std::string(signed_rules.bytes.begin(), signed_rules.bytes.end()));
+  drovanel_testing::write_file(path,
+                               std::string(signed_rules.bytes.begin(), signed_rules.bytes.end()));
   // The built-in key does not verify the fixture's signature.
   EXPECT_EQ(eng->load_rules(path), -3);
-  EXPECT_EQ(eng->rules_version, 0u);
+  EXPECT_EQ(probe(*eng).rules_version(), 0u);
   EXPECT_EQ(eng->load_rules_with_key(path, drovanel_test::fixture_key().public_key), 7);
-  EXPECT_EQ(eng->rules_version, 7u);
-  EXPECT_TRUE(eng->user.keep("rkqt"));
-  EXPECT_TRUE(eng->user.force("hello"));
+  EXPECT_EQ(probe(*eng).rules_version(), 7u);
+  EXPECT_TRUE(probe(*eng).user().keep("rkqt"));
+  EXPECT_TRUE(probe(*eng).user().force("hello"));
 }
 
 }  // namespace

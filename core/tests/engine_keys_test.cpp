@@ -3,10 +3,14 @@
 #include <random>
 #include <string>
 
+#include "drovanel/testing/screen.h"
+#include "drovanel/testing/simulate.h"
 #include "engine/engine.h"
+#include "engine_probe.h"
 #include "fixture_engine.h"
 
 namespace e = drovanel_core::engine;
+using drovanel_core::engine::probe;
 using drovanel_test::engine_on;
 using drovanel_test::FixtureLex;
 
@@ -16,7 +20,7 @@ std::unique_ptr<e::Engine> fresh() { return e::Engine::create(std::nullopt); }
 
 std::string typed(std::string_view script) {
   auto eng = fresh();
-  return e::simulate(*eng, script);
+  return drovanel_testing::simulate(*eng, script);
 }
 
 TEST(EngineEdit, DiffCountsWholeCharacters) {
@@ -27,11 +31,9 @@ TEST(EngineEdit, DiffCountsWholeCharacters) {
     const char* text;
   };
   const Case cases[] = {
-      {"한글", "한국", 1, "국"},
-      {"가", "각", 1, "각"},  // the lead bytes agree, the characters do not
-      {"", "abc", 0, "abc"},
-      {"hello", "hello", 0, ""},
-      {"rkt", "갓", 3, "갓"},
+      {"한글", "한국", 1, "국"}, {"가", "각", 1, "각"},  // the lead bytes agree, the characters do
+                                                         // not
+      {"", "abc", 0, "abc"},     {"hello", "hello", 0, ""}, {"rkt", "갓", 3, "갓"},
       {"안녕", "안", 1, ""},
   };
   std::string buf = "stale";
@@ -77,22 +79,22 @@ TEST(EngineKeys, Scripts) {
   };
   const Case cases[] = {
       {"dkssud ", "안녕 "},
-      {"dkssud.", "안녕."},     // the full stop joins the open word
-      {"gks{B}", "하"},         // one key taken back: one jamo
+      {"dkssud.", "안녕."},  // the full stop joins the open word
+      {"gks{B}", "하"},      // one key taken back: one jamo
       {"rk{B}{B}", ""},
-      {"a{B}", ""},             // a one-character word deleted by the engine
-      {"dkssud {B}", "안녕"},   // the separator goes, the word opens again
-      {"dkssud {B}{B}", "안"},  // a reopened word loses one shown character
-      {"dkssud .{B}", "안녕 "}, // a longer separator loses its last character
+      {"a{B}", ""},              // a one-character word deleted by the engine
+      {"dkssud {B}", "안녕"},    // the separator goes, the word opens again
+      {"dkssud {B}{B}", "안"},   // a reopened word loses one shown character
+      {"dkssud .{B}", "안녕 "},  // a longer separator loses its last character
       {"dkssud{S}", "안녕"},
       {"dkssud{S}.", "안녕."},  // punctuation after a settle joins its separator
       {"dkssud{R}gksrmf", "안녕한글"},
-      {"dkssud 😀", "안녕 😀"},       // the emoji passes and resets
+      {"dkssud 😀", "안녕 😀"},        // the emoji passes and resets
       {"dkssud    .", "안녕    ."},  // so does a fifth boundary character
       {"dkssud\tgksrmf\n", "안녕\t한글\n"},
       {"{B}", ""},
-      {"{X}a", "a"},            // unknown commands do nothing
-      {"hello{", "hello{"},     // an unclosed brace is typed
+      {"{X}a", "a"},         // unknown commands do nothing
+      {"hello{", "hello{"},  // an unclosed brace is typed
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -102,14 +104,14 @@ TEST(EngineKeys, Scripts) {
 
 TEST(EngineKeys, BackspaceRemovesOneJamo) {
   auto eng = fresh();
-  e::simulate(*eng, "gks");
-  EXPECT_EQ(eng->tok.shown, "한");
+  drovanel_testing::simulate(*eng, "gks");
+  EXPECT_EQ(probe(*eng).tok().shown, "한");
   const e::Edit& ed = eng->key_ref(e::kBackspace, 0);
   EXPECT_EQ(ed.back, 1u);
   EXPECT_EQ(ed.text, "하");
   EXPECT_EQ(ed.pass, 0);
   EXPECT_EQ(ed.composing, 1);
-  EXPECT_EQ(eng->tok.keys, "gk");
+  EXPECT_EQ(probe(*eng).tok().keys, "gk");
 }
 
 TEST(EngineKeys, BackspaceOnOneCharacterClosesTheWord) {
@@ -119,55 +121,56 @@ TEST(EngineKeys, BackspaceOnOneCharacterClosesTheWord) {
   EXPECT_EQ(ed.back, 1u);
   EXPECT_EQ(ed.text, "");
   EXPECT_EQ(ed.pass, 0);
-  EXPECT_TRUE(eng->tok.empty());
+  EXPECT_TRUE(probe(*eng).tok().empty());
   EXPECT_EQ(eng->key_ref(e::kBackspace, 0).pass, 1);  // nothing left: the key passes
 }
 
 TEST(EngineKeys, BackspaceOverOneSpaceReopensAndPasses) {
   auto eng = fresh();
-  e::simulate(*eng, "dkssud ");
-  ASSERT_EQ(eng->history.size(), 1u);
+  drovanel_testing::simulate(*eng, "dkssud ");
+  ASSERT_EQ(probe(*eng).history().size(), 1u);
   const e::Edit& ed = eng->key_ref(e::kBackspace, 0);
   EXPECT_EQ(ed.pass, 1);
   EXPECT_EQ(ed.back, 0u);
-  EXPECT_EQ(eng->tok.keys, "dkssud");
-  EXPECT_EQ(eng->tok.shown, "안녕");
-  EXPECT_TRUE(eng->history.empty());
+  EXPECT_EQ(probe(*eng).tok().keys, "dkssud");
+  EXPECT_EQ(probe(*eng).tok().shown, "안녕");
+  EXPECT_TRUE(probe(*eng).history().empty());
 }
 
 TEST(EngineKeys, CommitAndPunctuation) {
   auto eng = fresh();
-  e::simulate(*eng, "dkssud");
+  drovanel_testing::simulate(*eng, "dkssud");
   const e::Edit& space = eng->key_ref(' ', 0);
   EXPECT_EQ(space.pass, 1);
   EXPECT_EQ(space.korean, 1);
   EXPECT_EQ(space.composing, 0);
-  EXPECT_EQ(eng->history.back().separator, " ");
-  EXPECT_EQ(eng->history.back().text, "안녕");
-  EXPECT_TRUE(eng->after_space);
+  EXPECT_EQ(probe(*eng).history().back().separator, " ");
+  EXPECT_EQ(probe(*eng).history().back().text, "안녕");
+  EXPECT_TRUE(probe(*eng).after_space());
 
-  e::simulate(*eng, "dkssud");
+  drovanel_testing::simulate(*eng, "dkssud");
   const e::Edit& stop = eng->key_ref('.', 0);
   EXPECT_EQ(stop.pass, 1);
-  EXPECT_EQ(eng->tok.keys, "dkssud.");
-  EXPECT_EQ(eng->tok.shown, "안녕.");
-  EXPECT_EQ(eng->history.size(), 1u);
+  EXPECT_EQ(probe(*eng).tok().keys, "dkssud.");
+  EXPECT_EQ(probe(*eng).tok().shown, "안녕.");
+  EXPECT_EQ(probe(*eng).history().size(), 1u);
 }
 
 TEST(EngineKeys, SeparatorGrowsToFourThenResets) {
   auto eng = fresh();
-  e::simulate(*eng, "dkssud    ");  // the commit's space and three more
-  ASSERT_EQ(eng->history.size(), 1u);
-  EXPECT_EQ(eng->history.back().separator, "    ");
+  drovanel_testing::simulate(*eng, "dkssud    ");  // the commit's space and three more
+  ASSERT_EQ(probe(*eng).history().size(), 1u);
+  EXPECT_EQ(probe(*eng).history().back().separator, "    ");
   eng->key_ref('.', 0);  // the fifth boundary character
-  EXPECT_TRUE(eng->history.empty());
-  EXPECT_TRUE(eng->sentence_start);
-  e::simulate(*eng, "dkssud ,");
+  EXPECT_TRUE(probe(*eng).history().empty());
+  EXPECT_TRUE(probe(*eng).sentence_start());
+  drovanel_testing::simulate(*eng, "dkssud ,");
   eng->key_ref('\t', 0);
-  EXPECT_EQ(eng->history.back().separator, " ,\t");
-  e::simulate(*eng, "  x");  // the fifth character is a space: reset without sentence start
-  EXPECT_EQ(eng->history.size(), 0u);
-  EXPECT_EQ(eng->tok.keys, "x");
+  EXPECT_EQ(probe(*eng).history().back().separator, " ,\t");
+  drovanel_testing::simulate(
+      *eng, "  x");  // the fifth character is a space: reset without sentence start
+  EXPECT_EQ(probe(*eng).history().size(), 0u);
+  EXPECT_EQ(probe(*eng).tok().keys, "x");
 }
 
 TEST(EngineKeys, KeysThatResetOrPass) {
@@ -177,118 +180,123 @@ TEST(EngineKeys, KeysThatResetOrPass) {
     bool resets;
   };
   const Case cases[] = {
-      {'a', e::kKeySecure, true}, {0, 0, true},       {0x1B, 0, true},  // escape
-      {0x7F, 0, true},            {0x85, 0, true},    {'\r', 0, true},
-      {0xD800, 0, false},         {0x110000, 0, false},
+      {'a', e::kKeySecure, true},
+      {0, 0, true},
+      {0x1B, 0, true},  // escape
+      {0x7F, 0, true},
+      {0x85, 0, true},
+      {'\r', 0, true},
+      {0xD800, 0, false},
+      {0x110000, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codepoint);
     auto eng = fresh();
-    e::simulate(*eng, "dkssud gks");
+    drovanel_testing::simulate(*eng, "dkssud gks");
     const e::Edit& ed = eng->key_ref(c.codepoint, c.flags);
     EXPECT_EQ(ed.pass, 1);
     EXPECT_EQ(ed.back, 0u);
     EXPECT_EQ(ed.text, "");
-    EXPECT_EQ(eng->history.empty(), c.resets);
-    EXPECT_EQ(eng->tok.empty(), c.resets);
+    EXPECT_EQ(probe(*eng).history().empty(), c.resets);
+    EXPECT_EQ(probe(*eng).tok().empty(), c.resets);
   }
 }
 
 TEST(EngineKeys, EmojiResetsAndStartsChat) {
   auto eng = fresh();
-  e::simulate(*eng, "dkssud ");
+  drovanel_testing::simulate(*eng, "dkssud ");
   const e::Edit& ed = eng->key_ref(U'😀', 0);
   EXPECT_EQ(ed.pass, 1);
-  EXPECT_TRUE(eng->history.empty());
-  EXPECT_TRUE(eng->after_emoji);
-  EXPECT_FALSE(eng->sentence_start);
+  EXPECT_TRUE(probe(*eng).history().empty());
+  EXPECT_TRUE(probe(*eng).after_emoji());
+  EXPECT_FALSE(probe(*eng).sentence_start());
   eng->key_ref('z', 0);
-  EXPECT_TRUE(eng->tok.chat);
+  EXPECT_TRUE(probe(*eng).tok().chat);
 
   eng->reset();
   eng->key_ref(U'é', 0);  // not an emoji
-  EXPECT_FALSE(eng->after_emoji);
+  EXPECT_FALSE(probe(*eng).after_emoji());
   EXPECT_FALSE(eng->chat_start());
 }
 
 TEST(EngineKeys, HangulFromTheClient) {
   auto eng = fresh();
   eng->key_ref(U'한', 0);
-  EXPECT_EQ(eng->tok.keys, "gks");
-  EXPECT_EQ(eng->tok.shown, "한");
+  EXPECT_EQ(probe(*eng).tok().keys, "gks");
+  EXPECT_EQ(probe(*eng).tok().shown, "한");
   eng->key_ref(U'ㄱ', 0);
-  EXPECT_EQ(eng->tok.keys, "gksr");
-  EXPECT_EQ(eng->tok.shown, "한ㄱ");
+  EXPECT_EQ(probe(*eng).tok().keys, "gksr");
+  EXPECT_EQ(probe(*eng).tok().shown, "한ㄱ");
 }
 
 TEST(EngineKeys, FlagsMarkTheWord) {
   auto eng = fresh();
-  EXPECT_EQ(eng->lang, e::kEnglish);
+  EXPECT_EQ(probe(*eng).lang(), e::kEnglish);
   eng->key_ref('a', 0);
-  EXPECT_EQ(eng->tok.sentence, 1);  // the first word of a fresh engine starts a sentence
+  EXPECT_EQ(probe(*eng).tok().sentence, 1);  // the first word of a fresh engine starts a sentence
   eng->key_ref('b', e::kKeyNoAuto);
-  EXPECT_TRUE(eng->tok.no_auto);
+  EXPECT_TRUE(probe(*eng).tok().no_auto);
   eng->key_ref(' ', 0);
   eng->key_ref('c', e::kKeyNoLearn);
-  EXPECT_TRUE(eng->tok.no_learn);
-  EXPECT_TRUE(eng->history.back().no_learn);
-  EXPECT_EQ(eng->tok.sentence, 0);
+  EXPECT_TRUE(probe(*eng).tok().no_learn);
+  EXPECT_TRUE(probe(*eng).history().back().no_learn);
+  EXPECT_EQ(probe(*eng).tok().sentence, 0);
 
   eng->reset();
   eng->key_ref('a', e::kKeyCapsLock);
-  EXPECT_EQ(eng->tok.forced_lang, e::kEnglish);
-  EXPECT_EQ(eng->tok.sentence, 0);
+  EXPECT_EQ(probe(*eng).tok().forced_lang, e::kEnglish);
+  EXPECT_EQ(probe(*eng).tok().sentence, 0);
 
   eng->reset();
   eng->key_ref('A', e::kKeyShift | e::kKeyAutoShift);
-  EXPECT_TRUE(eng->host_caps);
-  EXPECT_EQ(eng->tok.sentence, 2);
+  EXPECT_TRUE(probe(*eng).host_caps());
+  EXPECT_EQ(probe(*eng).tok().sentence, 2);
   eng->reset();
   eng->key_ref('a', 0);  // the host capitalises from now on: no inferred start
-  EXPECT_EQ(eng->tok.sentence, 0);
+  EXPECT_EQ(probe(*eng).tok().sentence, 0);
 }
 
 TEST(EngineKeys, SentenceStartAfterSentenceEnd) {
   auto eng = fresh();
-  e::simulate(*eng, "hello. ");
+  drovanel_testing::simulate(*eng, "hello. ");
   EXPECT_TRUE(eng->at_sentence_start());
-  e::simulate(*eng, "x");
-  EXPECT_EQ(eng->tok.sentence, 1);
-  e::simulate(*eng, " y");
-  EXPECT_EQ(eng->tok.sentence, 0);
-  e::simulate(*eng, "\nz");
-  EXPECT_EQ(eng->tok.sentence, 1);
+  drovanel_testing::simulate(*eng, "x");
+  EXPECT_EQ(probe(*eng).tok().sentence, 1);
+  drovanel_testing::simulate(*eng, " y");
+  EXPECT_EQ(probe(*eng).tok().sentence, 0);
+  drovanel_testing::simulate(*eng, "\nz");
+  EXPECT_EQ(probe(*eng).tok().sentence, 1);
 }
 
 TEST(EngineKeys, AfterNumber) {
   auto eng = fresh();
-  e::simulate(*eng, "1,000 k");
-  EXPECT_TRUE(eng->tok.after_number);
+  drovanel_testing::simulate(*eng, "1,000 k");
+  EXPECT_TRUE(probe(*eng).tok().after_number);
   auto two = fresh();
-  e::simulate(*two, "1,000  k");  // two spaces
-  EXPECT_FALSE(two->tok.after_number);
+  drovanel_testing::simulate(*two, "1,000  k");  // two spaces
+  EXPECT_FALSE(probe(*two).tok().after_number);
 }
 
 TEST(EngineKeys, ResetKeepsLanguageAndCounts) {
   auto eng = fresh();
-  e::simulate(*eng, "dkssud gksrmf ");
-  const auto words = eng->stats.words;
-  const auto lang = eng->lang;
-  const std::size_t pooled = eng->pool.size();
+  drovanel_testing::simulate(*eng, "dkssud gksrmf ");
+  const auto words = probe(*eng).stats().words;
+  const auto lang = probe(*eng).lang();
+  const std::size_t pooled = probe(*eng).pool().size();
   eng->reset();
-  EXPECT_TRUE(eng->history.empty());
-  EXPECT_EQ(eng->pool.size(), pooled + 2);
-  EXPECT_EQ(eng->stats.words, words);
-  EXPECT_EQ(eng->lang, lang);
-  EXPECT_TRUE(eng->sentence_start);
+  EXPECT_TRUE(probe(*eng).history().empty());
+  EXPECT_EQ(probe(*eng).pool().size(), pooled + 2);
+  EXPECT_EQ(probe(*eng).stats().words, words);
+  EXPECT_EQ(probe(*eng).lang(), lang);
+  EXPECT_TRUE(probe(*eng).sentence_start());
 }
 
 TEST(EngineKeys, HistoryKeepsEightAndRecycles) {
   auto eng = fresh();
-  for (int i = 0; i < 12; ++i) e::simulate(*eng, "dkssud ");
-  EXPECT_EQ(eng->history.size(), 8u);
-  EXPECT_LE(eng->pool.size(), 10u);
-  EXPECT_EQ(eng->stats.words, 12u);
+  for (int i = 0; i < 12; ++i) drovanel_testing::simulate(*eng, "dkssud ");
+  EXPECT_EQ(probe(*eng).history().size(), 8u);
+  EXPECT_LE(probe(*eng).pool().size(), 10u);
+  EXPECT_EQ(probe(*eng).stats().words, 12u);
 }
 
 TEST(EngineKeys, ShiftRollover) {
@@ -299,12 +307,12 @@ TEST(EngineKeys, ShiftRollover) {
     const char* fixed;
   };
   const Case cases[] = {
-      {"RKs", false, "Rks"},  {"aRK", true, "aRk"},   {"RK", true, "Rk"},
-      {"ARK", true, "ARK"},   // a capital two before: a real capital run
-      {"RO", true, "RO"},     // O gives its own jamo
-      {"SK", true, "SK"},     // S is no double consonant
-      {"TJs", false, "TJs"},  // tjs begins an English word
-      {"K", true, "K"},       {"Rk", true, "Rk"},
+      {"RKs", false, "Rks"}, {"aRK", true, "aRk"},
+      {"RK", true, "Rk"},    {"ARK", true, "ARK"},  // a capital two before: a real capital run
+      {"RO", true, "RO"},                           // O gives its own jamo
+      {"SK", true, "SK"},                           // S is no double consonant
+      {"TJs", false, "TJs"},                        // tjs begins an English word
+      {"K", true, "K"},      {"Rk", true, "Rk"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -315,7 +323,8 @@ TEST(EngineKeys, ShiftRollover) {
 }
 
 TEST(EngineKeys, KoreanGoesOn) {
-  const auto lex = FixtureLex().ko("학교", 40).ko("하고", 40).ko("하세요", 40).ko("달걀", 40).build();
+  const auto lex =
+      FixtureLex().ko("학교", 40).ko("하고", 40).ko("하세요", 40).ko("달걀", 40).build();
   struct Case {
     const char* text;
     bool goes_on;
@@ -325,7 +334,7 @@ TEST(EngineKeys, KoreanGoesOn) {
       {"하ㄱ", true},  // ㄱ begins the next syllable: 하고
       {"핫", true},    // the final moves on: 하세요
       {"닭", true},    // the second part of a compound final moves: 달걀
-      {"각", false},   {"허", false}, {"", false}, {"ㅏ", false},
+      {"각", false},  {"허", false}, {"", false}, {"ㅏ", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -342,12 +351,19 @@ TEST(EngineKeys, ClearlyEnglish) {
     bool clear;
   };
   const Case cases[] = {
-      {"hello", false, true},   {"...hello!!", false, true},  {"rare", false, false},
-      {"hEllo", false, true},   // E is a Shift letter: the word decides
-      {"hElLo", false, true},   // L is a capital without a jamo of its own
-      {"Gk", false, true},      {"Gk", true, true},   // G ignored: gk is in the list
-      {"Gx", true, false},      {"a", false, false},  {"ABC", false, true},
-      {"rk2", false, false},    {"", false, false},   {"rkqt", false, true},  // kept
+      {"hello", false, true},
+      {"...hello!!", false, true},
+      {"rare", false, false},
+      {"hEllo", false, true},  // E is a Shift letter: the word decides
+      {"hElLo", false, true},  // L is a capital without a jamo of its own
+      {"Gk", false, true},
+      {"Gk", true, true},  // G ignored: gk is in the list
+      {"Gx", true, false},
+      {"a", false, false},
+      {"ABC", false, true},
+      {"rk2", false, false},
+      {"", false, false},
+      {"rkqt", false, true},             // kept
       {"www.example.com", false, true},  // code-like
   };
   for (const auto& c : cases) {
@@ -381,7 +397,7 @@ TEST(EngineKeys, ScreenFollowsTheEngine) {
   for (int round = 0; round < 44; ++round) {
     const std::u32string& alphabet = round < 40 ? keys : letters;
     auto eng = fresh();
-    std::string screen;
+    drovanel_testing::Screen screen;
     for (int i = 0; i < 300; ++i) {
       const char32_t c = alphabet[rng() % alphabet.size()];
       const std::uint32_t roll = rng() % 100;
@@ -395,24 +411,19 @@ TEST(EngineKeys, ScreenFollowsTheEngine) {
       } else {
         ed = &eng->key_ref(c == U'\b' ? e::kBackspace : c, c >= 'A' && c <= 'Z' ? e::kKeyShift : 0);
       }
-      const bool deletes = c == U'\b' && roll >= 4;
-      for (std::uint32_t n = ed->back; n > 0 && !screen.empty(); --n) screen.resize(drovanel_core::base::utf8::last_start(screen));
-      screen += ed->text;
-      if (ed->pass && roll >= 4) {
-        if (deletes) {
-          if (!screen.empty()) screen.resize(drovanel_core::base::utf8::last_start(screen));
-        } else {
-          drovanel_core::base::utf8::append(screen, c);
-        }
-      }
-      if (eng->history.empty() && eng->tok.empty()) screen.clear();  // reset or emoji
+      screen.apply(ed->back, ed->text);
+      if (ed->pass && roll >= 4) screen.pass(c == U'\b' ? e::kBackspace : c);
+      if (probe(*eng).history().empty() && probe(*eng).tok().empty())
+        screen.clear();  // reset or emoji
       std::string tail;
-      if (!eng->history.empty()) tail = eng->history.back().text + eng->history.back().separator;
-      tail += eng->tok.shown;
-      ASSERT_TRUE(screen.ends_with(tail)) << "round " << round << " key " << i << ": [" << screen
-                                          << "] does not end in [" << tail << "]";
-      ASSERT_LE(eng->history.size(), 8u);
-      ASSERT_LE(eng->pool.size(), 10u);
+      if (!probe(*eng).history().empty())
+        tail = probe(*eng).history().back().text + probe(*eng).history().back().separator;
+      tail += probe(*eng).tok().shown;
+      ASSERT_TRUE(screen.text().ends_with(tail))
+          << "round " << round << " key " << i << ": [" << screen.text() << "] does not end in ["
+          << tail << "]";
+      ASSERT_LE(probe(*eng).history().size(), 8u);
+      ASSERT_LE(probe(*eng).pool().size(), 10u);
     }
   }
 }

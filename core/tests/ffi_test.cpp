@@ -5,12 +5,12 @@
 #include <string>
 
 #include "drovanel/dv.h"
+#include "drovanel/testing/temp_dir.h"
 #include "ffi/ffi.h"
 #include "fixture_engine.h"
 #include "sign.h"
-#include "temp_dir.h"
 
-using drovanel_test::TempDir;
+using drovanel_testing::TempDir;
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(Ffi, ImportWritesTheDictionary) {
   EXPECT_EQ(dv_user_dict_import(h, R"({"keep":["teh","hte"],"force":[3]})"), 2);
   EXPECT_EQ(dv_user_dict_import(h, "[]"), -1);
   EXPECT_EQ(dv_user_dict_import(h, "{"), -1);
-  EXPECT_NE(drovanel_test::read_file(tmp / "user_dict.json").find("\"keep\":[\"hte\",\"teh\"]"),
+  EXPECT_NE(drovanel_testing::read_file(tmp / "user_dict.json").find("\"keep\":[\"hte\",\"teh\"]"),
             std::string::npos);
   EXPECT_NE(take(dv_user_dict_json(h)).find("\"teh\""), std::string::npos);
   dv_forget_word(h, "teh");
@@ -69,9 +69,9 @@ TEST(Ffi, RejectedPackLeavesTheLexicon) {
   const auto key = drovanel_tools::sign::generate();
   const auto pack = drovanel_tools::sign::sign_pack(payload, key.seed);
   ASSERT_TRUE(pack.error.empty());
-  drovanel_test::write_file(tmp / "drovanel-lexicon-1.dvpk",
-                            std::string(pack.bytes.begin(), pack.bytes.end()));
-  drovanel_test::write_file(tmp / "short.dvpk", "DVPK");
+  drovanel_testing::write_file(tmp / "drovanel-lexicon-1.dvpk",
+                               std::string(pack.bytes.begin(), pack.bytes.end()));
+  drovanel_testing::write_file(tmp / "short.dvpk", "DVPK");
 
   DVEngine* h = dv_engine_new(nullptr);
   const std::string before = take(dv_pack_info_json(h));

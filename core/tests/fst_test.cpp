@@ -1,4 +1,4 @@
-#include "fst.h"
+#include "fst/fst.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
 #include "drovanel/base/crc32c.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "fst_builder.h"
 
 namespace fst = drovanel_core::fst;
@@ -117,7 +117,8 @@ Keys random_keys(std::mt19937_64& rng, std::size_t n, std::string_view alphabet,
   Keys keys;
   for (std::size_t i = 0; i < n; ++i) {
     std::string k(rng() % (max_len + 1), '\0');
-    for (auto& c : k) c = alphabet.empty() ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()];
+    for (auto& c : k)
+      c = alphabet.empty() ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()];
     keys[k] = max_value == 0 ? 0 : rng() % max_value;
   }
   return keys;
@@ -247,8 +248,7 @@ TEST(FstMap, EmptyMap) {
 //   20..21  Y  OneNext, stored input 'Z' -> X
 //   22      W  OneNext, common input 'e' (code 2) -> Y
 //   23..30  R  Many, 'a' (5) -> W, 'b' (9) -> delta 0 (empty final)
-const Bytes kNodesA = {0x07, 0x11, 0x00, 0x40, 'Z', 0xC0, 0xC2,
-                       9,    5,    0,    1,    'b', 'a', 0x11, 0x02};
+const Bytes kNodesA = {0x07, 0x11, 0x00, 0x40, 'Z', 0xC0, 0xC2, 9, 5, 0, 1, 'b', 'a', 0x11, 0x02};
 // Map B, by hand: One nodes, a final root.
 //   16..19  X   as in A
 //   20..25  K   One, stored input 0xFF, output 300 (2 bytes) -> X
@@ -270,11 +270,21 @@ TEST(FstMap, HandMadeNodesDecode) {
     Opt value;
   };
   const Case cases[] = {
-      {&ma, "aeZ", 12}, {&ma, "b", 9},           {&ma, "", std::nullopt},
-      {&ma, "a", std::nullopt},  {&ma, "ae", std::nullopt}, {&ma, "aeZZ", std::nullopt},
-      {&ma, "c", std::nullopt},  {&ma, "bx", std::nullopt}, {&ma, "aez", std::nullopt},
-      {&mb, "", 1},     {&mb, s({0, 0xFF}), 307}, {&mb, "aa", 2},
-      {&mb, s({0}), std::nullopt}, {&mb, "a", std::nullopt}, {&mb, "aaa", std::nullopt},
+      {&ma, "aeZ", 12},
+      {&ma, "b", 9},
+      {&ma, "", std::nullopt},
+      {&ma, "a", std::nullopt},
+      {&ma, "ae", std::nullopt},
+      {&ma, "aeZZ", std::nullopt},
+      {&ma, "c", std::nullopt},
+      {&ma, "bx", std::nullopt},
+      {&ma, "aez", std::nullopt},
+      {&mb, "", 1},
+      {&mb, s({0, 0xFF}), 307},
+      {&mb, "aa", 2},
+      {&mb, s({0}), std::nullopt},
+      {&mb, "a", std::nullopt},
+      {&mb, "aaa", std::nullopt},
       {&mb, s({0xFF}), std::nullopt},
   };
   for (const auto& c : cases) {
@@ -325,7 +335,7 @@ Bytes node_of_33(bool with_index) {
   const int n = 33;
   Bytes b;
   for (int i = n - 1; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(i));  // outputs
-  for (int i = 0; i < n; ++i) b.push_back(0);                                   // deltas
+  for (int i = 0; i < n; ++i) b.push_back(0);                                  // deltas
   for (int i = n - 1; i >= 0; --i) b.push_back(static_cast<std::uint8_t>('A' + i));
   if (with_index) {
     Bytes index(256, 0xFF);
@@ -363,8 +373,8 @@ TEST(FstMap, WideNodeLayout) {
     std::uint64_t index_bytes;
     bool count_byte;
   };
-  const Case cases[] = {{32, 0, false}, {33, 256, false}, {63, 256, false},
-                        {64, 256, true}, {256, 256, true}};
+  const Case cases[] = {
+      {32, 0, false}, {33, 256, false}, {63, 256, false}, {64, 256, true}, {256, 256, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
     Keys keys;
@@ -500,7 +510,7 @@ TEST(FstMap, LookupsAllocateNothing) {
     probes.push_back(k);
     probes.push_back(k + "\x01");
   }
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   std::uint64_t sum = 0;
   std::size_t found = 0;
   for (const auto& p : probes) {

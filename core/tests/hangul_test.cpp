@@ -1,11 +1,11 @@
-#include "hangul.h"
+#include "hangul/hangul.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "alloc_counter.h"
 #include "drovanel/base/utf8.h"
+#include "drovanel/testing/alloc_counter.h"
 
 namespace h = drovanel_core::hangul;
 
@@ -18,13 +18,14 @@ struct ComposeCase {
 
 // One row per case: the keys as typed and the composed text.
 const ComposeCase kCompose[] = {
-    {"dkssud", "안녕"},   {"rkqt", "값"},   {"rkqtl", "갑시"}, {"rkqtdl", "값이"},
-    {"dkR", "앆"},        {"dkRk", "아까"}, {"dkE", "아ㄸ"},   {"rt", "ㄱㅅ"},
-    {"hk", "ㅘ"},         {"kkk", "ㅏㅏㅏ"}, {"dhk", "와"},     {"dml", "의"},
-    {"A", "ㅁ"},          {"Dk", "아"},     {"rr", "ㄱㄱ"},    {"rkr", "각"},
-    {"rkrr", "각ㄱ"},     {"dkssudgktpdy", "안녕하세요"},       {"QkQ", "빠ㅃ"},
-    {"gksrmf", "한글"},   {"dhksfy", "완료"}, {"rkfr", "갉"}, {"rkfrk", "갈가"},
-    {"", ""},
+    {"dkssud", "안녕"}, {"rkqt", "값"},     {"rkqtl", "갑시"},
+    {"rkqtdl", "값이"}, {"dkR", "앆"},      {"dkRk", "아까"},
+    {"dkE", "아ㄸ"},    {"rt", "ㄱㅅ"},     {"hk", "ㅘ"},
+    {"kkk", "ㅏㅏㅏ"},  {"dhk", "와"},      {"dml", "의"},
+    {"A", "ㅁ"},        {"Dk", "아"},       {"rr", "ㄱㄱ"},
+    {"rkr", "각"},      {"rkrr", "각ㄱ"},   {"dkssudgktpdy", "안녕하세요"},
+    {"QkQ", "빠ㅃ"},    {"gksrmf", "한글"}, {"dhksfy", "완료"},
+    {"rkfr", "갉"},     {"rkfrk", "갈가"},  {"", ""},
 };
 
 TEST(Hangul, ComposeTable) {
@@ -39,9 +40,10 @@ TEST(Hangul, ComposeTable) {
 
 TEST(Hangul, HangulToKeysTable) {
   const ComposeCase kKeys[] = {
-      {"rkqt", "값"}, {"dhk", "와"}, {"hk", "ㅘ"}, {"dkssud", "안녕"},
+      {"rkqt", "값"},   {"dhk", "와"},
+      {"hk", "ㅘ"},     {"dkssud", "안녕"},
       {"rka!", "가a!"}, {"\xE3\x86\x8D", "\xE3\x86\x8D"},  // U+318D passes through
-      {"dkR", "앆"}, {"rt", "ㄳ"},
+      {"dkR", "앆"},    {"rt", "ㄳ"},
   };
   for (const auto& c : kKeys) {
     SCOPED_TRACE(c.text);
@@ -163,7 +165,7 @@ TEST(Hangul, BufferKeepsToItsBytes) {
 
 TEST(Hangul, ComposeIntoAllocatesNothing) {
   h::HBuf buf;
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   h::compose_into("dkssudgktpdy", buf);
   h::compose_into(std::string_view("rkqtdlrkqtdl"), buf);
   EXPECT_EQ(allocs.count(), 0u);

@@ -1,4 +1,4 @@
-#include "lexicon.h"
+#include "lexicon/lexicon.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +12,23 @@
 #include <thread>
 #include <vector>
 
-#include "alloc_counter.h"
-#include "embedded_data.h"
+#include "drovanel/testing/alloc_counter.h"
+#include "drovanel/testing/temp_dir.h"
 #include "fixture_lex.h"
 #include "fst_builder.h"
+#include "lexicon/embedded_data.h"
 #include "lexicon_manifest.h"
 #include "lexicon_payload.h"
-#include "pack/pack.h"
-#include "temp_dir.h"
+#include "signed/pack.h"
 
 namespace lexicon = drovanel_core::lexicon;
 namespace pack = drovanel_core::pack;
 namespace base = drovanel_core::base;
+using drovanel_core::base::Result;
 using drovanel_test::FixtureLex;
 using drovanel_test::Section;
 using lexicon::Lex;
 using lexicon::LexError;
-using drovanel_core::base::Result;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -58,7 +58,8 @@ Result<Lex, LexError> parse(const Bytes& bytes, bool verify) {
   auto data = std::make_unique<std::uint8_t[]>(bytes.size() + 1);
   std::memcpy(data.get(), bytes.data(), bytes.size());
   const std::span<const std::uint8_t> view(data.get(), bytes.size());
-  return Lex::from_payload(view, base::mapped::Storage::of_heap(std::move(data), bytes.size()), verify);
+  return Lex::from_payload(view, base::mapped::Storage::of_heap(std::move(data), bytes.size()),
+                           verify);
 }
 
 const Bytes& good_payload() {
@@ -172,11 +173,11 @@ TEST(LexParse, MalformedPayloadsInCheckOrder) {
        kSection},
       {"KBIX last value one more than the entries",
        [] { return patched([](Bytes& b) { set_row(b, 11224, 3); }); }, false, kSection},
-      {"KBIX first value not 0",
-       [] { return patched([](Bytes& b) { set_row(b, 0, 1); }); }, false, kSection},
+      {"KBIX first value not 0", [] { return patched([](Bytes& b) { set_row(b, 0, 1); }); }, false,
+       kSection},
       {"KOFS missing", [] { return without("KOFS"); }, false, kSection},
-      {"KOFS not a map",
-       [] { return rebuilt([](auto& s) { section(s, "KOFS").body = "short"; }); }, false, kSection},
+      {"KOFS not a map", [] { return rebuilt([](auto& s) { section(s, "KOFS").body = "short"; }); },
+       false, kSection},
       {"ENFS missing", [] { return without("ENFS"); }, false, kSection},
       {"Korean map checksum wrong, verified",
        [] { return patched([](Bytes& b) { damage_map(b, "KOFS"); }); }, true, kSection},
@@ -192,10 +193,14 @@ TEST(LexParse, MalformedPayloadsInCheckOrder) {
        [] { return rebuilt([](auto& s) { section(s, "META").body = "version=1\n\xff"; }); }, false,
        kSection},
       {"first of two KUNI entries is short",
-       [] { return rebuilt([](auto& s) { s.insert(s.begin(), Section{"KUNI", short_kuni()}); }); },
+       [] { return rebuilt([](auto& s) {
+              s.insert(s.begin(), Section{"KUNI", short_kuni()});
+            }); },
        false, kSection},
       {"second of two KUNI entries is short",
-       [] { return rebuilt([](auto& s) { s.push_back({"KUNI", short_kuni()}); }); }, false,
+       [] { return rebuilt([](auto& s) {
+              s.push_back({"KUNI", short_kuni()});
+            }); }, false,
        std::nullopt},
       {"64 sections, unknown tags ignored",
        [] {
@@ -268,7 +273,7 @@ TEST(LexParse, MetaVersionAndBuilt) {
 TEST(LexParse, FailureReleasesAMappedStorage) {
   // A payload file mapped as a pack would be; after the failed parse the
   // file is mapped no more.
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   struct Case {
     const char* name;
     Bytes payload;
@@ -281,16 +286,16 @@ TEST(LexParse, FailureReleasesAMappedStorage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir / (std::string("payload-") + c.name + ".dvlx");
-    drovanel_test::write_file(path, std::string(c.payload.begin(), c.payload.end()));
+    drovanel_testing::write_file(path, std::string(c.payload.begin(), c.payload.end()));
     auto storage = pack::read_file(path, 0, 1 << 20, true);
     ASSERT_TRUE(storage);
     ASSERT_EQ(storage->kind(), base::mapped::Storage::Kind::Mapped);
     const auto bytes = storage->bytes();
-    ASSERT_NE(drovanel_test::read_file("/proc/self/maps").find(path), std::string::npos);
+    ASSERT_NE(drovanel_testing::read_file("/proc/self/maps").find(path), std::string::npos);
     const auto lex = Lex::from_payload(bytes, std::move(*storage), true);
     ASSERT_FALSE(lex);
     EXPECT_EQ(lex.error(), c.want);
-    EXPECT_EQ(drovanel_test::read_file("/proc/self/maps").find(path), std::string::npos);
+    EXPECT_EQ(drovanel_testing::read_file("/proc/self/maps").find(path), std::string::npos);
   }
 }
 
@@ -319,24 +324,24 @@ TEST(LexLookup, BigramCosts) {
       {0xFFFFFFFF, 0xFFFFFFFF, 12.0f},
       {0, 0, 1.0f},
       {0, 7, 3.0f},
-      {0, 1, 5.0f + 0.92f},                  // absent: unigram of 1 plus back-off
-      {0, 8, 5.0f + 0.92f},                  // absent past the row's last entry
-      {1, 7, 7.0f + 0.92f},                  // empty row
+      {0, 1, 5.0f + 0.92f},  // absent: unigram of 1 plus back-off
+      {0, 8, 5.0f + 0.92f},  // absent past the row's last entry
+      {1, 7, 7.0f + 0.92f},  // empty row
       {5, 1, 1.125f},
       {5, 3, 1.25f},
       {5, 6, 1.375f},
       {5, 7, 1.5f},
-      {5, 0, 5.0f + 0.92f},                  // before the row's first entry
-      {5, 2, 5.0f + 0.92f},                  // between entries
+      {5, 0, 5.0f + 0.92f},  // before the row's first entry
+      {5, 2, 5.0f + 0.92f},  // between entries
       {5, 5, 5.0f + 0.92f},
-      {5, lexicon::kBoundary, 1.625f},       // ending a word after 5
-      {6, lexicon::kBoundary, 2.0f + 0.92f}, // unseen ending
+      {5, lexicon::kBoundary, 1.625f},        // ending a word after 5
+      {6, lexicon::kBoundary, 2.0f + 0.92f},  // unseen ending
       {lexicon::kBoundary, 0, 1.75f},
       {lexicon::kBoundary, lexicon::kBoundary, 1.875f},
       {lexicon::kBoundary, 7, 7.0f + 0.92f},
   };
   float got[std::size(cases)];
-  drovanel_test::AllocCounter alloc;
+  drovanel_testing::AllocCounter alloc;
   for (std::size_t i = 0; i < std::size(cases); ++i)
     got[i] = lex.ko_bigram(cases[i].prev, cases[i].cur);
   EXPECT_EQ(alloc.count(), 0u);
@@ -361,22 +366,17 @@ TEST(LexLookup, WordsAndPrefixes) {
     std::optional<float> en;
   };
   const Dict dict[] = {
-      {"안녕", true, std::nullopt},
-      {"안녕하세요", true, std::nullopt},
+      {"안녕", true, std::nullopt},    {"안녕하세요", true, std::nullopt},
       {"안녕하", false, std::nullopt},  // a prefix only
-      {"안", false, std::nullopt},
-      {"ㅋㅋ", true, std::nullopt},
-      {"", false, std::nullopt},
-      {"hello", false, 7.5f},
-      {"help", false, 0.0f},
-      {"mp3", false, 0.875f},
+      {"안", false, std::nullopt},     {"ㅋㅋ", true, std::nullopt},
+      {"", false, std::nullopt},       {"hello", false, 7.5f},
+      {"help", false, 0.0f},           {"mp3", false, 0.875f},
       {"Hello", false, std::nullopt},  // taken unchanged
-      {"hell", false, std::nullopt},
-      {"helloo", false, std::nullopt},
+      {"hell", false, std::nullopt},   {"helloo", false, std::nullopt},
   };
   bool ko[std::size(dict)];
   std::optional<float> en[std::size(dict)];
-  drovanel_test::AllocCounter alloc;
+  drovanel_testing::AllocCounter alloc;
   for (std::size_t i = 0; i < std::size(dict); ++i) {
     ko[i] = lex.ko_dict(dict[i].word);
     en[i] = lex.en_dict(dict[i].word);
@@ -443,7 +443,7 @@ TEST(LexLookup, WalkFillsCostsOfWholeWords) {
   std::uint32_t bufs[std::size(cases)][8];
   std::size_t followed[std::size(cases)];
   for (auto& b : bufs) std::fill(std::begin(b), std::end(b), kUnset);
-  drovanel_test::AllocCounter alloc;
+  drovanel_testing::AllocCounter alloc;
   for (std::size_t i = 0; i < std::size(cases); ++i)
     followed[i] = lexicon::walk(lex.english(), cases[i].key, std::span(bufs[i], cases[i].buf));
   EXPECT_EQ(alloc.count(), 0u);
@@ -529,7 +529,7 @@ TEST(LexLookup, CompletionExpandsAtMost20000Nodes) {
   const Lex lex = f.build();
 
   lexicon::CompleteStats stats;
-  drovanel_test::AllocCounter alloc;
+  drovanel_testing::AllocCounter alloc;
   const auto all = lexicon::complete(lex.english(), "x", 1'000'000, &stats);
   const std::size_t allocs = alloc.count();
   EXPECT_EQ(stats.expanded, lexicon::kMaxExpansions);
@@ -552,7 +552,7 @@ TEST(LexLookup, CompletionExpandsAtMost20000Nodes) {
 
 TEST(LexLookup, CompletionAllocatesOnlyItsContainers) {
   const Lex lex = FixtureLex().en("car", 5).en("care", 7).en("cart", 9).build();
-  drovanel_test::AllocCounter alloc;
+  drovanel_testing::AllocCounter alloc;
   EXPECT_TRUE(lex.en_complete("", 3).empty());
   EXPECT_TRUE(lex.en_complete("car", 0).empty());
   EXPECT_TRUE(lex.en_complete("x", 3).empty());
@@ -601,16 +601,16 @@ TEST(LexEmbedded, SectionsPointIntoTheLinkedConstant) {
   EXPECT_EQ(lex.storage().kind(), base::mapped::Storage::Kind::Static);
   EXPECT_EQ(lex.storage().bytes().data(), constant.data());
   EXPECT_EQ(constant.size(), drovanel_test::manifest_number({"payload", "size"}));
-  for (const auto s : {lex.kuni(), lex.kbix(), lex.kb2u(), lex.kbco(), lex.etri(),
-                       lex.korean().bytes(), lex.english().bytes(), lexicon::bytes_of(lex.typo()),
-                       lexicon::bytes_of(lex.meta())})
+  for (const auto s :
+       {lex.kuni(), lex.kbix(), lex.kb2u(), lex.kbco(), lex.etri(), lex.korean().bytes(),
+        lex.english().bytes(), lexicon::bytes_of(lex.typo()), lexicon::bytes_of(lex.meta())})
     EXPECT_TRUE(inside(s));
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(constant.data()) % 8, 0u);
 
   // The linked bytes are the file the build wrote and checked.
-  const std::string dir = std::string(DROVANEL_LEXICON_MANIFEST).substr(
-      0, std::string(DROVANEL_LEXICON_MANIFEST).rfind('/'));
-  const std::string file = drovanel_test::read_file(dir + "/payload.dvlx");
+  const std::string dir = std::string(DROVANEL_LEXICON_MANIFEST)
+                              .substr(0, std::string(DROVANEL_LEXICON_MANIFEST).rfind('/'));
+  const std::string file = drovanel_testing::read_file(dir + "/payload.dvlx");
   ASSERT_EQ(file.size(), constant.size());
   EXPECT_EQ(std::memcmp(file.data(), constant.data(), file.size()), 0);
 }

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "drovanel/testing/temp_dir.h"
 #include "fixture_lex.h"
 #include "lexicon_payload.h"
-#include "pack/pack.h"
 #include "sign.h"
-#include "temp_dir.h"
+#include "signed/pack.h"
 
 namespace pack = drovanel_core::pack;
 namespace sign = drovanel_tools::sign;
@@ -49,15 +49,15 @@ Bytes signed_as(const sign::Fields& fields, const Bytes& payload) {
   return sign::signed_file("DVPK", fields, payload, test_key().seed);
 }
 
-std::string write_pack(const drovanel_test::TempDir& dir, const std::string& name,
+std::string write_pack(const drovanel_testing::TempDir& dir, const std::string& name,
                        const Bytes& bytes) {
   const std::string path = dir / name;
-  drovanel_test::write_file(path, std::string(bytes.begin(), bytes.end()));
+  drovanel_testing::write_file(path, std::string(bytes.begin(), bytes.end()));
   return path;
 }
 
 bool mapped(const std::string& path) {
-  return drovanel_test::read_file("/proc/self/maps").find(path) != std::string::npos;
+  return drovanel_testing::read_file("/proc/self/maps").find(path) != std::string::npos;
 }
 
 // Turns mapping off for one scope.
@@ -84,7 +84,7 @@ void expect_loaded(const pack::Loaded& l) {
 }  // namespace
 
 TEST(PackLoad, MappedPackIsOwnedByItsLexicon) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   const Bytes file = signed_pack(fixture().payload());
   const std::string path = write_pack(dir, "drovanel-lexicon-2026.12.31.1.dvpk", file);
   {
@@ -105,7 +105,7 @@ TEST(PackLoad, MappedPackIsOwnedByItsLexicon) {
 }
 
 TEST(PackLoad, HeapFallbackGivesTheSameLexicon) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   const std::string path = write_pack(dir, "p.dvpk", signed_pack(fixture().payload()));
   NoMapping no_mapping;
   auto loaded = pack::load(path, test_key().public_key);
@@ -146,10 +146,15 @@ TEST(PackLoad, RefusalCodes) {
        },
        -3},
       {"min_engine 10401",
-       [] { return signed_pack(fixture({kFields.version, 10401, kFields.built_unix}).payload()); },
+       [] {
+         return signed_pack(fixture({kFields.version, 10401, kFields.built_unix}).payload());
+       },
        -4},
       {"header version one above META",
-       [&] { return signed_as({kFields.version + 1, 10400, kFields.built_unix}, good()); }, -5},
+       [&] {
+         return signed_as({kFields.version + 1, 10400, kFields.built_unix}, good());
+       },
+       -5},
       {"signed, META good, KUNI short",
        [] {
          // The writer never makes such a payload: patch KUNI's length.
@@ -166,7 +171,7 @@ TEST(PackLoad, RefusalCodes) {
        },
        -5},
   };
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

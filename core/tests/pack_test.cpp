@@ -1,4 +1,4 @@
-#include "pack/pack.h"
+#include "signed/pack.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -80,8 +80,10 @@ TEST(Pack, VerifyCodesInCheckOrder) {
       {"good pack", good_pack, 0},
       {"127 bytes", [] { return prefix(good_pack(), 127); }, -2},
       {"128 bytes, empty payload, bad signature",
-       [] { return patched(sign::signed_file("DVPK", kFields, {}, test_key().seed),
-                           [](Bytes& b) { b[64] ^= 1; }); },
+       [] {
+         return patched(sign::signed_file("DVPK", kFields, {}, test_key().seed),
+                        [](Bytes& b) { b[64] ^= 1; });
+       },
        -3},
       {"128 bytes, signature of the empty payload: no META",
        [] { return sign::signed_file("DVPK", kFields, {}, test_key().seed); }, -5},
@@ -110,35 +112,53 @@ TEST(Pack, VerifyCodesInCheckOrder) {
        -2},
       {"payload length high byte set",
        [] { return patched(good_pack(), [](Bytes& b) { b[23] = 0x80; }); }, -2},
-      {"header version 0", [] { return pack_file({0, 10400, 1793416539}, meta_of({0, 10400, 1793416539})); }, -2},
+      {"header version 0",
+       [] {
+         return pack_file({0, 10400, 1793416539}, meta_of({0, 10400, 1793416539}));
+       },
+       -2},
       {"header version negative",
-       [] { return pack_file({-2026103105, 10400, 1}, meta_of({-2026103105, 10400, 1})); }, -2},
-      {"last payload byte changed", [] { return patched(good_pack(), [](Bytes& b) { b.back() ^= 1; }); },
-       -3},
+       [] {
+         return pack_file({-2026103105, 10400, 1}, meta_of({-2026103105, 10400, 1}));
+       },
+       -2},
+      {"last payload byte changed",
+       [] { return patched(good_pack(), [](Bytes& b) { b.back() ^= 1; }); }, -3},
       {"signed by another key",
-       [] { return sign::signed_file("DVPK", kFields, drovanel_test::meta_payload(meta_of(kFields)),
-                                     other_key().seed); },
+       [] {
+         return sign::signed_file("DVPK", kFields, drovanel_test::meta_payload(meta_of(kFields)),
+                                  other_key().seed);
+       },
        -3},
       {"signature byte changed", [] { return patched(good_pack(), [](Bytes& b) { b[100] ^= 1; }); },
        -3},
-      {"min_engine 10401", [] { return pack_file(with_min_engine(10401), meta_of(with_min_engine(10401))); },
-       -4},
+      {"min_engine 10401",
+       [] { return pack_file(with_min_engine(10401), meta_of(with_min_engine(10401))); }, -4},
       {"min_engine 10401, bad signature",
-       [] { return patched(pack_file(with_min_engine(10401), meta_of(with_min_engine(10401))),
-                           [](Bytes& b) { b.back() ^= 1; }); },
+       [] {
+         return patched(pack_file(with_min_engine(10401), meta_of(with_min_engine(10401))),
+                        [](Bytes& b) { b.back() ^= 1; });
+       },
        -3},
       {"min_engine 10401, META disagrees",
        [] { return pack_file(with_min_engine(10401), meta_of(kFields)); }, -4},
       {"min_engine 0xFFFFFFFF",
        [] { return pack_file(with_min_engine(0xFFFFFFFF), meta_of(with_min_engine(0xFFFFFFFF))); },
        -4},
-      {"min_engine 10400", [] { return pack_file(with_min_engine(10400), meta_of(with_min_engine(10400))); },
+      {"min_engine 10400",
+       [] { return pack_file(with_min_engine(10400), meta_of(with_min_engine(10400))); }, 0},
+      {"min_engine 0", [] { return pack_file(with_min_engine(0), meta_of(with_min_engine(0))); },
        0},
-      {"min_engine 0", [] { return pack_file(with_min_engine(0), meta_of(with_min_engine(0))); }, 0},
       {"META version one above the header",
-       [] { return pack_file(kFields, meta_of({kFields.version + 1, 10400, 1793416539})); }, -5},
+       [] {
+         return pack_file(kFields, meta_of({kFields.version + 1, 10400, 1793416539}));
+       },
+       -5},
       {"META version one below the header",
-       [] { return pack_file(kFields, meta_of({kFields.version - 1, 10400, 1793416539})); }, -5},
+       [] {
+         return pack_file(kFields, meta_of({kFields.version - 1, 10400, 1793416539}));
+       },
+       -5},
       {"header version changed after signing",
        [] { return patched(good_pack(), [](Bytes& b) { ++b[12]; }); }, -5},
       {"header built_unix changed after signing",
@@ -150,10 +170,15 @@ TEST(Pack, VerifyCodesInCheckOrder) {
       {"META lacks min_engine",
        [] { return pack_file(kFields, "version=2026103105\nbuilt_unix=1793416539\n"); }, -5},
       {"META version not a number",
-       [] { return pack_file(kFields, "version=2026103105x\nmin_engine=10400\nbuilt_unix=1793416539\n"); },
+       [] {
+         return pack_file(kFields,
+                          "version=2026103105x\nmin_engine=10400\nbuilt_unix=1793416539\n");
+       },
        -5},
       {"payload is not a container",
-       [] { return sign::signed_file("DVPK", kFields, Bytes{'D', 'V', 'L', 'X'}, test_key().seed); },
+       [] {
+         return sign::signed_file("DVPK", kFields, Bytes{'D', 'V', 'L', 'X'}, test_key().seed);
+       },
        -5},
   };
   for (const auto& c : cases) {
@@ -223,7 +248,8 @@ TEST(Pack, MetaU64) {
       {"space before equals", meta_payload("version =5"), "version", std::nullopt},
       {"CR is part of the value", meta_payload("version=5\r\n"), "version", std::nullopt},
       {"key missing", meta_payload("min_engine=1"), "version", std::nullopt},
-      {"META second", lexicon_payload({{"TYPO", "version=1"}, {"META", "version=8"}}), "version", 8},
+      {"META second", lexicon_payload({{"TYPO", "version=1"}, {"META", "version=8"}}), "version",
+       8},
       {"first META used", lexicon_payload({{"META", "a=1"}, {"META", "version=8"}}), "version",
        std::nullopt},
       {"no META", lexicon_payload({{"TYPO", "version=1"}}), "version", std::nullopt},
@@ -236,8 +262,7 @@ TEST(Pack, MetaU64) {
       {"64th entry is looked at", meta_as_entry(64), "version", 9},
       {"65th entry is not", meta_as_entry(65), "version", std::nullopt},
       {"count beyond the table, META first", with_u32(two, 8, 1000), "version", 5},
-      {"table cut short before META", prefix(meta_as_entry(2), 35),
-       "version", std::nullopt},
+      {"table cut short before META", prefix(meta_as_entry(2), 35), "version", std::nullopt},
       {"magic and container version not looked at",
        with_u32(with_u32(meta_payload("version=3"), 0, 0), 4, 9), "version", 3},
   };
@@ -253,12 +278,15 @@ TEST(Pack, ParseVersionAndVersionString) {
     std::optional<std::uint32_t> want;
   };
   const Case parse[] = {
-      {"2026.10.31.5", 2026103105}, {"2026.13.01.1", std::nullopt}, {"1999.1.1.1", std::nullopt},
-      {"2026.10.31.0", std::nullopt}, {"2026.10.31", std::nullopt}, {"2026.10.31.5.1", std::nullopt},
-      {"2000.1.1.1", 2000010101},   {"2100.12.31.99", 2100123199},  {"2101.1.1.1", std::nullopt},
-      {"2026.0.1.1", std::nullopt}, {"2026.1.32.1", std::nullopt},  {"2026.1.1.100", std::nullopt},
-      {"2026.01.01.01", 2026010101}, {"+2026.1.1.1", 2026010101},   {"2026..1.1", std::nullopt},
-      {"2026.1.1.1.", std::nullopt}, {"2026.-1.1.1", std::nullopt}, {"", std::nullopt},
+      {"2026.10.31.5", 2026103105},       {"2026.13.01.1", std::nullopt},
+      {"1999.1.1.1", std::nullopt},       {"2026.10.31.0", std::nullopt},
+      {"2026.10.31", std::nullopt},       {"2026.10.31.5.1", std::nullopt},
+      {"2000.1.1.1", 2000010101},         {"2100.12.31.99", 2100123199},
+      {"2101.1.1.1", std::nullopt},       {"2026.0.1.1", std::nullopt},
+      {"2026.1.32.1", std::nullopt},      {"2026.1.1.100", std::nullopt},
+      {"2026.01.01.01", 2026010101},      {"+2026.1.1.1", 2026010101},
+      {"2026..1.1", std::nullopt},        {"2026.1.1.1.", std::nullopt},
+      {"2026.-1.1.1", std::nullopt},      {"", std::nullopt},
       {"4294969296.1.1.1", std::nullopt}, {"2026.1.1.1 ", std::nullopt},
   };
   for (const auto& c : parse) {
@@ -270,8 +298,9 @@ TEST(Pack, ParseVersionAndVersionString) {
     const char* text;
   };
   const Str strings[] = {
-      {2026103105, "2026.10.31.5"}, {2026103100, "2026.10.31.0"}, {2026010101, "2026.1.1.1"},
-      {0, "0.0.0.0"},               {4294967295u, "4294.96.72.95"},
+      {2026103105, "2026.10.31.5"},   {2026103100, "2026.10.31.0"},
+      {2026010101, "2026.1.1.1"},     {0, "0.0.0.0"},
+      {4294967295u, "4294.96.72.95"},
   };
   for (const auto& s : strings) {
     SCOPED_TRACE(s.text);
@@ -284,9 +313,9 @@ TEST(Pack, ParseVersionAndVersionString) {
 class PackFile : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("drovanel-pack-test-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ =
+        fs::temp_directory_path() / ("drovanel-pack-test-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override {
@@ -296,8 +325,8 @@ class PackFile : public testing::Test {
 
   std::string write(const std::string& name, const Bytes& b) {
     const std::string p = (dir_ / name).string();
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                             static_cast<std::streamsize>(b.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     return p;
   }
 
@@ -347,7 +376,8 @@ TEST_F(PackFile, LoadBytesCodes) {
       auto s = pack::load_bytes(c.path);
       ASSERT_EQ(s.code(), c.want);
       if (!s) continue;
-      EXPECT_EQ(s->kind(), heap ? base::mapped::Storage::Kind::Heap : base::mapped::Storage::Kind::Mapped);
+      EXPECT_EQ(s->kind(),
+                heap ? base::mapped::Storage::Kind::Heap : base::mapped::Storage::Kind::Mapped);
       EXPECT_EQ(pack::verify_with_meta(s->bytes(), test_key().public_key).code(), c.then);
     }
   }

@@ -1,4 +1,4 @@
-#include "model/pairs.h"
+#include "lexicon/pairs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <thread>
 #include <vector>
 
-#include "alloc_counter.h"
-#include "embedded_data.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "fixture_lex.h"
 #include "fst_builder.h"
-#include "lexicon.h"
+#include "lexicon/embedded_data.h"
+#include "lexicon/lexicon.h"
 #include "lexicon_manifest.h"
 
-namespace model = drovanel_core::model;
+namespace lexicon = drovanel_core::lexicon;
 namespace fst = drovanel_core::fst;
 
 namespace {
@@ -69,24 +69,18 @@ TEST(Pairs, ContextEntry) {
     std::uint64_t want;
   };
   const Case cases[] = {
-      {"able", ' ', "to", 7},
-      {"Able", ' ', "TO", 7},      // ASCII capitals are lowered
-      {"사랑", ' ', "해", 70},     // Hangul unchanged
-      {"Ünd", ' ', "x", 3},        // only ASCII capitals change
-      {"ünd", ' ', "x", 0},
-      {"able", '/', "to", 0},
-      {"KM", '/', "h", 1},
-      {"node", '.', "JS", 1},
-      {"able", ' ', "t", 0},
-      {"", ' ', "", 0},
-      {k29, ' ', k10, 11},          // 40 bytes: looked up
-      {k30, ' ', k10, 0},           // 41 bytes: never looked up
+      {"able", ' ', "to", 7},  {"Able", ' ', "TO", 7},  // ASCII capitals are lowered
+      {"사랑", ' ', "해", 70},                          // Hangul unchanged
+      {"Ünd", ' ', "x", 3},                             // only ASCII capitals change
+      {"ünd", ' ', "x", 0},    {"able", '/', "to", 0}, {"KM", '/', "h", 1}, {"node", '.', "JS", 1},
+      {"able", ' ', "t", 0},   {"", ' ', "", 0},       {k29, ' ', k10, 11},  // 40 bytes: looked up
+      {k30, ' ', k10, 0},  // 41 bytes: never looked up
   };
   const fst::FstMap& map = pairs().map;
   std::uint64_t got[std::size(cases)];
-  drovanel_test::AllocCounter alloc;
+  drovanel_testing::AllocCounter alloc;
   for (std::size_t i = 0; i < std::size(cases); ++i)
-    got[i] = model::context_entry(map, cases[i].prev, cases[i].sep, cases[i].next);
+    got[i] = lexicon::context_entry(map, cases[i].prev, cases[i].sep, cases[i].next);
   EXPECT_EQ(alloc.count(), 0u);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].prev + cases[i].sep + cases[i].next);
@@ -100,25 +94,22 @@ TEST(Pairs, KnownPluralAndRareEnglish) {
     bool plural, rare;
   };
   const Case cases[] = {
-      {"apples", true, false},
-      {"Apples", true, false},
-      {"APPLES", false, false},     // a capital S is no plural ending
-      {"bases", false, false},      // five letters: not looked up
-      {"zeroes", false, false},     // present with value 0
-      {"oranges", false, false},
-      {"zephyr", false, true},
-      {"ZEPHYR", false, true},
-      {"nought", false, false},
-      {k39, false, true},           // a 40-byte key
-      {k40, false, false},          // 41 bytes: never looked up
+      {"apples", true, false},   {"Apples", true, false},
+      {"APPLES", false, false},  // a capital S is no plural ending
+      {"bases", false, false},   // five letters: not looked up
+      {"zeroes", false, false},  // present with value 0
+      {"oranges", false, false}, {"zephyr", false, true},
+      {"ZEPHYR", false, true},   {"nought", false, false},
+      {k39, false, true},   // a 40-byte key
+      {k40, false, false},  // 41 bytes: never looked up
       {"", false, false},
   };
   const fst::FstMap& map = pairs().map;
   bool plural[std::size(cases)], rare[std::size(cases)];
-  drovanel_test::AllocCounter alloc;
+  drovanel_testing::AllocCounter alloc;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    plural[i] = model::known_plural(map, cases[i].word);
-    rare[i] = model::rare_english(map, cases[i].word);
+    plural[i] = lexicon::known_plural(map, cases[i].word);
+    rare[i] = lexicon::rare_english(map, cases[i].word);
   }
   EXPECT_EQ(alloc.count(), 0u);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -135,11 +126,11 @@ TEST(Pairs, FixturePairsServeTheFunctions) {
                            .add("/friends", 1)
                            .add(".quixotic", 1)
                            .build();
-  EXPECT_EQ(model::context_entry(fixture, "Good", ' ', "Morning"), 90u);
-  EXPECT_EQ(model::context_entry(fixture, "and", '/', "or"), 1u);
-  EXPECT_TRUE(model::known_plural(fixture, "friends"));
-  EXPECT_TRUE(model::rare_english(fixture, "Quixotic"));
-  EXPECT_FALSE(model::rare_english(fixture, "friends"));
+  EXPECT_EQ(lexicon::context_entry(fixture, "Good", ' ', "Morning"), 90u);
+  EXPECT_EQ(lexicon::context_entry(fixture, "and", '/', "or"), 1u);
+  EXPECT_TRUE(lexicon::known_plural(fixture, "friends"));
+  EXPECT_TRUE(lexicon::rare_english(fixture, "Quixotic"));
+  EXPECT_FALSE(lexicon::rare_english(fixture, "friends"));
 }
 
 TEST(Pairs, EmbeddedMapOpenedOnceOverTheConstant) {
@@ -150,12 +141,12 @@ TEST(Pairs, EmbeddedMapOpenedOnceOverTheConstant) {
   for (int i = 0; i < kThreads; ++i)
     threads.emplace_back([&, i] {
       start.arrive_and_wait();
-      seen[i] = &model::embedded_pairs();
+      seen[i] = &lexicon::embedded_pairs();
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(std::set<const fst::FstMap*>(seen.begin(), seen.end()).size(), 1u);
 
-  const fst::FstMap& map = model::embedded_pairs();
+  const fst::FstMap& map = lexicon::embedded_pairs();
   EXPECT_EQ(map.bytes().data(), drovanel_core::embedded::pairs().data());
   EXPECT_EQ(map.bytes().size(), drovanel_test::manifest_number({"pairs", "size"}));
   EXPECT_EQ(map.root(), drovanel_test::manifest_number({"pairs", "root"}));
@@ -187,17 +178,17 @@ std::optional<std::string> first_key(const fst::FstMap& map, std::string prefix)
 
 TEST(Pairs, EmbeddedMapAnswersTheDefaultFunctions) {
   // One key of each prefix kind, whatever the data.
-  const fst::FstMap& map = model::embedded_pairs();
+  const fst::FstMap& map = lexicon::embedded_pairs();
   if (drovanel_test::manifest_number({"pairs", "kinds", "plural"}) > 0) {
     const auto plural = first_key(map, "/");
     ASSERT_TRUE(plural);
-    EXPECT_TRUE(model::known_plural(plural->substr(1))) << *plural;
+    EXPECT_TRUE(lexicon::known_plural(plural->substr(1))) << *plural;
   }
   if (drovanel_test::manifest_number({"pairs", "kinds", "rare"}) > 0) {
     const auto rare = first_key(map, ".");
     ASSERT_TRUE(rare);
-    EXPECT_TRUE(model::rare_english(rare->substr(1))) << *rare;
+    EXPECT_TRUE(lexicon::rare_english(rare->substr(1))) << *rare;
   }
-  EXPECT_EQ(model::context_entry("\xFF", ' ', "\xFF"), 0u);
-  EXPECT_FALSE(model::known_plural("zzzzzzzzzzzzs"));
+  EXPECT_EQ(lexicon::context_entry("\xFF", ' ', "\xFF"), 0u);
+  EXPECT_FALSE(lexicon::known_plural("zzzzzzzzzzzzs"));
 }

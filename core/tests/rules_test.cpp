@@ -1,4 +1,4 @@
-#include "rules.h"
+#include "signed/rules.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -137,20 +137,44 @@ TEST(Rules, VerifyCodesInCheckOrder) {
       {"reserved byte set", [] { return patched(good_file(), [](Bytes& b) { b[33] = 1; }); }, -2},
       {"payload length one more", [] { return patched(good_file(), [](Bytes& b) { ++b[16]; }); },
        -2},
-      {"last payload byte changed", [] { return patched(good_file(), [](Bytes& b) { b.back() ^= 1; }); },
-       -3},
+      {"last payload byte changed",
+       [] { return patched(good_file(), [](Bytes& b) { b.back() ^= 1; }); }, -3},
       {"min_engine 10401",
-       [] { return rules_file({2026103105, 10401, 1793416539},
-                              "version=2026103105\nmin_engine=10401\nbuilt_unix=1793416539\n"); },
+       [] {
+         return rules_file({2026103105, 10401, 1793416539},
+                           "version=2026103105\nmin_engine=10401\nbuilt_unix=1793416539\n");
+       },
        -4},
       {"min_engine 10401 before a bad line",
-       [] { return rules_file({1, 10401, 0}, "version=1\nmin_engine=10401\nbad line here\n"); }, -4},
+       [] {
+         return rules_file({1, 10401, 0}, "version=1\nmin_engine=10401\nbad line here\n");
+       },
+       -4},
       {"min_engine 10400",
-       [] { return rules_file({1, 10400, 0}, "version=1\nmin_engine=10400\n"); }, 0},
-      {"not UTF-8", [] { return rules_file({1, 0, 0}, "version=1\nkeep a\n# \xc3\n"); }, -5},
-      {"a malformed line", [] { return rules_file({1, 0, 0}, "version=1\nkeep\n"); }, -5},
-      {"no version line, header version 1", [] { return rules_file({1, 0, 0}, "keep a\n"); }, -5},
-      {"no version line, header version 0", [] { return rules_file({0, 0, 0}, "keep a\n"); }, -5},
+       [] {
+         return rules_file({1, 10400, 0}, "version=1\nmin_engine=10400\n");
+       },
+       0},
+      {"not UTF-8",
+       [] {
+         return rules_file({1, 0, 0}, "version=1\nkeep a\n# \xc3\n");
+       },
+       -5},
+      {"a malformed line",
+       [] {
+         return rules_file({1, 0, 0}, "version=1\nkeep\n");
+       },
+       -5},
+      {"no version line, header version 1",
+       [] {
+         return rules_file({1, 0, 0}, "keep a\n");
+       },
+       -5},
+      {"no version line, header version 0",
+       [] {
+         return rules_file({0, 0, 0}, "keep a\n");
+       },
+       -5},
       {"header version differs", [] { return patched(good_file(), [](Bytes& b) { ++b[12]; }); },
        -5},
       {"header min_engine differs", [] { return patched(good_file(), [](Bytes& b) { --b[8]; }); },
@@ -158,9 +182,15 @@ TEST(Rules, VerifyCodesInCheckOrder) {
       {"header built_unix differs", [] { return patched(good_file(), [](Bytes& b) { ++b[31]; }); },
        -5},
       {"unset min_engine and built_unix count as 0",
-       [] { return rules_file({5, 0, 0}, "version=5\n"); }, 0},
+       [] {
+         return rules_file({5, 0, 0}, "version=5\n");
+       },
+       0},
       {"header -1 is not version 4294967295",
-       [] { return rules_file({-1, 0, 0}, "version=4294967295\n"); }, -5},
+       [] {
+         return rules_file({-1, 0, 0}, "version=4294967295\n");
+       },
+       -5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,8 +212,8 @@ TEST(Rules, LoadFromFiles) {
   fs::create_directories(dir);
   const auto write = [&](const std::string& name, const Bytes& b) {
     const std::string p = (dir / name).string();
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                             static_cast<std::streamsize>(b.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     return p;
   };
   // Padded with a comment to exactly 1 MiB in all.

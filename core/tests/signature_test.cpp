@@ -1,4 +1,4 @@
-#include "signature.h"
+#include "signed/signature.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "publisher_key.h"
 #include "sign.h"
+#include "signed/publisher_key.h"
 
 namespace sig = drovanel_core::signature;
 

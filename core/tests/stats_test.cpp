@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "drovanel/base/json.h"
-#include "lock_holder.h"
-#include "temp_dir.h"
+#include "drovanel/testing/lock_holder.h"
+#include "drovanel/testing/temp_dir.h"
 
 using drovanel_core::engine::load_stats;
 using drovanel_core::engine::Stats;
 using drovanel_core::engine::store_stats;
-using drovanel_test::read_file;
-using drovanel_test::TempDir;
+using drovanel_testing::read_file;
+using drovanel_testing::TempDir;
 using namespace std::chrono_literals;
 
 namespace {
@@ -35,9 +35,8 @@ TEST(Stats, TextHasFixedOrder) {
   s.words = 4;
   s.learned = 5;
   s.since = "2026-10-31T03:15:39Z";
-  EXPECT_EQ(s.to_json(),
-            R"({"switches_saved":1,"retro_fixes":2,"undos":3,"words":4,"learned":5,)"
-            R"("since":"2026-10-31T03:15:39Z"})");
+  EXPECT_EQ(s.to_json(), R"({"switches_saved":1,"retro_fixes":2,"undos":3,"words":4,"learned":5,)"
+                         R"("since":"2026-10-31T03:15:39Z"})");
   EXPECT_EQ(parse(s.to_json().c_str()), s);
 }
 
@@ -91,9 +90,9 @@ TEST(Stats, AResetFileKeepsItsOwnStart) {
   mine.words = 9;
   ASSERT_TRUE(store_stats(tmp.path(), mine, base, 0ms));
   // Another program resets the counts.
-  drovanel_test::write_file(tmp / "stats.json",
-                            R"({"switches_saved":0,"retro_fixes":0,"undos":0,"words":0,"learned":0,)"
-                            R"("since":"2026-12-01T00:00:00Z"})");
+  drovanel_testing::write_file(
+      tmp / "stats.json", R"({"switches_saved":0,"retro_fixes":0,"undos":0,"words":0,"learned":0,)"
+                          R"("since":"2026-12-01T00:00:00Z"})");
   ++mine.words;
   ASSERT_TRUE(store_stats(tmp.path(), mine, base, 0ms));
   const Stats file = load_stats(tmp.path());
@@ -104,7 +103,7 @@ TEST(Stats, AResetFileKeepsItsOwnStart) {
 
 TEST(Stats, MalformedFileIsSetAsideAndReplacedByOwnCounts) {
   TempDir tmp;
-  drovanel_test::write_file(tmp / "stats.json", "{broken");
+  drovanel_testing::write_file(tmp / "stats.json", "{broken");
   Stats base, mine;
   mine.words = 4;
   ASSERT_TRUE(store_stats(tmp.path(), mine, base, 0ms));
@@ -130,7 +129,7 @@ TEST(Stats, BusyLockWritesNothing) {
   TempDir tmp;
   Stats base, mine;
   mine.words = 1;
-  drovanel_test::LockHolder holder(tmp.path());
+  drovanel_testing::LockHolder holder(tmp.path());
   ASSERT_TRUE(holder.held());
   EXPECT_FALSE(store_stats(tmp.path(), mine, base, 0ms));
   EXPECT_FALSE(store_stats(tmp.path(), mine, base, 30ms));

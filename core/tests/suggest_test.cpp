@@ -1,4 +1,4 @@
-#include "model/suggest.h"
+#include "suggest/suggest.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +8,19 @@
 #include <utility>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "decide/keyboard.h"
 #include "drovanel/base/utf8.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "fixture_lex.h"
-#include "model/keyboard.h"
 
-namespace model = drovanel_core::model;
+namespace suggest = drovanel_core::suggest;
+namespace decide = drovanel_core::decide;
 using drovanel_core::lexicon::Lex;
 using drovanel_test::FixtureLex;
-using model::KeyEdit;
-using model::RespellStats;
-using model::RespellWalk;
-using model::Slip;
+using suggest::KeyEdit;
+using suggest::RespellStats;
+using suggest::RespellWalk;
+using suggest::Slip;
 
 namespace {
 
@@ -68,18 +69,30 @@ TEST(KoSuggest, Table) {
       {"misspelling table before final ss", {{"갔다", 8}}, {{"갓다", "갖다"}}, "갓다", "갖다"},
       {"known word, no misspelling", {{"됬다", 8}}, {{"됬", "됐"}}, "됬다", std::nullopt},
       {"final s read as ss", {{"갔습니다", 40}}, {}, "갓습니다", "갔습니다"},
-      {"final ss before the known-word test", {{"갓습니다", 72}, {"갔습니다", 40}}, {},
-       "갓습니다", "갔습니다"},
-      {"final ss must gain more than 2.0", {{"갓습니다", 72}, {"갔습니다", 56}}, {}, "갓습니다",
+      {"final ss before the known-word test",
+       {{"갓습니다", 72}, {"갔습니다", 40}},
+       {},
+       "갓습니다",
+       "갔습니다"},
+      {"final ss must gain more than 2.0",
+       {{"갓습니다", 72}, {"갔습니다", 56}},
+       {},
+       "갓습니다",
        std::nullopt},
-      {"final ss one syllable at a time, leftmost first", {{"갔갓", 8}, {"갓갔", 8}, {"갔갔", 0}},
-       {}, "갓갓", "갔갓"},
+      {"final ss one syllable at a time, leftmost first",
+       {{"갔갓", 8}, {"갓갔", 8}, {"갔갔", 0}},
+       {},
+       "갓갓",
+       "갔갓"},
       {"known word below 11.0", {{"학겨", 87}, {"학교", 8}}, {}, "학겨", std::nullopt},
       {"known word of 11.0", {{"학겨", 88}, {"학교", 8}}, {}, "학겨", "학교"},
       {"unfinished prefix", {{"가다", 8}, {"다", 8}}, {}, "가", std::nullopt},
       {"not a prefix", {{"다", 8}}, {}, "가", "다"},
       {"neighbour key", {{"학교", 40}}, {}, "학겨", "학교"},
-      {"equal totals: first neighbour in table order", {{"학교", 40}, {"학갸", 40}}, {}, "학겨",
+      {"equal totals: first neighbour in table order",
+       {{"학교", 40}, {"학갸", 40}},
+       {},
+       "학겨",
        "학교"},
       {"lower total wins", {{"학교", 40}, {"학갸", 32}}, {}, "학겨", "학갸"},
       {"equal totals: earlier position", {{"학교", 40}, {"락겨", 40}}, {}, "학겨", "락겨"},
@@ -89,22 +102,31 @@ TEST(KoSuggest, Table) {
       {"insertion", {{"학교", 40}}, {}, "하교", "학교"},
       {"candidate of 10.0", {{"학겨", 160}, {"학교", 80}}, {}, "학겨", "학교"},
       {"candidate above 10.0", {{"학겨", 160}, {"학교", 81}}, {}, "학겨", std::nullopt},
-      {"known word needs a candidate 5.0 cheaper", {{"학겨", 96}, {"학교", 56}}, {}, "학겨",
+      {"known word needs a candidate 5.0 cheaper",
+       {{"학겨", 96}, {"학교", 56}},
+       {},
+       "학겨",
        "학교"},
-      {"known word, candidate not 5.0 cheaper", {{"학겨", 96}, {"학교", 57}}, {}, "학겨",
+      {"known word, candidate not 5.0 cheaper",
+       {{"학겨", 96}, {"학교", 57}},
+       {},
+       "학겨",
        std::nullopt},
       {"bare jamo is no candidate", {{"ㅏ", 0}}, {}, "가", std::nullopt},
       {"24 keys get edits", {{repeat("가", 12), 8}}, {}, ga11 + "거", repeat("가", 12)},
       {"25 keys get none", {{ga11 + "각", 8}}, {}, ga11 + "걱", std::nullopt},
       {"respelling when no edit reaches", {{"학교가", 8}}, {}, "학겨기", "학교가"},
-      {"no respelling of a known word", {{"학겨기", 100}, {"학교가", 8}}, {}, "학겨기",
+      {"no respelling of a known word",
+       {{"학겨기", 100}, {"학교가", 8}},
+       {},
+       "학겨기",
        std::nullopt},
       {"empty word", {}, {}, "", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     const Lex lex = ko_lex(c.words, c.typos);
-    EXPECT_EQ(model::ko_suggest(lex, c.word), c.expected);
+    EXPECT_EQ(suggest::ko_suggest(lex, c.word), c.expected);
   }
 }
 
@@ -123,7 +145,7 @@ TEST(KoSuggest, EqualTotalsKeepTheFirst) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.neighbour);
     const Lex lex = ko_lex({{"학교", c.swapped}, {"하굗", c.neighbour}});
-    EXPECT_EQ(model::ko_suggest(lex, "하굑"), c.expected);
+    EXPECT_EQ(suggest::ko_suggest(lex, "하굑"), c.expected);
   }
 }
 
@@ -137,7 +159,7 @@ TEST(KoSuggest, InvalidCorrectionIgnored) {
   at[good.size() - 2] = 0xFF;  // the last byte of 어
   const Lex lex = drovanel_test::lex_from_bytes(bytes);
   // Not the table's answer: the respelling reads 됬 as 됐.
-  EXPECT_EQ(model::ko_suggest(lex, "됬다"), "됐다");
+  EXPECT_EQ(suggest::ko_suggest(lex, "됬다"), "됐다");
 }
 
 // A word list, the word asked about and the expected answer.
@@ -165,8 +187,7 @@ TEST(EnSuggest, Table) {
       {"not only letters", common, "t3h", std::nullopt},
       {"known word below 15.0", {{"the", 40}, {"thw", 119}}, "thw", std::nullopt},
       {"known word of 15.0", {{"the", 40}, {"thw", 120}}, "thw", "the"},
-      {"known word, candidate not 5.0 cheaper", {{"the", 81}, {"thw", 120}}, "thw",
-       std::nullopt},
+      {"known word, candidate not 5.0 cheaper", {{"the", 81}, {"thw", 120}}, "thw", std::nullopt},
       {"candidate of 10.0", {{"the", 80}}, "teh", "the"},
       {"candidate above 10.0", {{"the", 81}}, "teh", std::nullopt},
       // teh: the swap gives the (0.5), the last neighbour ten (0) comes later.
@@ -183,7 +204,7 @@ TEST(EnSuggest, Table) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     const Lex lex = en_lex(c.words);
-    EXPECT_EQ(model::en_suggest(lex, c.word), c.expected);
+    EXPECT_EQ(suggest::en_suggest(lex, c.word), c.expected);
   }
 }
 
@@ -197,20 +218,47 @@ struct EditsCase {
 TEST(KeyEdits, Table) {
   const std::string l12 = "abcdefghijkl", l24 = l12 + l12;
   const EditsCase cases[] = {
-      {"ab", false,
-       {{"qb", 0}, {"wb", 0}, {"sb", 0}, {"zb", 0}, {"ba", 0.5f}, {"b", 0.5f},
-        {"av", 0}, {"ag", 0}, {"ah", 0}, {"an", 0}, {"a", 0.5f},
-        {"aab", 1}, {"bab", 1}},
+      {"ab",
+       false,
+       {{"qb", 0},
+        {"wb", 0},
+        {"sb", 0},
+        {"zb", 0},
+        {"ba", 0.5f},
+        {"b", 0.5f},
+        {"av", 0},
+        {"ag", 0},
+        {"ah", 0},
+        {"an", 0},
+        {"a", 0.5f},
+        {"aab", 1},
+        {"bab", 1}},
        4 + 1 + 1 + 4 + 1 + 26 * 3},
       // Shift: capitals take capital neighbours, Shift letters toggle.
-      {"Rk", true,
-       {{"Ek", 0}, {"Tk", 0}, {"Fk", 0}, {"Dk", 0}, {"rk", 0}, {"kR", 0.5f}, {"k", 0.5f},
-        {"Rj", 0}, {"Ri", 0}, {"Ro", 0}, {"Rl", 0}, {"Rm", 0}, {"R", 0.5f}},
+      {"Rk",
+       true,
+       {{"Ek", 0},
+        {"Tk", 0},
+        {"Fk", 0},
+        {"Dk", 0},
+        {"rk", 0},
+        {"kR", 0.5f},
+        {"k", 0.5f},
+        {"Rj", 0},
+        {"Ri", 0},
+        {"Ro", 0},
+        {"Rl", 0},
+        {"Rm", 0},
+        {"R", 0.5f}},
        4 + 1 + 1 + 1 + 5 + 1 + 26 * 3},
-      {"Rk", false,
+      {"Rk",
+       false,
        {{"ek", 0}, {"tk", 0}, {"fk", 0}, {"dk", 0}, {"kR", 0.5f}, {"k", 0.5f}},
        4 + 1 + 1 + 5 + 1 + 26 * 3},
-      {"ek", true, {{"wk", 0}, {"rk", 0}, {"dk", 0}, {"sk", 0}, {"Ek", 0}}, 4 + 1 + 1 + 1 + 5 + 1 + 78},
+      {"ek",
+       true,
+       {{"wk", 0}, {"rk", 0}, {"dk", 0}, {"sk", 0}, {"Ek", 0}},
+       4 + 1 + 1 + 1 + 5 + 1 + 78},
       // Equal neighbours are not swapped.
       {"pp", false, {{"op", 0}, {"p", 0.5f}, {"po", 0}, {"p", 0.5f}, {"app", 1}}, 4 + 78},
       {l12, false, {}, 0},  // counted below
@@ -223,7 +271,7 @@ TEST(KeyEdits, Table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    const auto edits = model::key_edits(c.keys, c.shift);
+    const auto edits = suggest::key_edits(c.keys, c.shift);
     ASSERT_GE(edits.size(), c.first.size());
     EXPECT_EQ(std::vector<KeyEdit>(edits.begin(), edits.begin() + c.first.size()), c.first);
     if (c.count) {
@@ -236,7 +284,7 @@ TEST(KeyEdits, InsertionsStopAbove12Keys) {
   const auto count = [](std::string_view keys) {
     std::size_t subs = 0;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      subs += model::qwerty_neighbours(keys[i]).size() + 1;  // and the deletion
+      subs += decide::qwerty_neighbours(keys[i]).size() + 1;  // and the deletion
       if (i + 1 < keys.size() && keys[i] != keys[i + 1]) ++subs;
     }
     return subs;
@@ -258,7 +306,7 @@ TEST(KeyEdits, InsertionsStopAbove12Keys) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys.size());
-    const auto e = model::key_edits(c.keys, false);
+    const auto e = suggest::key_edits(c.keys, false);
     EXPECT_EQ(e.size(), c.edits);
     EXPECT_EQ(inserted(e), c.insertions);
   }
@@ -267,7 +315,7 @@ TEST(KeyEdits, InsertionsStopAbove12Keys) {
 // Stopping early: the callback's true ends the walk at once.
 TEST(KeyEdits, StopsAtTheFirstAccepted) {
   std::vector<std::string> seen;
-  const bool stopped = model::for_each_key_edit("ab", false, [&](std::string_view k, float) {
+  const bool stopped = decide::for_each_key_edit("ab", false, [&](std::string_view k, float) {
     seen.emplace_back(k);
     return k == "ba";
   });
@@ -278,21 +326,36 @@ TEST(KeyEdits, StopsAtTheFirstAccepted) {
 TEST(SyllableSlips, Table) {
   struct Case {
     char32_t syllable;
-    std::vector<Slip> has;      // present with these costs
-    std::vector<char32_t> not_; // absent
-    std::size_t size;           // 0: not checked
+    std::vector<Slip> has;       // present with these costs
+    std::vector<char32_t> not_;  // absent
+    std::size_t size;            // 0: not checked
   };
   const Case cases[] = {
       // 가 (rk): r -> e t f d, Shift R; k -> j i o l m; then 16 finals.
       {U'가',
-       {{U'가', 0}, {U'다', 2.5f}, {U'사', 2.5f}, {U'라', 2.5f}, {U'아', 2.5f}, {U'까', 2.5f},
-        {U'거', 2.5f}, {U'갸', 2.5f}, {U'개', 2.5f}, {U'기', 2.5f}, {U'그', 2.5f},
-        {U'각', 3.5f}, {U'간', 3.5f}, {U'갛', 3.5f}, {U'갂', 3.5f}, {U'갔', 3.5f}},
+       {{U'가', 0},
+        {U'다', 2.5f},
+        {U'사', 2.5f},
+        {U'라', 2.5f},
+        {U'아', 2.5f},
+        {U'까', 2.5f},
+        {U'거', 2.5f},
+        {U'갸', 2.5f},
+        {U'개', 2.5f},
+        {U'기', 2.5f},
+        {U'그', 2.5f},
+        {U'각', 3.5f},
+        {U'간', 3.5f},
+        {U'갛', 3.5f},
+        {U'갂', 3.5f},
+        {U'갔', 3.5f}},
        {},
        1 + 4 + 1 + 5 + 16},
       // 까 (Rk): Shift-letter neighbours stay shifted.
-      {U'까', {{U'따', 2.5f}, {U'싸', 2.5f}, {U'라', 2.5f}, {U'아', 2.5f}, {U'가', 2.5f}},
-       {U'다', U'사'}, 0},
+      {U'까',
+       {{U'따', 2.5f}, {U'싸', 2.5f}, {U'라', 2.5f}, {U'아', 2.5f}, {U'가', 2.5f}},
+       {U'다', U'사'},
+       0},
       // 각 (rkr): three keys, so each may drop; only the last drop is one
       // syllable. No final is added, so no 갃.
       {U'각', {{U'가', 3.5f}, {U'갂', 2.5f}, {U'갇', 2.5f}}, {U'갃'}, 0},
@@ -303,7 +366,7 @@ TEST(SyllableSlips, Table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(text_of(c.syllable));
-    const auto slips = model::syllable_slips(c.syllable);
+    const auto slips = suggest::syllable_slips(c.syllable);
     ASSERT_FALSE(slips.empty());
     EXPECT_EQ(slips[0], (Slip{c.syllable, 0}));
     for (const Slip& want : c.has) {
@@ -328,7 +391,7 @@ TEST(SyllableSlips, Table) {
 }
 
 TEST(SyllableSlips, OrderOfAGivenSyllable) {
-  const auto slips = model::syllable_slips(U'가');
+  const auto slips = suggest::syllable_slips(U'가');
   std::u32string order;
   for (const Slip& s : slips) order += s.syllable;
   EXPECT_EQ(order, U"가다사라아까거갸개기그각간갇갈감갑갓강갖갗갘같갚갛갂갔");
@@ -356,13 +419,12 @@ TEST(KoRespell, Table) {
       {"over the cost bound", {{"학교", 160}}, "학겨", std::nullopt},
       // 학교가 moves 학교's cost into its final output.
       {"at the cost bound", {{"학교", 156}, {"학교가", 0}}, "학겨", "학교"},
-      {"over the bound by the final output", {{"학교", 160}, {"학교가", 0}}, "학겨",
-       std::nullopt},
+      {"over the bound by the final output", {{"학교", 160}, {"학교가", 0}}, "학겨", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     const Lex lex = ko_lex(c.words);
-    EXPECT_EQ(model::ko_respell(lex, c.word), c.expected);
+    EXPECT_EQ(suggest::ko_respell(lex, c.word), c.expected);
   }
 }
 
@@ -391,7 +453,7 @@ TEST(RespellWalk, SplitCosts) {
     const Lex lex = ko_lex({{c.first, 8}, {c.second, 8}});
     RespellWalk w;
     ASSERT_TRUE(w.start(lex.korean(), c.typed));
-    model::respell_walk(w, 0, 0, lex.korean().root_node(), 0, 1, 0, 0, 0);
+    suggest::respell_walk(w, 0, 0, lex.korean().root_node(), 0, 1, 0, 0, 0);
     ASSERT_TRUE(w.slots[c.slot].filled);
     EXPECT_FLOAT_EQ(w.slots[c.slot].cost, c.cost);
     EXPECT_EQ(w.slots[c.slot].str(), c.first + c.second);
@@ -420,7 +482,7 @@ TEST(RespellWalk, Prunes) {
     const Lex lex = ko_lex(c.words);
     RespellWalk w;
     ASSERT_TRUE(w.start(lex.korean(), c.typed));
-    model::respell_walk(w, 0, 0, lex.korean().root_node(), 0, 1, 0, 0, 0);
+    suggest::respell_walk(w, 0, 0, lex.korean().root_node(), 0, 1, 0, 0, 0);
     EXPECT_EQ(w.visits, c.visits);
   }
 }
@@ -429,7 +491,7 @@ TEST(RespellWalk, Prunes) {
 // over ten syllables would go on far past its budget.
 TEST(RespellWalk, StopsAtItsBudget) {
   FixtureLex f;
-  const auto slips = model::syllable_slips(U'가');
+  const auto slips = suggest::syllable_slips(U'가');
   for (const Slip& a : slips) {
     f.ko(text_of(a.syllable), 1);
     for (const Slip& b : slips) f.ko(text_of(a.syllable) + text_of(b.syllable), 1);
@@ -444,17 +506,17 @@ TEST(RespellWalk, StopsAtItsBudget) {
     SCOPED_TRACE(c.syllables);
     RespellStats stats;
     const std::string word = repeat("가", c.syllables);
-    model::ko_respell(lex, word, &stats);
+    suggest::ko_respell(lex, word, &stats);
     if (c.at_budget)
-      EXPECT_EQ(stats.visits, model::kRespellBudget);
+      EXPECT_EQ(stats.visits, suggest::kRespellBudget);
     else
-      EXPECT_LT(stats.visits, model::kRespellBudget);
+      EXPECT_LT(stats.visits, suggest::kRespellBudget);
     EXPECT_GT(stats.visits, 0u);
   }
   // No keyboard edit of ten 가 is a word, so ko_suggest walks the same way.
   RespellStats via_suggest;
-  EXPECT_EQ(model::ko_suggest(lex, repeat("가", 10), &via_suggest), std::nullopt);
-  EXPECT_EQ(via_suggest.visits, model::kRespellBudget);
+  EXPECT_EQ(suggest::ko_suggest(lex, repeat("가", 10), &via_suggest), std::nullopt);
+  EXPECT_EQ(via_suggest.visits, suggest::kRespellBudget);
 }
 
 TEST(KoLm, Table) {
@@ -484,7 +546,7 @@ TEST(KoLm, Table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_FLOAT_EQ(model::ko_lm(lex, c.text, c.close), c.score);
+    EXPECT_FLOAT_EQ(suggest::ko_lm(lex, c.text, c.close), c.score);
   }
 }
 
@@ -502,7 +564,7 @@ TEST(TypoCorrection, Table) {
       {t, "다", std::nullopt},
       {t, "가나다라", std::nullopt},
       {t, "", std::nullopt},
-      {"가나다\t마바", "가나다", "마바"},  // no final line feed
+      {"가나다\t마바", "가나다", "마바"},        // no final line feed
       {"가\n가나\t다라\n", "가", std::nullopt},  // a line without a tab
       {"가\n가나\t다라\n", "가나", "다라"},
       {"가\t\n", "가", std::nullopt},  // empty correction
@@ -516,7 +578,7 @@ TEST(TypoCorrection, Table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table + "|" + c.word);
-    const auto got = model::typo_correction(c.table, c.word);
+    const auto got = suggest::typo_correction(c.table, c.word);
     EXPECT_EQ(got ? std::optional<std::string>(*got) : std::nullopt, c.expected);
   }
 }
@@ -530,18 +592,18 @@ TEST(TypoCorrection, BisectionFindsEveryLine) {
   for (const auto& w : words) table += w + "\t" + w + "!\n";
   for (const auto& w : words) {
     SCOPED_TRACE(w);
-    EXPECT_EQ(model::typo_correction(table, w), w + "!");
-    EXPECT_EQ(model::typo_correction(table, w.substr(0, 3)), std::nullopt);
+    EXPECT_EQ(suggest::typo_correction(table, w), w + "!");
+    EXPECT_EQ(suggest::typo_correction(table, w.substr(0, 3)), std::nullopt);
   }
 }
 
 TEST(Suggest, SearchesWithoutAllocating) {
   const Lex ko = ko_lex({{"학교", 40}});
   const Lex en = en_lex({{"the", 40}});
-  drovanel_test::AllocCounter allocs;
-  EXPECT_TRUE(model::ko_suggest(ko, "학겨"));
-  EXPECT_TRUE(model::en_suggest(en, "teh"));
-  EXPECT_FALSE(model::en_suggest(en, "xqzj"));
+  drovanel_testing::AllocCounter allocs;
+  EXPECT_TRUE(suggest::ko_suggest(ko, "학겨"));
+  EXPECT_TRUE(suggest::en_suggest(en, "teh"));
+  EXPECT_FALSE(suggest::en_suggest(en, "xqzj"));
   EXPECT_EQ(allocs.count(), 0u);
 }
 

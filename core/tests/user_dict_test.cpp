@@ -1,18 +1,18 @@
-#include "engine/user_dict.h"
+#include "dict/user_dict.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "alloc_counter.h"
-#include "dict_merge.h"
+#include "dict/dict_merge.h"
+#include "dict/keys.h"
 #include "drovanel/base/json.h"
-#include "engine/keys.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "user_dict_text.h"
 
 namespace json = drovanel_core::base::json;
-using drovanel_core::engine::to_keys;
-using drovanel_core::engine::UserDict;
+using drovanel_core::dict::to_keys;
+using drovanel_core::dict::UserDict;
 
 using drovanel_test::kEmptyDictText;
 
@@ -32,10 +32,9 @@ TEST(UserDict, ToJson) {
   e.auto_force = {"x", "w"};
   e.rules_keep = {"never"};
   e.rules_force = {"written"};
-  EXPECT_EQ(e.to_json(),
-            R"({"version":1,"keep":[],"force":[],"learned":["B","a\"q","b","é"],)"
-            R"("undo_counts":{"a":0,"z":4294967295},"en_seen":{},"auto_keep":[],)"
-            R"("auto_force":["w","x"]})");
+  EXPECT_EQ(e.to_json(), R"({"version":1,"keep":[],"force":[],"learned":["B","a\"q","b","é"],)"
+                         R"("undo_counts":{"a":0,"z":4294967295},"en_seen":{},"auto_keep":[],)"
+                         R"("auto_force":["w","x"]})");
 }
 
 TEST(UserDict, ToKeysTable) {
@@ -45,9 +44,11 @@ TEST(UserDict, ToKeysTable) {
     bool hangul;
   };
   const Case cases[] = {
-      {"한국", "gksrnr", true},   {"  한국\u3000", "gksrnr", true}, {" hello\t", "hello", false},
-      {"ㅎ", "g", true},          {"\u318d", "\u318d", true},        {"a한", "agks", true},
-      {"\u3000 \n", "", false},  {"", "", false},                   {"a b", "a b", false},
+      {"한국", "gksrnr", true},     {"  한국\u3000", "gksrnr", true},
+      {" hello\t", "hello", false}, {"ㅎ", "g", true},
+      {"\u318d", "\u318d", true},   {"a한", "agks", true},
+      {"\u3000 \n", "", false},     {"", "", false},
+      {"a b", "a b", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
@@ -61,8 +62,8 @@ TEST(UserDict, ToKeysTable) {
 std::string text(const char* keep, const char* force, const char* learned, const char* undo,
                  const char* seen, const char* auto_keep, const char* auto_force) {
   return std::string(R"({"version":1,"keep":[)") + keep + R"(],"force":[)" + force +
-         R"(],"learned":[)" + learned + R"(],"undo_counts":{)" + undo + R"(},"en_seen":{)" +
-         seen + R"(},"auto_keep":[)" + auto_keep + R"(],"auto_force":[)" + auto_force + "]}";
+         R"(],"learned":[)" + learned + R"(],"undo_counts":{)" + undo + R"(},"en_seen":{)" + seen +
+         R"(},"auto_keep":[)" + auto_keep + R"(],"auto_force":[)" + auto_force + "]}";
 }
 
 TEST(UserDict, ImportTable) {
@@ -83,7 +84,8 @@ TEST(UserDict, ImportTable) {
        text("", "", "", "", "", R"("a")", R"("b","c")")},
       {R"({"keep":["k"],"force":["f"],"auto_keep":["k","j"],"auto_force":["f",""]})", false, 3,
        text(R"("k")", R"("f")", "", "", "", R"("j")", "")},
-      {R"({"keep":["a","a"],"version":7,"other":["b"]})", false, 2, text(R"("a")", "", "", "", "", "", "")},
+      {R"({"keep":["a","a"],"version":7,"other":["b"]})", false, 2,
+       text(R"("a")", "", "", "", "", "", "")},
       {R"({"undo_counts":{"abc":2.9,"x":-1,"y":"z"}})", true, 0,
        text("", "", "", R"("abc":2,"x":0,"y":0)", "", "", "")},
       {R"({"undo_counts":{"abc":2}})", false, 0, kEmptyDictText},
@@ -115,7 +117,7 @@ TEST(UserDict, ImportAddsToWhatIsThere) {
   ASSERT_TRUE(v);
   EXPECT_EQ(d.import(*v, true), 2);
   EXPECT_EQ(d.to_json(), text(R"("new","old")", "", "", R"("u":2,"v":1)", "", "", R"("x")"));
-  EXPECT_EQ(d.rules_keep, (drovanel_core::engine::WordSet{"r"}));
+  EXPECT_EQ(d.rules_keep, (drovanel_core::dict::WordSet{"r"}));
 }
 
 TEST(UserDict, TextReadsBackAsTheSameDictionary) {
@@ -131,7 +133,7 @@ TEST(UserDict, TextReadsBackAsTheSameDictionary) {
   ASSERT_TRUE(v);
   UserDict back;
   back.import(*v, true);
-  EXPECT_TRUE(drovanel_core::dict_merge::dict_eq(back, d)) << back.to_json();
+  EXPECT_TRUE(drovanel_core::dict::dict_eq(back, d)) << back.to_json();
 }
 
 // Where a key is held, by bits.
@@ -142,17 +144,29 @@ TEST(UserDict, KeepAndForceAnswerTable) {
     unsigned in;
     bool keep, force;
   } cases[] = {
-      {0, false, false},        {K, true, false},         {F, false, true},
-      {K | F, true, true},      {F | AK, false, true},    {K | AF, true, false},
-      {AK, true, false},        {AF, false, true},        {AK | AF, true, true},
-      {RK, true, false},        {RK | AF, false, true},   {RF, false, true},
-      {RF | AK, true, false},   {RK | RF, true, true},    {F | RK, false, true},
-      {K | RF, true, false},    {RK | RF | AK, true, false}, {RK | RF | AF, false, true},
+      {0, false, false},
+      {K, true, false},
+      {F, false, true},
+      {K | F, true, true},
+      {F | AK, false, true},
+      {K | AF, true, false},
+      {AK, true, false},
+      {AF, false, true},
+      {AK | AF, true, true},
+      {RK, true, false},
+      {RK | AF, false, true},
+      {RF, false, true},
+      {RF | AK, true, false},
+      {RK | RF, true, true},
+      {F | RK, false, true},
+      {K | RF, true, false},
+      {RK | RF | AK, true, false},
+      {RK | RF | AF, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     UserDict d;
-    auto put = [&](unsigned bit, drovanel_core::engine::WordSet& s) {
+    auto put = [&](unsigned bit, drovanel_core::dict::WordSet& s) {
       if (c.in & bit) s.insert("abc");
     };
     put(K, d.keep_set);
@@ -177,11 +191,16 @@ TEST(UserDict, LearnedTable) {
     std::string word;
     bool want;
   } cases[] = {
-      {"Seoul", true},   {"seoul", true},   {"SEOUL", true},     {"sEOUL", true},
-      {"NASA", true},    {"nasa", true},    {"Nasa", true},      {"iPhone", true},
-      {"iphone", false}, {"IPHONE", false}, {"HELLO", true},     {"Hello", true},
-      {"hell", false},   {"", false},       {long_lower, true},  {std::string(70, 'Q'), true},
-      {long_cap, true},  {std::string(70, 'z'), false},          {"\u00e9", false},
+      {"Seoul", true},    {"seoul", true},
+      {"SEOUL", true},    {"sEOUL", true},
+      {"NASA", true},     {"nasa", true},
+      {"Nasa", true},     {"iPhone", true},
+      {"iphone", false},  {"IPHONE", false},
+      {"HELLO", true},    {"Hello", true},
+      {"hell", false},    {"", false},
+      {long_lower, true}, {std::string(70, 'Q'), true},
+      {long_cap, true},   {std::string(70, 'z'), false},
+      {"\u00e9", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
@@ -193,7 +212,7 @@ TEST(UserDict, LearnedTable) {
 TEST(UserDict, LearnedOfShortWordsAllocatesNothing) {
   UserDict d;
   d.learned_set = {"seoul"};
-  drovanel_test::AllocCounter counter;
+  drovanel_testing::AllocCounter counter;
   EXPECT_TRUE(d.learned("SEOUL"));
   EXPECT_FALSE(d.learned(std::string_view("busan")));
   EXPECT_TRUE(d.keep("x") == false && d.force("x") == false);
@@ -205,9 +224,9 @@ TEST(UserDict, IsEmptyIgnoresCounts) {
   d.undo_counts["a"] = 1;
   d.en_seen["b"] = 2;
   EXPECT_TRUE(d.is_empty());
-  for (auto member : {&UserDict::keep_set, &UserDict::force_set, &UserDict::learned_set,
-                      &UserDict::auto_keep, &UserDict::auto_force, &UserDict::rules_keep,
-                      &UserDict::rules_force}) {
+  for (auto member :
+       {&UserDict::keep_set, &UserDict::force_set, &UserDict::learned_set, &UserDict::auto_keep,
+        &UserDict::auto_force, &UserDict::rules_keep, &UserDict::rules_force}) {
     UserDict e;
     (e.*member).insert("x");
     EXPECT_FALSE(e.is_empty());

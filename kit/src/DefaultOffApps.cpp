@@ -107,7 +107,8 @@ const AppTable& terminalsAndEditors() {
 const AppTable& all() {
   static const AppTable table = [] {
     AppTable merged;
-    for (const AppTable* group : {&drawingAnd3D(), &remoteAndVM(), &games(), &terminalsAndEditors()}) {
+    for (const AppTable* group :
+         {&drawingAnd3D(), &remoteAndVM(), &games(), &terminalsAndEditors()}) {
       merged.insert(group->begin(), group->end());
     }
     return merged;
@@ -120,9 +121,9 @@ const AppTable& all() {
 namespace Launchers {
 
 const std::set<std::string, std::less<>>& bundleIDs() {
-  static const std::set<std::string, std::less<>> ids{
-      "com.runningwithcrayons.Alfred", "com.runningwithcrayons.Alfred-Preferences",
-      "com.raycast.macos", "at.obdev.LaunchBar"};
+  static const std::set<std::string, std::less<>> ids{"com.runningwithcrayons.Alfred",
+                                                      "com.runningwithcrayons.Alfred-Preferences",
+                                                      "com.raycast.macos", "at.obdev.LaunchBar"};
   return ids;
 }
 

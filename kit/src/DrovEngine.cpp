@@ -9,8 +9,9 @@ namespace {
 
 // Copies the engine-owned text at once, before the next call on the handle.
 EngineEdit wrap(const DVEdit& e) {
-  return {e.back, e.insert ? std::string(e.insert) : std::string(), e.pass_key != 0,
-          e.is_korean == 1, e.composing != 0, e.flags};
+  return {e.back,           e.insert ? std::string(e.insert) : std::string(),
+          e.pass_key != 0,  e.is_korean == 1,
+          e.composing != 0, e.flags};
 }
 
 // Takes over a heap text of the engine.

@@ -13,7 +13,8 @@
 
 namespace DrovanelKit {
 
-static_assert(KeyFlags::shift.rawValue == DV_KEY_SHIFT && KeyFlags::capsLock.rawValue == DV_KEY_CAPS_LOCK &&
+static_assert(KeyFlags::shift.rawValue == DV_KEY_SHIFT &&
+              KeyFlags::capsLock.rawValue == DV_KEY_CAPS_LOCK &&
               KeyFlags::secureField.rawValue == DV_KEY_SECURE_FIELD &&
               KeyFlags::noAutoSwitch.rawValue == DV_KEY_NO_AUTO_SWITCH &&
               KeyFlags::autoShift.rawValue == DV_KEY_AUTO_SHIFT);

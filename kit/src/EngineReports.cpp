@@ -99,8 +99,9 @@ std::optional<PackInfo> PackInfo::decode(std::string_view json) {
 
 std::optional<EngineStats> EngineStats::decode(std::string_view json) {
   return decodeObject<EngineStats>(json, [](StrictReader& r) {
-    return EngineStats{r.integer("switches_saved"), r.integer("retro_fixes"), r.integer("undos"),
-                       r.optionalInteger("words"),  r.optionalInteger("learned"), r.optionalString("since")};
+    return EngineStats{r.integer("switches_saved"),  r.integer("retro_fixes"),
+                       r.integer("undos"),           r.optionalInteger("words"),
+                       r.optionalInteger("learned"), r.optionalString("since")};
   });
 }
 

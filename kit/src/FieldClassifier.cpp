@@ -10,8 +10,9 @@ namespace {
 // The words of e-mail, login and URL fields, every optional letter spelt
 // out. Letters match in either case (ASCII); UTF-8 needles can only match
 // on whole characters.
-constexpr std::array<std::string_view, 10> kEmailLike{
-    "email", "e-mail", "이메일", "아이디", "username", "user name", "login", "url", "주소", "website"};
+constexpr std::array<std::string_view, 10> kEmailLike{"email",    "e-mail",    "이메일", "아이디",
+                                                      "username", "user name", "login",  "url",
+                                                      "주소",     "website"};
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -56,8 +56,9 @@ struct ConvertSelection {
 };
 }  // namespace Action
 
-using PipelineAction = std::variant<Action::Edit, Action::LangChanged, Action::Pass, Action::Swallow,
-                                    Action::ToggleEnabled, Action::ConvertSelection>;
+using PipelineAction =
+    std::variant<Action::Edit, Action::LangChanged, Action::Pass, Action::Swallow,
+                 Action::ToggleEnabled, Action::ConvertSelection>;
 
 enum class LifecycleEvent { appSwitch, sleep, screenLock, quit };
 

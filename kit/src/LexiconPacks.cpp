@@ -98,8 +98,10 @@ std::optional<Version> versionParts(std::string_view name) {
   bool ok = true;
   forEachPiece(*mid, [&](std::string_view piece) {
     std::optional<std::int64_t> n = decimal(piece);
-    if (!n) ok = false;
-    else v.push_back(*n);
+    if (!n)
+      ok = false;
+    else
+      v.push_back(*n);
   });
   if (!ok || v.empty()) return std::nullopt;
   return v;

@@ -34,8 +34,8 @@ using Version = std::vector<std::int64_t>;
 inline constexpr std::int32_t versionMismatch = -5;
 
 struct LoadResult {
-  std::optional<std::filesystem::path> loaded;  // the pack the engine accepted
-  std::optional<std::int32_t> version;          // the engine's result for it
+  std::optional<std::filesystem::path> loaded;   // the pack the engine accepted
+  std::optional<std::int32_t> version;           // the engine's result for it
   std::map<std::string, std::int32_t> rejected;  // file name to the engine's code
 
   bool operator==(const LoadResult&) const = default;

@@ -90,7 +90,9 @@ std::string DrovSettings::toJSON() const {
   return out + "}\n";
 }
 
-std::filesystem::path SettingsStore::defaultDir() { return drovanel_core::base::data_dir::resolve().path; }
+std::filesystem::path SettingsStore::defaultDir() {
+  return drovanel_core::base::data_dir::resolve().path;
+}
 
 namespace {
 

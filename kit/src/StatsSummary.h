@@ -16,7 +16,8 @@ struct StatsSummary {
 
   // Four zeros without statistics.
   explicit StatsSummary(const std::optional<EngineStats>& stats);
-  StatsSummary(std::int64_t saved, std::int64_t retroFixes, std::int64_t undos, std::int64_t learned);
+  StatsSummary(std::int64_t saved, std::int64_t retroFixes, std::int64_t undos,
+               std::int64_t learned);
 
   // 9,999 and below grouped; then 1.2만, 123만, 9.9억, 123억 (one decimal, cut).
   static std::string compact(std::int64_t n);

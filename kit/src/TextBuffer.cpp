@@ -21,15 +21,17 @@ bool extends(char32_t c) {
          (c >= 0xE0020 && c <= 0xE007F) || c == 0x200D;
 }
 
-bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
+bool isControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
 
 bool isRegional(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 
 // Pictographs a zero-width joiner binds into one emoji (the blocks of
 // Extended_Pictographic, slightly wider).
 bool isPictograph(char32_t c) {
-  return c == 0x00A9 || c == 0x00AE || c == 0x203C || c == 0x2049 || c == 0x2122 ||
-         c == 0x2139 || (c >= 0x2194 && c <= 0x21AA) || (c >= 0x231A && c <= 0x23FF) ||
+  return c == 0x00A9 || c == 0x00AE || c == 0x203C || c == 0x2049 || c == 0x2122 || c == 0x2139 ||
+         (c >= 0x2194 && c <= 0x21AA) || (c >= 0x231A && c <= 0x23FF) ||
          (c >= 0x25AA && c <= 0x25FE) || (c >= 0x2600 && c <= 0x27BF) ||
          (c >= 0x2934 && c <= 0x2935) || (c >= 0x2B05 && c <= 0x2B55) || c == 0x3030 ||
          c == 0x303D || c == 0x3297 || c == 0x3299 ||

@@ -58,9 +58,9 @@ TEST(AppPolicy, UserChoicesTable) {
        {{"com.raycast.macos", true, true, {"com.raycast.macos"}, {}},
         {"com.raycast.macos", false, true, {}, {}}}},
       {"ordinary app switched off and on",
-       {{"com.example.mail", true, true, {"com.example.mail"}, {}}, {"com.example.mail", false, false, {}, {}}}},
-      {"ordinary app switched on",
-       {{"com.example.mail", false, false, {}, {}}}},
+       {{"com.example.mail", true, true, {"com.example.mail"}, {}},
+        {"com.example.mail", false, false, {}, {}}}},
+      {"ordinary app switched on", {{"com.example.mail", false, false, {}, {}}}},
   };
   for (const Case& c : cases) {
     AppPolicy p;
@@ -105,7 +105,8 @@ TEST(DefaultOffApps, Tables) {
             (std::set<std::string, std::less<>>{"com.runningwithcrayons.Alfred",
                                                 "com.runningwithcrayons.Alfred-Preferences",
                                                 "com.raycast.macos", "at.obdev.LaunchBar"}));
-  for (const std::string& id : Launchers::bundleIDs()) EXPECT_FALSE(DefaultOffApps::all().contains(id));
+  for (const std::string& id : Launchers::bundleIDs())
+    EXPECT_FALSE(DefaultOffApps::all().contains(id));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ TEST(PackInfo, DecodeTable) {
   const Case cases[] = {
       {R"({"version":2026103101,"built":"2026-10-31","words_ko":120000,"words_en":80000,"source":"pack"})",
        PackInfo{2026103101, "2026-10-31", 120000, 80000, "pack"}},
-      {R"({"version":7,"words_ko":1,"words_en":2,"source":"embedded"})", PackInfo{7, std::nullopt, 1, 2, "embedded"}},
+      {R"({"version":7,"words_ko":1,"words_en":2,"source":"embedded"})",
+       PackInfo{7, std::nullopt, 1, 2, "embedded"}},
       {R"({"version":7,"built":null,"words_ko":1,"words_en":2,"source":"embedded"})",
        PackInfo{7, std::nullopt, 1, 2, "embedded"}},
       {R"({"version":7,"words_ko":1,"words_en":2,"source":"embedded","extra":[]})",

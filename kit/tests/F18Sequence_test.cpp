@@ -22,7 +22,9 @@ TEST(F18Sequence, PressTable) {
   };
   const Case cases[] = {
       {"plain press", {down, repeat, repeat, up}, {true, true, true, true}},
-      {"modified at the down", {downShift, repeatShift, repeatShift, upShift}, {false, false, false, false}},
+      {"modified at the down",
+       {downShift, repeatShift, repeatShift, upShift},
+       {false, false, false, false}},
       {"modifier let go during the press", {downShift, repeat, up}, {false, false, false}},
       {"modifier pressed during the press", {down, repeatShift, upShift}, {true, true, true}},
       {"secure input", {downSecure, repeat, up}, {false, false, false}},
@@ -32,7 +34,8 @@ TEST(F18Sequence, PressTable) {
   for (const Case& c : cases) {
     F18Sequence seq;
     std::vector<bool> got;
-    for (const Event& e : c.events) got.push_back(seq.shouldRoute(e.down, e.repeating, e.modified, e.allowed));
+    for (const Event& e : c.events)
+      got.push_back(seq.shouldRoute(e.down, e.repeating, e.modified, e.allowed));
     EXPECT_EQ(got, c.want) << c.name;
     EXPECT_FALSE(seq.routed) << c.name;
   }

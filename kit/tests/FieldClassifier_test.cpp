@@ -46,7 +46,8 @@ TEST(FieldClassifier, ClassifyTable) {
       {"url", {}, {}, {}, false, false, false},
   };
   for (const Case& c : cases) {
-    FieldContext got = FieldClassifier::classify(c.role, c.subrole, c.placeholder, c.identifier, c.secureInput);
+    FieldContext got =
+        FieldClassifier::classify(c.role, c.subrole, c.placeholder, c.identifier, c.secureInput);
     FieldContext want{c.secure, c.noAutoSwitch, false};
     EXPECT_EQ(got, want) << c.subrole.value_or("-") << " / " << c.placeholder.value_or("-") << " / "
                          << c.identifier.value_or("-");

@@ -16,12 +16,14 @@ TEST(KeyMap, CodepointTable) {
     std::optional<std::uint32_t> want;
   };
   const Case cases[] = {
-      {0, false, false, 'a'},  {0, true, false, 'A'},  {0, false, true, 'A'},   {0, true, true, 'a'},
-      {18, false, true, '1'},  {18, true, false, '!'}, {18, true, true, '!'},   {39, false, false, '\''},
-      {39, true, false, '"'},  {42, true, false, '|'}, {50, false, false, '`'}, {50, true, true, '~'},
-      {36, true, false, 10},   {76, false, false, 10}, {48, true, false, 9},    {49, true, true, 32},
-      {51, true, false, 8},    {10, false, false, {}}, {123, false, false, {}}, {53, false, false, {}},
-      {104, false, false, {}}, {79, false, false, {}}, {65535, false, false, {}},
+      {0, false, false, 'a'},  {0, true, false, 'A'},     {0, false, true, 'A'},
+      {0, true, true, 'a'},    {18, false, true, '1'},    {18, true, false, '!'},
+      {18, true, true, '!'},   {39, false, false, '\''},  {39, true, false, '"'},
+      {42, true, false, '|'},  {50, false, false, '`'},   {50, true, true, '~'},
+      {36, true, false, 10},   {76, false, false, 10},    {48, true, false, 9},
+      {49, true, true, 32},    {51, true, false, 8},      {10, false, false, {}},
+      {123, false, false, {}}, {53, false, false, {}},    {104, false, false, {}},
+      {79, false, false, {}},  {65535, false, false, {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KeyMap::codepoint(c.code, c.shift, c.caps), c.want)
@@ -57,7 +59,8 @@ TEST(KeyMap, Navigation) {
   for (std::uint16_t code : {123, 124, 125, 126, 115, 119, 116, 121, 117, 53}) {
     EXPECT_TRUE(KeyMap::isNavigation(code)) << code;
   }
-  for (std::uint16_t code : {0, 51, 49, 36, 122, 127}) EXPECT_FALSE(KeyMap::isNavigation(code)) << code;
+  for (std::uint16_t code : {0, 51, 49, 36, 122, 127})
+    EXPECT_FALSE(KeyMap::isNavigation(code)) << code;
 }
 
 TEST(KeyMap, LanguageKeyTable) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
@@ -21,9 +21,9 @@ std::string rules(std::string_view version) { return "drovanel-rules-" + std::st
 
 // A temporary folder to put files in.
 struct Folder {
-  drovanel_test::TempDir tmp;
+  drovanel_testing::TempDir tmp;
   fs::path path() const { return tmp.path(); }
-  void write(const std::string& name, const std::string& text) const { drovanel_test::write_file(tmp / name, text); }
+  void write(const std::string& name, const std::string& text) const { drovanel_testing::write_file(tmp / name, text); }
 };
 
 // Answers with a code per file name; accepts unlisted files with version 1.

@@ -17,8 +17,14 @@ TEST(SelectionConvert, ResultTable) {
   const Case cases[] = {
       {"blank", " \n\t\u3000", {{{" \n\t\u3000", 0}, "x"}}, std::nullopt},
       {"automatic first", "dkssud", {{{"dkssud", 0}, "안녕"}, {{"dkssud", 1}, "x"}}, "안녕"},
-      {"mostly latin to korean", "hello", {{{"hello", 1}, "ㅗ디ㅣㅐ"}, {{"hello", 2}, "x"}}, "ㅗ디ㅣㅐ"},
-      {"mostly hangul to english", "안녕a", {{{"안녕a", 2}, "dkssuda"}, {{"안녕a", 1}, "x"}}, "dkssuda"},
+      {"mostly latin to korean",
+       "hello",
+       {{{"hello", 1}, "ㅗ디ㅣㅐ"}, {{"hello", 2}, "x"}},
+       "ㅗ디ㅣㅐ"},
+      {"mostly hangul to english",
+       "안녕a",
+       {{{"안녕a", 2}, "dkssuda"}, {{"안녕a", 1}, "x"}},
+       "dkssuda"},
       {"half and half to english", "한국ab", {{{"한국ab", 2}, "gksrnrab"}}, "gksrnrab"},
       {"unchanged both times", "hello", {}, std::nullopt},
       {"empty answers", "hello", {{{"hello", 0}, ""}, {{"hello", 1}, ""}}, std::nullopt},
@@ -37,8 +43,8 @@ TEST(SelectionConvert, HangulShareTable) {
     double want;
   };
   const Case cases[] = {
-      {"abc", 0.0},       {"한국ab", 0.5},  {"1234", 0.0},  {"", 0.0},
-      {"ㅋㅋa", 2.0 / 3}, {"ㆎ", 1.0},      {"é한", 1.0},   {"한 국 !", 1.0},
+      {"abc", 0.0},       {"한국ab", 0.5}, {"1234", 0.0}, {"", 0.0},
+      {"ㅋㅋa", 2.0 / 3}, {"ㆎ", 1.0},     {"é한", 1.0},  {"한 국 !", 1.0},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(SelectionConvert::hangulShare(c.text), c.want) << c.text;

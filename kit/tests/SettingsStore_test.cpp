@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "LexiconPacks.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
 
 namespace fs = std::filesystem;
-using drovanel_test::read_file;
-using drovanel_test::write_file;
+using drovanel_testing::read_file;
+using drovanel_testing::write_file;
 
 DrovSettings with(void (*change)(DrovSettings&)) {
   DrovSettings s;
@@ -38,8 +38,10 @@ TEST(SettingsStore, LenientReadingTable) {
       {"[]", {}},
       {"not json", {}},
       {"", {}},
-      {R"({"enabled":"yes","fastSwitch":true})", with([](DrovSettings& s) { s.fastSwitch = true; })},
-      {R"({"enabled":false,"toggleKey":"shift"})", with([](DrovSettings& s) { s.enabled = false; })},
+      {R"({"enabled":"yes","fastSwitch":true})",
+       with([](DrovSettings& s) { s.fastSwitch = true; })},
+      {R"({"enabled":false,"toggleKey":"shift"})",
+       with([](DrovSettings& s) { s.enabled = false; })},
       {R"({"enabled":null,"toggleKey":3})", {}},
       {R"({"toggleKey":"controlSpace"})",
        with([](DrovSettings& s) { s.toggleKey = ToggleKeyChoice::controlSpace; })},
@@ -47,7 +49,9 @@ TEST(SettingsStore, LenientReadingTable) {
       {R"({"userDisabledApps":["a",1,"b"],"userEnabledDefaultOff":["c"]})",
        with([](DrovSettings& s) { s.userEnabledDefaultOff = {"c"}; })},
       {R"({"userDisabledApps":["b","a","b"],"userEnabledDefaultOff":"c"})",
-       with([](DrovSettings& s) { s.userDisabledApps = {"b", "a", "b"}; })},
+       with([](DrovSettings& s) {
+         s.userDisabledApps = {"b", "a", "b"};
+       })},
       {R"({"theme":7})", with([](DrovSettings& s) { s.theme = 7; })},
       {R"({"theme":-2})", with([](DrovSettings& s) { s.theme = -2; })},
       {R"({"theme":1.5})", {}},
@@ -63,11 +67,12 @@ TEST(SettingsStore, LenientReadingTable) {
       {R"({"routeF18":1,"showIndicator":"false","launchAtLogin":[],"onboardingDone":{}})", {}},
   };
   for (const Case& c : cases) {
-    drovanel_test::TempDir dir;
+    drovanel_testing::TempDir dir;
     if (c.file) write_file(dir / "settings.json", *c.file);
     SettingsStore store(dir.path());
     EXPECT_EQ(store.settings(), c.want) << c.file.value_or("(no file)");
-    EXPECT_EQ(read_file(dir / "settings.json"), c.file.value_or("")) << "nothing is written at creation";
+    EXPECT_EQ(read_file(dir / "settings.json"), c.file.value_or(""))
+        << "nothing is written at creation";
   }
 }
 
@@ -120,7 +125,7 @@ struct Announcements {
 };
 
 TEST(SettingsStore, UpdateWritesAndAnnouncesChangesOnly) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   SettingsStore store(dir.path());
   Announcements calls(store);
 
@@ -137,7 +142,7 @@ TEST(SettingsStore, UpdateWritesAndAnnouncesChangesOnly) {
 }
 
 TEST(SettingsStore, FailedWriteIsReportedAndNotAnnounced) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   SettingsStore store(dir.path());
   Announcements calls(store);
   // A folder in the file's place: the rename onto it fails.
@@ -167,7 +172,7 @@ TEST(SettingsStore, NeverHangsOnWhatStandsInTheFilesPlace) {
       [&](const std::string& f) { write_file(f, huge); },
   };
   for (const auto& place : places) {
-    drovanel_test::TempDir dir;
+    drovanel_testing::TempDir dir;
     place(dir / "settings.json");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -188,7 +193,7 @@ TEST(SettingsStore, MalformedFileIsSetAsideNotOverwritten) {
   const std::string texts[] = {"{\"enabled\": fal", "[1, 2]",
                                "{\"enabled\":false," + std::string(SettingsStore::maxFileSize, ' ') + "}"};
   for (const std::string& text : texts) {
-    drovanel_test::TempDir dir;
+    drovanel_testing::TempDir dir;
     write_file(dir / "settings.json", text);
     SettingsStore store(dir.path());
     EXPECT_EQ(store.update([](DrovSettings& s) { s.fastSwitch = true; }), SettingsWrite::saved);
@@ -201,7 +206,7 @@ TEST(SettingsStore, MalformedFileIsSetAsideNotOverwritten) {
     EXPECT_TRUE(SettingsStore(dir.path()).settings().fastSwitch);
   }
   // Mended by someone else in between: nothing to set aside.
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   write_file(dir / "settings.json", "oops");
   SettingsStore store(dir.path());
   write_file(dir / "settings.json", "{}");
@@ -221,22 +226,52 @@ TEST(SettingsStore, SetAppTable) {
     std::vector<std::string> userDisabledApps, userEnabledDefaultOff;
   };
   const Case cases[] = {
-      {"already off, lists in order", R"({"userDisabledApps":["a.app","b.app"]})", "a.app", true,
-       SettingsWrite::unchanged, {"a.app", "b.app"}, {}},
-      {"already off, lists out of order", R"({"userDisabledApps":["b.app","a.app","b.app"]})", "a.app", true,
-       SettingsWrite::saved, {"a.app", "b.app"}, {}},
-      {"default-off app on", R"({"userDisabledApps":["com.apple.Terminal","z.app"]})", "com.apple.Terminal",
-       false, SettingsWrite::saved, {"z.app"}, {"com.apple.Terminal"}},
-      {"default-off app off", R"({"userEnabledDefaultOff":["org.krita","com.apple.Terminal"]})",
-       "com.apple.Terminal", true, SettingsWrite::saved, {"com.apple.Terminal"}, {"org.krita"}},
-      {"ordinary app on", R"({"userDisabledApps":["a.app","b.app"]})", "a.app", false, SettingsWrite::saved,
-       {"b.app"}, {}},
+      {"already off, lists in order",
+       R"({"userDisabledApps":["a.app","b.app"]})",
+       "a.app",
+       true,
+       SettingsWrite::unchanged,
+       {"a.app", "b.app"},
+       {}},
+      {"already off, lists out of order",
+       R"({"userDisabledApps":["b.app","a.app","b.app"]})",
+       "a.app",
+       true,
+       SettingsWrite::saved,
+       {"a.app", "b.app"},
+       {}},
+      {"default-off app on",
+       R"({"userDisabledApps":["com.apple.Terminal","z.app"]})",
+       "com.apple.Terminal",
+       false,
+       SettingsWrite::saved,
+       {"z.app"},
+       {"com.apple.Terminal"}},
+      {"default-off app off",
+       R"({"userEnabledDefaultOff":["org.krita","com.apple.Terminal"]})",
+       "com.apple.Terminal",
+       true,
+       SettingsWrite::saved,
+       {"com.apple.Terminal"},
+       {"org.krita"}},
+      {"ordinary app on",
+       R"({"userDisabledApps":["a.app","b.app"]})",
+       "a.app",
+       false,
+       SettingsWrite::saved,
+       {"b.app"},
+       {}},
       {"ordinary app on, not listed", "{}", "a.app", false, SettingsWrite::unchanged, {}, {}},
-      {"launcher on", R"({"userDisabledApps":["com.raycast.macos"]})", "com.raycast.macos", false,
-       SettingsWrite::saved, {}, {}},
+      {"launcher on",
+       R"({"userDisabledApps":["com.raycast.macos"]})",
+       "com.raycast.macos",
+       false,
+       SettingsWrite::saved,
+       {},
+       {}},
   };
   for (const Case& c : cases) {
-    drovanel_test::TempDir dir;
+    drovanel_testing::TempDir dir;
     write_file(dir / "settings.json", c.file);
     SettingsStore store(dir.path());
     Announcements calls(store);
@@ -244,7 +279,8 @@ TEST(SettingsStore, SetAppTable) {
     EXPECT_EQ(store.settings().userDisabledApps, c.userDisabledApps) << c.name;
     EXPECT_EQ(store.settings().userEnabledDefaultOff, c.userEnabledDefaultOff) << c.name;
     EXPECT_EQ(calls.seen.size(), c.want == SettingsWrite::saved ? 1u : 0u) << c.name;
-    EXPECT_EQ(store.policy().isDisabled(c.app), c.disabled || std::string(c.app) == "com.raycast.macos")
+    EXPECT_EQ(store.policy().isDisabled(c.app),
+              c.disabled || std::string(c.app) == "com.raycast.macos")
         << c.name;
     if (c.want == SettingsWrite::saved) {
       EXPECT_EQ(read_file(dir / "settings.json"), store.settings().toJSON()) << c.name;
@@ -253,7 +289,7 @@ TEST(SettingsStore, SetAppTable) {
 }
 
 TEST(SettingsStore, DataDirectoryFromTheEnvironment) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   const char* before = std::getenv("DROVANEL_DATA_DIR");
   std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
   ::setenv("DROVANEL_DATA_DIR", dir.path().c_str(), 1);

@@ -18,7 +18,7 @@
 #include "fake/ManualLoop.h"
 #include "fake/MapSecretStore.h"
 #include "fake/VirtualClock.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
@@ -142,7 +142,7 @@ class SyncControllerTest : public ::testing::Test {
   std::unique_ptr<FakeHttp> http = newHttp();
   DrovanelPlatform::MapSecretStore secrets;
   FakeWebAuthSession web{[this](std::function<void()> fn) { loop.post(std::move(fn)); }};
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
   std::vector<Field> told;
 };
@@ -150,7 +150,7 @@ class SyncControllerTest : public ::testing::Test {
 using Calls = std::vector<std::string>;
 
 TEST_F(SyncControllerTest, StartWithoutATokenRemovesTheLeftoverState) {
-  drovanel_test::write_file(file(), "not a sync state");
+  drovanel_testing::write_file(file(), "not a sync state");
   EXPECT_EQ(make()->phase(), Phase::signedOut);
   // Nothing is set aside either.
   EXPECT_TRUE(fs::is_empty(dir.path()));
@@ -437,7 +437,7 @@ TEST_F(SyncControllerTest, ErrorsOfARun) {
       SCOPED_TRACE(std::string(k.name) + (manual ? " manual" : " other"));
       http = newHttp();
       signedInBefore("tok", withShadow());
-      const std::string before = drovanel_test::read_file(file());
+      const std::string before = drovanel_testing::read_file(file());
       host->local = keeping({"teh"});
       host->plans.clear();
       host->onRead = nullptr;
@@ -471,7 +471,7 @@ TEST_F(SyncControllerTest, ErrorsOfARun) {
       } else {
         EXPECT_EQ(c->phase(), Phase::signedIn);
         EXPECT_EQ(storedToken(), "tok");
-        EXPECT_EQ(drovanel_test::read_file(file()), before);
+        EXPECT_EQ(drovanel_testing::read_file(file()), before);
         EXPECT_EQ(c->lastSyncMs(), 1000);
         EXPECT_EQ(c->email(), "a@b.example");
       }
@@ -597,7 +597,7 @@ TEST_F(SyncControllerSignInTest, SignsInAndRunsAFirstManualSync) {
   EXPECT_EQ(c->phase(), Phase::signedIn);
   EXPECT_EQ(c->email(), "a@b.example");
   EXPECT_EQ(c->provider(), "apple");
-  EXPECT_EQ(drovanel_test::read_file(file()), R"({"email":"a@b.example","provider":"apple"})");
+  EXPECT_EQ(drovanel_testing::read_file(file()), R"({"email":"a@b.example","provider":"apple"})");
   EXPECT_TRUE(c->busy());
   ASSERT_TRUE(answer("GET v1/sync", reply(200, R"({"doc":{"v":1}})")));
   ASSERT_TRUE(answerEcho());
@@ -735,7 +735,7 @@ TEST_F(SyncControllerSignInTest, AccountDetailsFailingOrWithoutProvider) {
     EXPECT_EQ(c->email(), k.email);
     EXPECT_EQ(c->provider(), "google");
     EXPECT_EQ(c->lastSyncMs(), std::nullopt);
-    EXPECT_EQ(drovanel_test::read_file(file()), k.file);
+    EXPECT_EQ(drovanel_testing::read_file(file()), k.file);
     // The first run's fetch is under way.
     ASSERT_TRUE(answer("GET v1/sync", HttpFailure::transport));
   }

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "JSONValuePrint.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
 
 namespace fs = std::filesystem;
-using drovanel_test::read_file;
-using drovanel_test::write_file;
+using drovanel_testing::read_file;
+using drovanel_testing::write_file;
 
 fs::perms mode(const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; }
 
@@ -51,7 +51,7 @@ TEST(SyncFile, WritesExactBytes) {
        "\"words\":{\"keep\":{\"teh\":5,\"\xed\x95\x9c\":-2.5}}}}"},
   };
   for (const Case& c : cases) {
-    drovanel_test::TempDir dir;
+    drovanel_testing::TempDir dir;
     const fs::path path = fs::path(dir.path()) / "sync.json";
     c.file.save(path);
     EXPECT_EQ(read_file(path), c.bytes);
@@ -83,7 +83,7 @@ TEST(SyncFile, Reading) {
       {"", std::nullopt},
   };
   for (const Case& c : cases) {
-    drovanel_test::TempDir dir;
+    drovanel_testing::TempDir dir;
     const fs::path path = fs::path(dir.path()) / "sync.json";
     write_file(path, std::string(c.text));
     EXPECT_EQ(SyncFile::load(path), c.loaded) << c.text;
@@ -98,13 +98,13 @@ TEST(SyncFile, Reading) {
 }
 
 TEST(SyncFile, MissingFileLoadsNothingAndSetsNothingAside) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   EXPECT_EQ(SyncFile::load(fs::path(dir.path()) / "sync.json"), std::nullopt);
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST(SyncFile, ExtraKeyGoneAfterTheNextSave) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   const fs::path path = fs::path(dir.path()) / "sync.json";
   write_file(path, R"({"provider":"google","extra":{"a":1},"email":"a@b.example"})");
   std::optional<SyncFile> file = SyncFile::load(path);
@@ -114,7 +114,7 @@ TEST(SyncFile, ExtraKeyGoneAfterTheNextSave) {
 }
 
 TEST(SyncFile, EndsOwnerOnly) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   const SyncFile file{.email = "a@b.example"};
   // Into a directory that does not exist yet.
   const fs::path fresh = fs::path(dir.path()) / "a" / "b" / "sync.json";
@@ -140,7 +140,7 @@ TEST(SyncFile, EndsOwnerOnly) {
 }
 
 TEST(SyncFile, ValueThatCannotBeWrittenWritesNothing) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   const fs::path path = fs::path(dir.path()) / "sync.json";
   write_file(path, R"({"email":"a@b.example"})");
   SyncFile{.shadow = JSONValue(std::nan(""))}.save(path);

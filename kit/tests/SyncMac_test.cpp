@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "JSONValuePrint.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
@@ -111,7 +111,7 @@ TEST(SyncMac, WordsOnlyFromADictionaryObject) {
 }
 
 TEST(SyncMac, ApplyWordsForgetsBeforeItImports) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   const fs::path data = fs::path(dir.path()) / "data";
   {
     DrovEngine engine(data);

@@ -48,19 +48,19 @@ TEST(TextBuffer, DeletesUserPerceivedCharacters) {
   const Case cases[] = {
       {"한국어", 1, "한국"},
       {"aㅎ", 1, "a"},
-      {"ae\u0301", 1, "a"},                 // e and a combining accent
-      {"a\u1100\u1161\u11A8", 1, "a"},      // conjoining jamo of one syllable
-      {"a\U0001F44D\U0001F3FD", 1, "a"},    // emoji with a skin tone
+      {"ae\u0301", 1, "a"},                     // e and a combining accent
+      {"a\u1100\u1161\u11A8", 1, "a"},          // conjoining jamo of one syllable
+      {"a\U0001F44D\U0001F3FD", 1, "a"},        // emoji with a skin tone
       {"a\U0001F468\u200D\U0001F469", 1, "a"},  // joined emoji
       {"a\r\n", 1, "a"},
-      {"a\n\u0301", 1, "a\n"},                  // nothing joins a line break
-      {"x\u200Da", 1, "x\u200D"},              // a joiner binds only pictographs
+      {"a\n\u0301", 1, "a\n"},                    // nothing joins a line break
+      {"x\u200Da", 1, "x\u200D"},                 // a joiner binds only pictographs
       {"a\u2764\uFE0F\u200D\U0001F525", 1, "a"},  // heart on fire
-      {"a\u1100\uAC00", 1, "a"},                // leading jamo and a syllable
-      {"a\uAC00\u11A8", 1, "a"},                // syllable and a trailing jamo
-      {"\uAC01\u1161", 1, "\uAC01"},            // a vowel after a closed syllable
-      {"a\u1161", 1, "a"},                      // a vowel on its own
-      {"a\U0001F1F0\U0001F1F7", 1, "a"},        // a flag
+      {"a\u1100\uAC00", 1, "a"},                  // leading jamo and a syllable
+      {"a\uAC00\u11A8", 1, "a"},                  // syllable and a trailing jamo
+      {"\uAC01\u1161", 1, "\uAC01"},              // a vowel after a closed syllable
+      {"a\u1161", 1, "a"},                        // a vowel on its own
+      {"a\U0001F1F0\U0001F1F7", 1, "a"},          // a flag
       {"\U0001F1F0\U0001F1F7\U0001F1EF", 1, "\U0001F1F0\U0001F1F7"},
       {"\U0001F1F0\U0001F1F7\U0001F1EF\U0001F1F5", 1, "\U0001F1F0\U0001F1F7"},
       {"abc", 0, "abc"},

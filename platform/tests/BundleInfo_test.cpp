@@ -7,13 +7,13 @@
 #include <string>
 
 #include "ScopedEnv.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelPlatform {
 namespace {
 
-using drovanel_test::TempDir;
-using drovanel_test::write_file;
+using drovanel_testing::TempDir;
+using drovanel_testing::write_file;
 
 struct ReadCase {
   const char* name;

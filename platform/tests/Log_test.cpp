@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fake/CapturingLogSink.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelPlatform {
 namespace {
@@ -70,7 +70,7 @@ TEST(Log, DebugLinesOnlyWhenTheSinkWantsThem) {
 }
 
 TEST(Log, StderrSinkWritesWholeLines) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   const std::string path = dir / "stderr";
   const int saved = ::dup(STDERR_FILENO);
   const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -84,7 +84,7 @@ TEST(Log, StderrSinkWritesWholeLines) {
   log.error("no session bus (error {})", 2);
   ::dup2(saved, STDERR_FILENO);
   ::close(saved);
-  EXPECT_EQ(drovanel_test::read_file(path),
+  EXPECT_EQ(drovanel_testing::read_file(path),
             "app.quillnest.drovanel.ime[keys] default: composition ended by the client "
             "(app org.gnome.gedit)\n"
             "app.quillnest.drovanel.ime[keys] error: no session bus (error 2)\n");

@@ -12,15 +12,15 @@
 
 #include "fake/MemoryUserDefaults.h"
 #include "ScopedEnv.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelPlatform {
 namespace {
 
 namespace fs = std::filesystem;
-using drovanel_test::read_file;
-using drovanel_test::TempDir;
-using drovanel_test::write_file;
+using drovanel_testing::read_file;
+using drovanel_testing::TempDir;
+using drovanel_testing::write_file;
 using DrovanelPlatformTest::ScopedEnv;
 
 constexpr const char* kProgram = "Drovanel";

@@ -20,8 +20,8 @@
 #include "decide/analyze.h"
 #include "decide/cost.h"
 #include "drovanel/base/utf8.h"
-#include "hangul.h"
-#include "lexicon.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
 
 namespace d = drovanel_core::decide;
 namespace h = drovanel_core::hangul;
@@ -73,8 +73,9 @@ bool is_number(std::string_view s) {
   if (s.empty() || !std::isdigit(static_cast<unsigned char>(s.front())) ||
       !std::isdigit(static_cast<unsigned char>(s.back())))
     return false;
-  return std::all_of(s.begin(), s.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == ',' || c == '.'; });
+  return std::all_of(s.begin(), s.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) || c == ',' || c == '.';
+  });
 }
 
 // Calls f(kind, words) for every sentence line; false when the file cannot be read.
@@ -101,7 +102,9 @@ struct Tally {
     ++total;
     right += ok ? 1 : 0;
   }
-  double share() const { return total ? 100.0 * static_cast<double>(right) / static_cast<double>(total) : 0.0; }
+  double share() const {
+    return total ? 100.0 * static_cast<double>(right) / static_cast<double>(total) : 0.0;
+  }
 };
 
 int score(const char* path, std::size_t show, const std::string& only) {
@@ -109,40 +112,44 @@ int score(const char* path, std::size_t show, const std::string& only) {
   d::Analysis a;
   Tally by_lang[3];
   std::map<std::string, Tally> by_kind;
-  std::map<std::pair<std::string, std::string>, std::size_t> errors;  // (kind, "keys -> got != want")
-  const bool read = for_each_sentence(path, [&](const std::string& kind,
-                                                const std::vector<std::string>& words) {
-    if (!only.empty() && kind != only) return;
-    bool prev_ko = kind != "en";
-    bool sentence_start = true;
-    bool after_number = false;
-    for (const std::string& w : words) {
-      Token t;
-      if (!to_token(w, t)) {
-        sentence_start = false;
-        after_number = false;
-        continue;
-      }
-      if (t.lang != Lang::None) {
-        d::DecideCtx ctx;
-        ctx.lex = &lex;
-        ctx.ko = prev_ko ? 1 : 0;
-        ctx.complete = 1;
-        ctx.after_number = after_number ? 1 : 0;
-        ctx.cap_start = sentence_start && !prev_ko ? 1 : 0;
-        d::analyze_with_picks(t.keys, ctx, {}, false, a);
-        const bool ok = a.text == t.text;
-        by_lang[static_cast<int>(t.lang)].add(ok);
-        by_kind[kind].add(ok);
-        if (!ok) ++errors[{t.lang == Lang::Ko ? "ko" : t.lang == Lang::En ? "en" : "mix",
-                           t.keys + (prev_ko ? " [ko] " : " [en] ") + a.text + " != " + t.text}];
-        prev_ko = t.lang != Lang::En;
-      }
-      after_number = is_number(w);
-      const char last = w.back();
-      sentence_start = last == '.' || last == '!' || last == '?';
-    }
-  });
+  std::map<std::pair<std::string, std::string>, std::size_t>
+      errors;  // (kind, "keys -> got != want")
+  const bool read =
+      for_each_sentence(path, [&](const std::string& kind, const std::vector<std::string>& words) {
+        if (!only.empty() && kind != only) return;
+        bool prev_ko = kind != "en";
+        bool sentence_start = true;
+        bool after_number = false;
+        for (const std::string& w : words) {
+          Token t;
+          if (!to_token(w, t)) {
+            sentence_start = false;
+            after_number = false;
+            continue;
+          }
+          if (t.lang != Lang::None) {
+            d::DecideCtx ctx;
+            ctx.lex = &lex;
+            ctx.ko = prev_ko ? 1 : 0;
+            ctx.complete = 1;
+            ctx.after_number = after_number ? 1 : 0;
+            ctx.cap_start = sentence_start && !prev_ko ? 1 : 0;
+            d::analyze_with_picks(t.keys, ctx, {}, false, a);
+            const bool ok = a.text == t.text;
+            by_lang[static_cast<int>(t.lang)].add(ok);
+            by_kind[kind].add(ok);
+            if (!ok)
+              ++errors[{t.lang == Lang::Ko   ? "ko"
+                        : t.lang == Lang::En ? "en"
+                                             : "mix",
+                        t.keys + (prev_ko ? " [ko] " : " [en] ") + a.text + " != " + t.text}];
+            prev_ko = t.lang != Lang::En;
+          }
+          after_number = is_number(w);
+          const char last = w.back();
+          sentence_start = last == '.' || last == '!' || last == '?';
+        }
+      });
   if (!read) return 1;
   const char* names[3] = {"korean", "english", "mixed"};
   for (int i = 0; i < 3; ++i)
@@ -153,7 +160,8 @@ int score(const char* path, std::size_t show, const std::string& only) {
   if (show > 0) {
     std::vector<std::pair<std::size_t, std::pair<std::string, std::string>>> list;
     for (const auto& [k, n] : errors) list.push_back({n, k});
-    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(list.begin(), list.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
     for (std::size_t i = 0; i < list.size() && i < show; ++i)
       std::printf("%5zu %-3s %s\n", list[i].first, list[i].second.first.c_str(),
                   list[i].second.second.c_str());
@@ -166,23 +174,23 @@ int score(const char* path, std::size_t show, const std::string& only) {
 int top(const char* path, std::size_t n) {
   std::map<std::string, std::size_t> counts[2];
   const auto edge = [](unsigned char c) { return c < 0x80 && !std::isalnum(c); };
-  const bool read = for_each_sentence(path, [&](const std::string&,
-                                                const std::vector<std::string>& words) {
-    for (std::string w : words) {
-      while (!w.empty() && edge(static_cast<unsigned char>(w.back()))) w.pop_back();
-      std::size_t b = 0;
-      while (b < w.size() && edge(static_cast<unsigned char>(w[b]))) ++b;
-      w.erase(0, b);
-      Token t;
-      if (w.empty() || !to_token(w, t)) continue;
-      const bool letters = std::all_of(t.keys.begin(), t.keys.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  const bool read =
+      for_each_sentence(path, [&](const std::string&, const std::vector<std::string>& words) {
+        for (std::string w : words) {
+          while (!w.empty() && edge(static_cast<unsigned char>(w.back()))) w.pop_back();
+          std::size_t b = 0;
+          while (b < w.size() && edge(static_cast<unsigned char>(w[b]))) ++b;
+          w.erase(0, b);
+          Token t;
+          if (w.empty() || !to_token(w, t)) continue;
+          const bool letters = std::all_of(t.keys.begin(), t.keys.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+          });
+          if (!letters) continue;
+          if (t.lang == Lang::Ko) ++counts[0][w];
+          if (t.lang == Lang::En) ++counts[1][w];
+        }
       });
-      if (!letters) continue;
-      if (t.lang == Lang::Ko) ++counts[0][w];
-      if (t.lang == Lang::En) ++counts[1][w];
-    }
-  });
   if (!read) return 1;
   const char* names[2] = {"ko", "en"};
   for (int k = 0; k < 2; ++k) {
@@ -200,10 +208,10 @@ int top(const char* path, std::size_t n) {
 // One edit of a word's keys, chosen by a hash of the word: a QWERTY
 // neighbour, a deleted key, two keys swapped or an inserted key.
 std::string typo(const std::string& keys, std::size_t hash) {
-  static const char* near[26] = {"qwsz", "vghn", "xdfv", "serfcx", "wrds", "drtgvc", "ftyhbv",
-                                 "gyujnb", "uokj", "huikmn", "jiolm", "kop", "njk", "bhjm",
-                                 "ipl", "o", "wa", "etfd", "awedxz", "rygf", "yijh", "cfgb",
-                                 "qesa", "zsdc", "tuhg", "asx"};
+  static const char* near[26] = {"qwsz",   "vghn", "xdfv",   "serfcx", "wrds",   "drtgvc", "ftyhbv",
+                                 "gyujnb", "uokj", "huikmn", "jiolm",  "kop",    "njk",    "bhjm",
+                                 "ipl",    "o",    "wa",     "etfd",   "awedxz", "rygf",   "yijh",
+                                 "cfgb",   "qesa", "zsdc",   "tuhg",   "asx"};
   std::string t = keys;
   const std::size_t i = hash % t.size();
   const char c = static_cast<char>(t[i] | 0x20);
@@ -215,9 +223,14 @@ std::string typo(const std::string& keys, std::size_t hash) {
     }
     case 1: t.erase(i, 1); break;
     case 2:
-      if (i + 1 < t.size()) std::swap(t[i], t[i + 1]); else std::swap(t[i], t[i - 1]);
+      if (i + 1 < t.size())
+        std::swap(t[i], t[i + 1]);
+      else
+        std::swap(t[i], t[i - 1]);
       break;
-    default: t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), static_cast<char>('a' + (hash / 13) % 26));
+    default:
+      t.insert(t.begin() + static_cast<std::ptrdiff_t>(i),
+               static_cast<char>('a' + (hash / 13) % 26));
   }
   return t;
 }
@@ -230,27 +243,28 @@ int typos(const char* path) {
   d::Analysis a;
   Tally ko_hangul, en_kept;
   const auto letters = [](const std::string& k) {
-    return std::all_of(k.begin(), k.end(), [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
+    return std::all_of(k.begin(), k.end(),
+                       [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
   };
-  const bool read = for_each_sentence(path, [&](const std::string&,
-                                                const std::vector<std::string>& words) {
-    for (const std::string& w : words) {
-      Token t;
-      if (!to_token(w, t) || (t.lang != Lang::Ko && t.lang != Lang::En) || t.keys.size() < 4 ||
-          !letters(t.keys))
-        continue;
-      const std::string slip = typo(t.keys, std::hash<std::string>()(t.keys));
-      d::DecideCtx ctx;
-      ctx.lex = &lex;
-      ctx.ko = t.lang == Lang::Ko ? 1 : 0;
-      ctx.complete = 1;
-      d::analyze_with_picks(slip, ctx, {}, false, a);
-      if (t.lang == Lang::Ko)
-        ko_hangul.add(a.korean != 0);
-      else
-        en_kept.add(a.text == slip);
-    }
-  });
+  const bool read =
+      for_each_sentence(path, [&](const std::string&, const std::vector<std::string>& words) {
+        for (const std::string& w : words) {
+          Token t;
+          if (!to_token(w, t) || (t.lang != Lang::Ko && t.lang != Lang::En) || t.keys.size() < 4 ||
+              !letters(t.keys))
+            continue;
+          const std::string slip = typo(t.keys, std::hash<std::string>()(t.keys));
+          d::DecideCtx ctx;
+          ctx.lex = &lex;
+          ctx.ko = t.lang == Lang::Ko ? 1 : 0;
+          ctx.complete = 1;
+          d::analyze_with_picks(slip, ctx, {}, false, a);
+          if (t.lang == Lang::Ko)
+            ko_hangul.add(a.korean != 0);
+          else
+            en_kept.add(a.text == slip);
+        }
+      });
   if (!read) return 1;
   std::printf("korean slips in hangul %6.2f%%  (%zu / %zu)\n", ko_hangul.share(), ko_hangul.right,
               ko_hangul.total);

@@ -10,7 +10,7 @@
 
 #include "drovanel/base/bytes.h"
 #include "drovanel/base/crc32c.h"
-#include "fst.h"
+#include "fst/fst.h"
 
 namespace drovanel_tools::fst {
 namespace {

@@ -101,8 +101,8 @@ std::u32string compose(std::u32string_view s) {
         out.back() = kSBase + ((last - kLBase) * kVCount + (c - kVBase)) * kTCount;
         continue;
       }
-      if (last >= kSBase && last < kSBase + kSCount && (last - kSBase) % kTCount == 0 && c > kTBase &&
-          c < kTBase + kTCount) {
+      if (last >= kSBase && last < kSBase + kSCount && (last - kSBase) % kTCount == 0 &&
+          c > kTBase && c < kTBase + kTCount) {
         out.back() = last + (c - kTBase);
         continue;
       }
@@ -132,7 +132,8 @@ std::vector<std::string> read_lines(const std::string& path) {
   std::string text;
   if (path.size() > 3 && path.compare(path.size() - 3, 3, ".xz") == 0) {
     lzma_stream strm = LZMA_STREAM_INIT;
-    if (lzma_stream_decoder(&strm, UINT64_MAX, 0) != LZMA_OK) throw std::runtime_error("xz decoder");
+    if (lzma_stream_decoder(&strm, UINT64_MAX, 0) != LZMA_OK)
+      throw std::runtime_error("xz decoder");
     strm.next_in = reinterpret_cast<const uint8_t*>(raw.data());
     strm.avail_in = raw.size();
     std::vector<uint8_t> buf(1 << 20);
@@ -204,10 +205,13 @@ bool Condition::matches(std::u32string_view w) const {
 }
 
 namespace {
-std::u32string affix_text(const std::string& s) { return s == "0" ? std::u32string() : decompose(utf8_to_u32(s)); }
+std::u32string affix_text(const std::string& s) {
+  return s == "0" ? std::u32string() : decompose(utf8_to_u32(s));
+}
 
 bool apply(const Rule& r, std::u32string_view word, std::u32string& out) {
-  if (word.size() < r.strip.size() || word.substr(word.size() - r.strip.size()) != r.strip) return false;
+  if (word.size() < r.strip.size() || word.substr(word.size() - r.strip.size()) != r.strip)
+    return false;
   if (!r.cond.matches(word)) return false;
   out.assign(word.substr(0, word.size() - r.strip.size()));
   out += r.add;
@@ -230,8 +234,8 @@ Paradigms Paradigms::parse(const std::vector<std::string>& lines) {
     } else if (f[0] == "K" && f.size() == 3) {
       cont_flags[std::stoi(f[1])] = split(f[2], ',');
     } else if (f[0] == "R" && f.size() == 8) {
-      Rule r{affix_text(f[2]), affix_text(f[3]), Condition(decompose(utf8_to_u32(f[4]))), std::stoi(f[5]), std::stod(f[6]),
-             std::stod(f[7])};
+      Rule r{affix_text(f[2]), affix_text(f[3]), Condition(decompose(utf8_to_u32(f[4]))),
+             std::stoi(f[5]),  std::stod(f[6]),  std::stod(f[7])};
       p.flags_[f[1]].push_back(std::move(r));
     } else {
       throw std::runtime_error("bad paradigm line: " + ln);
@@ -245,7 +249,8 @@ Paradigms Paradigms::parse(const std::vector<std::string>& lines) {
       if (it == p.flags_.end()) continue;
       for (const Rule& r : it->second) out.push_back({second ? r.cost2 : r.cost, &r});
     }
-    std::stable_sort(out.begin(), out.end(), [](const Ref& a, const Ref& b) { return cheaper(a, b); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Ref& a, const Ref& b) { return cheaper(a, b); });
     return out;
   };
   for (auto& [cls, v] : class_flags) p.classes_[cls] = Class{v.first, refs(v.second, false)};
@@ -358,8 +363,10 @@ std::string typo_table(const std::vector<std::string>& rows,
     if (f.size() == 3 && !by_rule && f[2] != "autocorrect") continue;
     if (by_rule && is_word && is_word(f[0])) continue;
     std::u32string wrong = utf8_to_u32(f[0]), right = utf8_to_u32(f[1]);
-    if (!korean_key(wrong) || right.empty() || right.front() == U' ' || right.back() == U' ') continue;
-    bool ok = std::all_of(right.begin(), right.end(), [](char32_t c) { return c == U' ' || token_id(c) >= 0; });
+    if (!korean_key(wrong) || right.empty() || right.front() == U' ' || right.back() == U' ')
+      continue;
+    bool ok = std::all_of(right.begin(), right.end(),
+                          [](char32_t c) { return c == U' ' || token_id(c) >= 0; });
     if (ok) by_word.emplace(f[0], f[1]);  // the first row of a misspelling wins
   }
   std::vector<std::string> lines;
@@ -456,10 +463,12 @@ std::string meta_text(const Meta& m) {
   unsigned sec = unsigned(m.built_unix % 86400);
   char version[32], built[64];
   std::snprintf(version, sizeof version, "%04d%02u%02u00", y, mo, d);
-  std::snprintf(built, sizeof built, "%04d-%02u-%02uT%02u:%02u:%02uZ", y, mo, d, sec / 3600, sec / 60 % 60, sec % 60);
+  std::snprintf(built, sizeof built, "%04d-%02u-%02uT%02u:%02u:%02uZ", y, mo, d, sec / 3600,
+                sec / 60 % 60, sec % 60);
   std::ostringstream o;
-  o << "version=" << version << "\nmin_engine=10400\nbuilt=" << built << "\nbuilt_unix=" << m.built_unix
-    << "\nwords_ko=" << m.words_ko << "\nwords_en=" << m.words_en << "\nbigrams=" << m.bigrams << "\n";
+  o << "version=" << version << "\nmin_engine=10400\nbuilt=" << built
+    << "\nbuilt_unix=" << m.built_unix << "\nwords_ko=" << m.words_ko << "\nwords_en=" << m.words_en
+    << "\nbigrams=" << m.bigrams << "\n";
   return o.str();
 }
 

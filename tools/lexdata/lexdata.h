@@ -13,8 +13,8 @@
 
 namespace lexdata {
 
-constexpr uint32_t kBoundary = 11223;    // syllable token id of the word boundary
-constexpr uint32_t kTokens = 11224;      // syllable token ids 0..11223
+constexpr uint32_t kBoundary = 11223;  // syllable token id of the word boundary
+constexpr uint32_t kTokens = 11224;    // syllable token ids 0..11223
 constexpr std::size_t kEtriSize = 28 * 28 * 28;
 constexpr std::size_t kMaxPairKey = 40;
 constexpr uint32_t kMaxPairScore = 413;
@@ -65,9 +65,9 @@ struct Rule {
   std::u32string strip;  // removed from the end of the word (jamo)
   std::u32string add;    // appended (jamo)
   Condition cond;
-  int cont = 0;          // alias of the flags that may follow, 0 for none
-  double cost = 0;       // as the first suffix
-  double cost2 = 0;      // as the second suffix
+  int cont = 0;      // alias of the flags that may follow, 0 for none
+  double cost = 0;   // as the first suffix
+  double cost2 = 0;  // as the second suffix
 };
 
 // A paradigm class is a set of suffix flags plus the cost of the bare stem.
@@ -107,8 +107,8 @@ struct Bigram {
 };
 
 struct SyllableModel {
-  std::vector<uint8_t> kuni;     // kTokens entries
-  std::vector<Bigram> bigrams;   // sorted by (first, second)
+  std::vector<uint8_t> kuni;    // kTokens entries
+  std::vector<Bigram> bigrams;  // sorted by (first, second)
 };
 
 // Counts of tokens and of adjacent token pairs (first * kTokens + second).

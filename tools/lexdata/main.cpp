@@ -29,10 +29,10 @@ struct Options {
   std::string data, out;
   unsigned threads = 0;
   std::size_t ko_forms = 3'990'000;
-  double limit = 24.0;         // no Korean candidate costs more
-  double penalty = 1.0;        // an expanded form that the text never showed
-  double chat_cost = 14.0;      // chat abbreviations such as ㅋㅋ and ㅇㅋ
-  double type_cost = 16.5;     // word forms this cheap count once each in the syllable model
+  double limit = 24.0;      // no Korean candidate costs more
+  double penalty = 1.0;     // an expanded form that the text never showed
+  double chat_cost = 14.0;  // chat abbreviations such as ㅋㅋ and ㅇㅋ
+  double type_cost = 16.5;  // word forms this cheap count once each in the syllable model
 };
 
 using Clock = std::chrono::steady_clock;
@@ -55,8 +55,7 @@ template <typename T>
 std::string le_bytes(const std::vector<T>& v) {
   std::string out;
   out.reserve(v.size() * sizeof(T));
-  for (T x : v)
-    drovanel_core::base::bytes::append_le(out, uint64_t(x), sizeof(T));
+  for (T x : v) drovanel_core::base::bytes::append_le(out, uint64_t(x), sizeof(T));
   return out;
 }
 
@@ -79,7 +78,8 @@ struct Korean {
 
 // The Korean forms; misspellings that come out of a stem's paradigm are
 // real words and are noted in inflected.
-Korean korean_forms(const Options& o, unsigned threads, const std::unordered_set<std::string>& misspellings) {
+Korean korean_forms(const Options& o, unsigned threads,
+                    const std::unordered_set<std::string>& misspellings) {
   Paradigms par = Paradigms::parse(read_lines(o.data + "/ko/paradigms.tsv.xz"));
   std::vector<std::string> stems = read_lines(o.data + "/ko/stems.tsv.xz");
   std::vector<std::string> observed = read_lines(o.data + "/ko/forms.tsv.xz");
@@ -144,11 +144,13 @@ Korean korean_forms(const Options& o, unsigned threads, const std::unordered_set
         }
         std::vector<Entry>& v = all.shards[s];
         for (auto& p : parts) {
-          v.insert(v.end(), std::make_move_iterator(p.shards[s].begin()), std::make_move_iterator(p.shards[s].end()));
+          v.insert(v.end(), std::make_move_iterator(p.shards[s].begin()),
+                   std::make_move_iterator(p.shards[s].end()));
           std::vector<Entry>().swap(p.shards[s]);
         }
         std::sort(v.begin(), v.end());
-        v.erase(std::unique(v.begin(), v.end(), [](const Entry& a, const Entry& b) { return a.first == b.first; }),
+        v.erase(std::unique(v.begin(), v.end(),
+                            [](const Entry& a, const Entry& b) { return a.first == b.first; }),
                 v.end());
       }
     });
@@ -162,7 +164,8 @@ Korean korean_forms(const Options& o, unsigned threads, const std::unordered_set
   if (costs.size() > o.ko_forms) {
     std::nth_element(costs.begin(), costs.begin() + std::ptrdiff_t(o.ko_forms - 1), costs.end());
     uint64_t cut = costs[o.ko_forms - 1];
-    std::size_t below = std::count_if(costs.begin(), costs.end(), [&](uint64_t c) { return c < cut; });
+    std::size_t below =
+        std::count_if(costs.begin(), costs.end(), [&](uint64_t c) { return c < cut; });
     std::size_t at_cut = o.ko_forms - below;
     for (auto& v : all.shards)
       v.erase(std::remove_if(v.begin(), v.end(),
@@ -210,12 +213,18 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) throw std::runtime_error("missing value for " + a);
       return argv[++i];
     };
-    if (a == "--data") o.data = val();
-    else if (a == "--out") o.out = val();
-    else if (a == "--threads") o.threads = unsigned(std::stoul(val()));
-    else if (a == "--ko-forms") o.ko_forms = std::stoul(val());
-    else if (a == "--type-cost") o.type_cost = std::stod(val());
-    else if (a == "--limit") o.limit = std::stod(val());
+    if (a == "--data")
+      o.data = val();
+    else if (a == "--out")
+      o.out = val();
+    else if (a == "--threads")
+      o.threads = unsigned(std::stoul(val()));
+    else if (a == "--ko-forms")
+      o.ko_forms = std::stoul(val());
+    else if (a == "--type-cost")
+      o.type_cost = std::stod(val());
+    else if (a == "--limit")
+      o.limit = std::stod(val());
     else {
       std::cerr << "usage: lexdata --data DIR --out DIR [--threads N] [--ko-forms N]\n";
       return 2;
@@ -226,7 +235,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    unsigned threads = o.threads ? o.threads : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    unsigned threads =
+        o.threads ? o.threads : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     fs::create_directories(o.out);
     fs::path out(o.out);
 
@@ -250,7 +260,8 @@ int main(int argc, char** argv) {
       en.emplace_back(f[0], cost8(std::stod(f[1])));
     }
     std::sort(en.begin(), en.end());
-    en.erase(std::unique(en.begin(), en.end(), [](const Entry& a, const Entry& b) { return a.first == b.first; }),
+    en.erase(std::unique(en.begin(), en.end(),
+                         [](const Entry& a, const Entry& b) { return a.first == b.first; }),
              en.end());
     write_file(out / "en_words.tsv", tsv(en));
     step("english words written");
@@ -282,7 +293,8 @@ int main(int argc, char** argv) {
     std::vector<uint16_t> second;
     std::vector<uint8_t> bcost;
     for (const Bigram& b : sm.bigrams) {
-      bg += std::to_string(b.first) + "\t" + std::to_string(b.second) + "\t" + std::to_string(b.cost) + "\n";
+      bg += std::to_string(b.first) + "\t" + std::to_string(b.second) + "\t" +
+            std::to_string(b.cost) + "\n";
       second.push_back(uint16_t(b.second));
       bcost.push_back(b.cost);
     }
@@ -318,8 +330,10 @@ int main(int argc, char** argv) {
       std::vector<std::string> f = split(ln, '\t');
       if (f.size() == 2) pairs.add(PairKind::Dot, f[0], f[1], 1);
     }
-    for (const std::string& ln : read_lines(o.data + "/pairs/plurals.txt.xz")) pairs.add(PairKind::Plural, ln, "", 1);
-    for (const std::string& ln : read_lines(o.data + "/pairs/rare.txt.xz")) pairs.add(PairKind::Rare, ln, "", 1);
+    for (const std::string& ln : read_lines(o.data + "/pairs/plurals.txt.xz"))
+      pairs.add(PairKind::Plural, ln, "", 1);
+    for (const std::string& ln : read_lines(o.data + "/pairs/rare.txt.xz"))
+      pairs.add(PairKind::Rare, ln, "", 1);
     std::string pt;
     for (const auto& [k, v] : pairs.keys) pt += k + "\t" + std::to_string(v) + "\n";
     write_file(out / "pairs.tsv", pt);
@@ -339,19 +353,23 @@ int main(int argc, char** argv) {
     for (const std::string& ln : split(meta, '\n')) {
       auto eq = ln.find('=');
       if (eq == std::string::npos) continue;
-      j << (first ? "\n" : ",\n") << "    " << json_str(ln.substr(0, eq)) << ": " << json_str(ln.substr(eq + 1));
+      j << (first ? "\n" : ",\n") << "    " << json_str(ln.substr(0, eq)) << ": "
+        << json_str(ln.substr(eq + 1));
       first = false;
     }
-    j << "\n  },\n  \"counts\": {\n    \"words_ko\": " << words_ko << ",\n    \"ko_candidates\": " << ko.candidates
-      << ",\n    \"words_en\": " << en.size() << ",\n    \"bigrams\": " << sm.bigrams.size()
-      << ",\n    \"typo\": " << typo_lines << ",\n    \"pairs\": " << pairs.keys.size()
-      << ",\n    \"pairs_word\": " << pairs.kinds[PairKind::Word] << ",\n    \"pairs_slash\": "
-      << pairs.kinds[PairKind::Slash] << ",\n    \"pairs_dot\": " << pairs.kinds[PairKind::Dot]
-      << ",\n    \"pairs_plural\": " << pairs.kinds[PairKind::Plural] << ",\n    \"pairs_rare\": "
-      << pairs.kinds[PairKind::Rare] << "\n  },\n  \"files\": {";
+    j << "\n  },\n  \"counts\": {\n    \"words_ko\": " << words_ko
+      << ",\n    \"ko_candidates\": " << ko.candidates << ",\n    \"words_en\": " << en.size()
+      << ",\n    \"bigrams\": " << sm.bigrams.size() << ",\n    \"typo\": " << typo_lines
+      << ",\n    \"pairs\": " << pairs.keys.size()
+      << ",\n    \"pairs_word\": " << pairs.kinds[PairKind::Word]
+      << ",\n    \"pairs_slash\": " << pairs.kinds[PairKind::Slash]
+      << ",\n    \"pairs_dot\": " << pairs.kinds[PairKind::Dot]
+      << ",\n    \"pairs_plural\": " << pairs.kinds[PairKind::Plural]
+      << ",\n    \"pairs_rare\": " << pairs.kinds[PairKind::Rare] << "\n  },\n  \"files\": {";
     first = true;
-    for (const char* f : {"ko_words.tsv", "en_words.tsv", "kuni.bin", "bigrams.tsv", "kbix.bin", "kb2u.bin", "kbco.bin",
-                          "etri.bin", "typo.txt", "pairs.tsv", "meta.txt"}) {
+    for (const char* f :
+         {"ko_words.tsv", "en_words.tsv", "kuni.bin", "bigrams.tsv", "kbix.bin", "kb2u.bin",
+          "kbco.bin", "etri.bin", "typo.txt", "pairs.tsv", "meta.txt"}) {
       j << (first ? "\n" : ",\n") << "    " << json_str(f) << ": " << fs::file_size(out / f);
       first = false;
     }

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "fst.h"
-#include "lexicon.h"
+#include "fst/fst.h"
+#include "lexicon/lexicon.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "drovanel/base/atomic_file.h"
 #include "drovanel/base/json.h"
 #include "drovanel/base/utf8.h"
-#include "hangul.h"
+#include "hangul/hangul.h"
 #include "pairs_writer.h"
 #include "payload_writer.h"
 

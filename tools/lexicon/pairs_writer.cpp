@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fst.h"
+#include "fst/fst.h"
 #include "fst_builder.h"
 
 namespace drovanel_tools::lexicon {

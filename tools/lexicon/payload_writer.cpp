@@ -8,7 +8,7 @@
 #include "drovanel/base/bytes.h"
 #include "drovanel/base/utf8.h"
 #include "fst_builder.h"
-#include "hangul.h"
+#include "hangul/hangul.h"
 
 namespace drovanel_tools::lexicon {
 namespace {
@@ -68,8 +68,12 @@ std::vector<std::uint8_t> build_map(const std::vector<const Word*>& words) {
   return b.finish();
 }
 
-void put_u16(std::vector<std::uint8_t>& b, std::uint32_t v) { drovanel_core::base::bytes::append_le(b, v, 2); }
-void put_u32(std::vector<std::uint8_t>& b, std::uint32_t v) { drovanel_core::base::bytes::append_le(b, v, 4); }
+void put_u16(std::vector<std::uint8_t>& b, std::uint32_t v) {
+  drovanel_core::base::bytes::append_le(b, v, 2);
+}
+void put_u32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+  drovanel_core::base::bytes::append_le(b, v, 4);
+}
 void set_u32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   drovanel_core::base::bytes::put_le(b.data() + at, v, 4);
 }

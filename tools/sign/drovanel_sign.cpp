@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "drovanel/base/atomic_file.h"
-#include "pack/pack.h"
 #include "sign.h"
+#include "signed/pack.h"
 
 namespace {
 
@@ -61,8 +61,7 @@ bool create_file(const std::string& path, std::string_view text, mode_t mode, bo
   if (force && ::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0 &&
-            drovanel_core::base::atomic_file::write_all(fd, text) &&
+  bool ok = ::fchmod(fd, mode) == 0 && drovanel_core::base::atomic_file::write_all(fd, text) &&
             ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (!ok) ::unlink(path.c_str());

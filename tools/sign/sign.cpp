@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "drovanel/base/bytes.h"
-#include "pack/pack.h"
-#include "rules.h"
+#include "signed/pack.h"
+#include "signed/rules.h"
 
 namespace drovanel_tools::sign {
 
@@ -27,7 +27,9 @@ void put_le(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t v, uns
 }
 
 std::string_view trim(std::string_view s) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+  const auto space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+  };
   while (!s.empty() && space(s.front())) s.remove_prefix(1);
   while (!s.empty() && space(s.back())) s.remove_suffix(1);
   return s;
@@ -111,7 +113,8 @@ std::vector<std::uint8_t> signed_file(std::string_view magic, const Fields& fiel
   unsigned char pk[crypto_sign_PUBLICKEYBYTES];
   unsigned char sk[crypto_sign_SECRETKEYBYTES];
   crypto_sign_seed_keypair(pk, sk, seed.data());
-  crypto_sign_detached(out.data() + 64, nullptr, out.data() + pack::kHeaderSize, payload.size(), sk);
+  crypto_sign_detached(out.data() + 64, nullptr, out.data() + pack::kHeaderSize, payload.size(),
+                       sk);
   sodium_memzero(sk, sizeof sk);
   return out;
 }

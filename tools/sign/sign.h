@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "signature.h"
+#include "signed/signature.h"
 
 namespace drovanel_tools::sign {
 

@@ -12,7 +12,7 @@
 #include "sound/render.h"
 #include "sound/wav.h"
 #include "sox.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace sound = drovanel_core::sound;
 using drovanel_test::command_output;
@@ -36,7 +36,7 @@ int cli(const std::string& args) {
 }
 
 TEST(DrovanelSound, RenderWritesTheSoundAsWav) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   write(dir / "r.json", kRecipe);
   write(dir / "t.json", R"({"pitch": 1.2, "decay": 0.8})");
   struct Case {
@@ -72,7 +72,7 @@ TEST(DrovanelSound, RenderWritesTheSoundAsWav) {
 }
 
 TEST(DrovanelSound, FailuresWriteNoFile) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   write(dir / "r.json", kRecipe);
   write(dir / "bad.json", "{\"classic\": ");
   write(dir / "list.json", "[1, 2]");
@@ -104,7 +104,7 @@ TEST(DrovanelSound, FailuresWriteNoFile) {
 }
 
 TEST(DrovanelSound, PlayWithoutASoundServerFails) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   write(dir / "r.json", kRecipe);
   // A server address of its own that nobody serves: never the user's.
   ::setenv("PULSE_SERVER", ("unix:" + dir / "none").c_str(), 1);

@@ -3,8 +3,8 @@
 #include <array>
 #include <limits>
 
-#include "lexicon.h"
-#include "publisher_key.h"
+#include "lexicon/lexicon.h"
+#include "signed/publisher_key.h"
 #include "store.h"
 
 namespace drovanel_desktop::session {
@@ -65,7 +65,7 @@ void load_newest_pack(drovanel_core::engine::Engine& engine, const store::Store&
                       const std::vector<std::string>& extra_dirs) {
   const std::vector<std::string> candidates =
       store.versioned_files(extra_dirs, store::kPackPrefix, store::kPackSuffix);
-  load_newest(candidates, engine.lex->version(), [&engine](const std::string& path) {
+  load_newest(candidates, engine.lexicon().version(), [&engine](const std::string& path) {
     return engine.load_pack_with_key(path, drovanel_core::pack::publisher_key());
   });
 }

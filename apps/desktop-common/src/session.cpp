@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "dict_merge.h"
+#include "dict/dict_merge.h"
 #include "drovanel/base/json.h"
-#include "lexicon.h"
+#include "lexicon/lexicon.h"
 #include "pack_choice.h"
-#include "publisher_key.h"
+#include "signed/publisher_key.h"
 #include "drovanel/base/utf8.h"
 
 namespace drovanel_desktop::session {
@@ -88,7 +88,7 @@ Session::Session(Options o)
     settings_ = store::Settings::from_json(store_->read(store::kSettingsFile).value_or(""));
     dict_mtime_ = store_->mtime(store::kUserDictFile);
     dict_base_ = store::dict_from_json(store_->read(store::kUserDictFile).value_or(""));
-    engine_->user = dict_base_.clone();
+    engine_->replace_user_dict(dict_base_.clone());
     load_newest_pack(*engine_, *store_, pack_dirs_);
     if (const auto rules = store_->newest_file(pack_dirs_, store::kRulesPrefix,
                                                store::kRulesSuffix)) {
@@ -97,14 +97,13 @@ Session::Session(Options o)
     store_->record_app(app_);
   }
   set_lang(settings_.start_lang);
-  stats_base_ = engine_->stats;
+  stats_base_ = engine_->stats();
   last_poll_ = clock_();
   update_auto_on();
 }
 
 void Session::set_lang(std::uint8_t lang) {
-  engine_->lang = lang == 1 ? engine::kKorean : engine::kEnglish;
-  engine_->open_toggled = 0;
+  engine_->set_language(lang == 1 ? engine::Lang::Korean : engine::Lang::English);
 }
 
 void Session::update_auto_on() { auto_on_ = settings_.auto_switch && !settings_.app_off(app_); }
@@ -113,7 +112,7 @@ void Session::update_auto_on() { auto_on_ = settings_.auto_switch && !settings_.
 
 Result Session::plain() const {
   Result r;
-  r.lang = engine_->lang;
+  r.lang = static_cast<std::uint8_t>(engine_->language());
   return r;
 }
 
@@ -165,7 +164,7 @@ void Session::commit_pre(Result& r) {
 
 void Session::after(std::uint8_t edit_flags) {
   if (dict_changed(edit_flags) && !dict_pending_) sync_dict(false, LockWait::try_once);
-  const store::Stats& now = engine_->stats;
+  const store::Stats& now = engine_->stats();
   if (!stats_pending_ &&
       (now.words > stats_base_.words + kStatsWords || now.undos != stats_base_.undos)) {
     sync_stats(LockWait::try_once);
@@ -315,7 +314,7 @@ Result Session::finish() {
   if (changed || !pre_.empty()) commit_pre(r);
   reset();
   after(edit_flags);
-  r.lang = engine_->lang;
+  r.lang = static_cast<std::uint8_t>(engine_->language());
   r.eat = false;
   return r;
 }
@@ -380,7 +379,7 @@ void Session::try_flush() {
 
 void Session::sync_dict(bool pull, LockWait wait) {
   if (!store_) return;
-  if (!pull && drovanel_core::dict_merge::dict_eq(engine_->user, dict_base_)) return;
+  if (!pull && drovanel_core::dict::dict_eq(engine_->user_dict(), dict_base_)) return;
   auto lock = store_->session_lock(wait);
   if (!lock) {
     dict_pending_ = true;
@@ -391,8 +390,8 @@ void Session::sync_dict(bool pull, LockWait wait) {
     dict_pending_ = true;
     return;
   }
-  store::UserDict merged = drovanel_core::dict_merge::merge_dict(dict_base_, engine_->user, *theirs);
-  if (!drovanel_core::dict_merge::dict_eq(merged, *theirs) &&
+  store::UserDict merged = drovanel_core::dict::merge_dict(dict_base_, engine_->user_dict(), *theirs);
+  if (!drovanel_core::dict::dict_eq(merged, *theirs) &&
       !store_->write_file(store::kUserDictFile, store::dict_to_json(merged),
                           wait == LockWait::blocking)) {
     dict_pending_ = true;
@@ -402,22 +401,22 @@ void Session::sync_dict(bool pull, LockWait wait) {
   dict_mtime_ = store_->mtime(store::kUserDictFile);
   lock.reset();
   dict_pending_ = false;
-  merged.rules_keep = std::move(engine_->user.rules_keep);
-  merged.rules_force = std::move(engine_->user.rules_force);
+  merged.rules_keep = std::move(engine_->user_dict().rules_keep);
+  merged.rules_force = std::move(engine_->user_dict().rules_force);
   dict_base_ = merged;
-  engine_->user = std::move(merged);
+  engine_->replace_user_dict(std::move(merged));
 }
 
 void Session::sync_stats(LockWait wait) {
   if (!store_) return;
-  if (counters_grew(engine_->stats, stats_base_)) {
-    if (!store_->add_stats(engine_->stats, stats_base_, wait)) {
+  if (counters_grew(engine_->stats(), stats_base_)) {
+    if (!store_->add_stats(engine_->stats(), stats_base_, wait)) {
       stats_pending_ = true;
       return;
     }
   }
   stats_pending_ = false;
-  stats_base_ = engine_->stats;
+  stats_base_ = engine_->stats();
 }
 
 // --- The per-application switch ---------------------------------------------

@@ -77,7 +77,7 @@ class Session {
   void context(std::string_view text_before_caret);
   // The whole text converted; the session starts afresh.
   std::string convert(std::string_view text, std::uint8_t mode);
-  std::uint8_t lang() const { return engine_->lang; }
+  std::uint8_t lang() const { return static_cast<std::uint8_t>(engine_->language()); }
   void set_lang(std::uint8_t lang);
   // A poll when kPollInterval has passed since the last one.
   void poll();

@@ -17,8 +17,8 @@ namespace json = drovanel_core::base::json;
 
 namespace {
 
-using drovanel_core::engine::WordCounts;
-using drovanel_core::engine::WordSet;
+using drovanel_core::dict::WordCounts;
+using drovanel_core::dict::WordSet;
 
 WordSet read_set(const json::J& o, std::string_view key) {
   WordSet out;

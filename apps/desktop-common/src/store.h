@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "engine/stats.h"
-#include "engine/user_dict.h"
+#include "dict/user_dict.h"
 #include "files.h"
 
 namespace drovanel_desktop::store {
 
 using drovanel_core::engine::Stats;
-using drovanel_core::engine::UserDict;
+using drovanel_core::dict::UserDict;
 using files::FileTime;
 
 using WallClock = std::function<std::chrono::system_clock::time_point()>;

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "dict_merge.h"
+#include "dict/dict_merge.h"
 
 namespace drovanel_desktop::sync {
 
@@ -12,7 +12,7 @@ namespace {
 
 using store::Settings;
 using store::ToggleKey;
-using drovanel_core::engine::UserDict;
+using drovanel_core::dict::UserDict;
 
 constexpr std::array<std::string_view, 5> kSyncedKeys = {"auto_switch", "convert_hotkey",
                                                          "start_lang", "theme", "toggle_key"};
@@ -120,7 +120,7 @@ Words merge_words(const store::Store& st, const json::J& doc, const Local* snaps
     work.undo_counts.erase(w);
     work.en_seen.erase(w);
   }
-  if (!drovanel_core::dict_merge::dict_eq(work, *read)) {
+  if (!drovanel_core::dict::dict_eq(work, *read)) {
     written = st.write_file(store::kUserDictFile, store::dict_to_json(work), true);
   }
   return Words::merged;

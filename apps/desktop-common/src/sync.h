@@ -15,7 +15,7 @@
 namespace drovanel_desktop::sync {
 
 namespace json = drovanel_core::base::json;
-using drovanel_core::engine::WordSet;
+using drovanel_core::dict::WordSet;
 
 inline constexpr std::string_view kKeep = "keep";
 inline constexpr std::string_view kForce = "force";

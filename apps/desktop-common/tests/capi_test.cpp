@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "drovanel/drv.hpp"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace capi = drovanel_desktop::capi;
 namespace s = drovanel_desktop::session;
-using drovanel_test::TempDir;
+using drovanel_testing::TempDir;
 
 namespace {
 
@@ -81,12 +81,12 @@ TEST(Capi, SessionFreeFlushesTheStatistics) {
       drv_key(ses.get(), c == ' ' ? DRV_KEY_SPACE : DRV_KEY_CHARACTER, c, 0, DRV_MODE_AUTO);
     }
   }
-  EXPECT_NE(drovanel_test::read_file(dir / "stats.json").find("\"words\":2"), std::string::npos);
+  EXPECT_NE(drovanel_testing::read_file(dir / "stats.json").find("\"words\":2"), std::string::npos);
 }
 
 TEST(Capi, ClassificationReadsTheSessionsSettings) {
   TempDir dir;
-  drovanel_test::write_file(dir / "settings.json",
+  drovanel_testing::write_file(dir / "settings.json",
                             R"({"toggle_key":"shift_space","convert_hotkey":false})");
   auto ses = drovanel::drv::make_session("test", dir.path().c_str());
   constexpr std::uint32_t kIbusShift = 1, kIbusControl = 4, kIbusMod1 = 8,

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "lock_holder.h"
-#include "temp_dir.h"
+#include "drovanel/testing/lock_holder.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace files = drovanel_desktop::files;
-using drovanel_test::TempDir;
+using drovanel_testing::TempDir;
 using namespace std::chrono_literals;
 
 namespace {
@@ -23,10 +23,10 @@ TEST(Files, TheLockFileIsPrivate) {
 
 TEST(Files, APlantedLockSymlinkIsNotFollowed) {
   TempDir dir;
-  drovanel_test::write_file(dir / "target", "keep");
+  drovanel_testing::write_file(dir / "target", "keep");
   ASSERT_EQ(::symlink((dir / "target").c_str(), (dir / ".lock").c_str()), 0);
   EXPECT_FALSE(files::lock(dir.path(), 0ms));
-  EXPECT_EQ(drovanel_test::read_file(dir / "target"), "keep");
+  EXPECT_EQ(drovanel_testing::read_file(dir / "target"), "keep");
 }
 
 TEST(Files, AReplacementChangesTheFileTime) {
@@ -41,7 +41,7 @@ TEST(Files, AReplacementChangesTheFileTime) {
 
 TEST(Files, ABoundedWaitGivesUp) {
   TempDir dir;
-  drovanel_test::LockHolder holder(dir.path());
+  drovanel_testing::LockHolder holder(dir.path());
   ASSERT_TRUE(holder.held());
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_FALSE(files::lock(dir.path(), 100ms));

@@ -4,16 +4,16 @@
 
 #include <cstdio>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "drovanel/base/json.h"
-#include "lock_holder.h"
-#include "temp_dir.h"
+#include "drovanel/testing/lock_holder.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace s = drovanel_desktop::session;
 namespace st = drovanel_desktop::store;
-using drovanel_test::read_file;
-using drovanel_test::TempDir;
-using drovanel_test::write_file;
+using drovanel_testing::read_file;
+using drovanel_testing::TempDir;
+using drovanel_testing::write_file;
 using K = s::KeyKind;
 using namespace std::chrono_literals;
 
@@ -176,7 +176,7 @@ TEST(Session, LettersAllocateNothingAfterWarmUp) {
     std::size_t allocations = 0;
     for (const auto w : kWords) {
       for (const char k : w) {
-        drovanel_test::AllocCounter counter;
+        drovanel_testing::AllocCounter counter;
         ses.key(0, static_cast<unsigned char>(k), k >= 'A' && k <= 'Z' ? s::kModShift : 0, 0);
         allocations += counter.count();
       }
@@ -205,9 +205,9 @@ TEST(Session, TwoSessionsAddTheirStatistics) {
   for (int i = 0; i < 3; ++i) type(b, "hello ");
   b.flush();
   a.flush();
-  EXPECT_EQ(file_words(dir), a.engine().stats.words + b.engine().stats.words);
+  EXPECT_EQ(file_words(dir), a.engine().stats().words + b.engine().stats().words);
   a.flush();  // nothing new: nothing added twice
-  EXPECT_EQ(file_words(dir), a.engine().stats.words + b.engine().stats.words);
+  EXPECT_EQ(file_words(dir), a.engine().stats().words + b.engine().stats().words);
 }
 
 TEST(Session, OneSessionsWordReachesTheOtherAtItsNextPoll) {
@@ -224,10 +224,10 @@ TEST(Session, OneSessionsWordReachesTheOtherAtItsNextPoll) {
   EXPECT_EQ(st::Store::open_dir(dir.path()).stats().undos, 1u);  // a counted undo is written at once
   clock.now += 1400ms;
   type(b, "a");
-  EXPECT_FALSE(b.engine().user.auto_keep.contains("dkssud"));  // no poll yet
+  EXPECT_FALSE(b.engine().user_dict().auto_keep.contains("dkssud"));  // no poll yet
   clock.now += 100ms;
   type(b, "b");
-  EXPECT_TRUE(b.engine().user.auto_keep.contains("dkssud"));
+  EXPECT_TRUE(b.engine().user_dict().auto_keep.contains("dkssud"));
 }
 
 TEST(Session, UnparsableUserDictKeepsItsBytesAndTypingGoesOn) {
@@ -274,7 +274,7 @@ TEST(Session, BusyLockLeavesTheWritesPendingUntilAPoll) {
   s::Session ses(options(clock, st::Store::open_dir(dir.path()), "notepad.exe"));
   type(ses, "hello world ");
   {
-    drovanel_test::LockHolder holder(dir.path());
+    drovanel_testing::LockHolder holder(dir.path());
     ASSERT_TRUE(holder.held());
     const auto t0 = std::chrono::steady_clock::now();
     ses.set_auto(false);  // waits a bounded time, then keeps the change

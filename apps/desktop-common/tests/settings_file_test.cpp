@@ -4,15 +4,15 @@
 
 #include <filesystem>
 
-#include "lock_holder.h"
+#include "drovanel/testing/lock_holder.h"
 #include "settings.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace st = drovanel_desktop::store;
 namespace json = drovanel_core::base::json;
-using drovanel_test::read_file;
-using drovanel_test::TempDir;
-using drovanel_test::write_file;
+using drovanel_testing::read_file;
+using drovanel_testing::TempDir;
+using drovanel_testing::write_file;
 using namespace std::chrono_literals;
 
 namespace {
@@ -75,7 +75,7 @@ TEST(SettingsFile, AnUnparsableFileIsSetAsideNotOverwritten) {
 TEST(SettingsFile, ABusyLockWritesNothing) {
   TempDir dir;
   write_file(dir / "settings.json", "{}");
-  drovanel_test::LockHolder holder(dir.path());
+  drovanel_testing::LockHolder holder(dir.path());
   ASSERT_TRUE(holder.held());
   EXPECT_FALSE(st::update_own_keys(dir.path(), "settings.json", desktop_keys,
                                    st::KeyOrder::own_first, 0ms, false));

@@ -10,18 +10,18 @@
 
 #include "drovanel/base/json.h"
 #include "drovanel/drv.hpp"
-#include "lock_holder.h"
+#include "drovanel/testing/lock_holder.h"
 #include "settings.h"
 #include "store.h"
 #include "sync.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace st = drovanel_desktop::store;
 namespace json = drovanel_core::base::json;
 using drovanel::drv::take;
-using drovanel_test::read_file;
-using drovanel_test::TempDir;
-using drovanel_test::write_file;
+using drovanel_testing::read_file;
+using drovanel_testing::TempDir;
+using drovanel_testing::write_file;
 
 namespace {
 
@@ -37,7 +37,7 @@ struct Dir {
   st::UserDict dict() const { return *st::Store::open_dir(tmp.path()).try_dict(); }
 };
 
-std::string set_text(const drovanel_core::engine::WordSet& s) {
+std::string set_text(const drovanel_core::dict::WordSet& s) {
   std::string out;
   for (const auto& w : s) out += (out.empty() ? "" : ",") + w;
   return out;
@@ -105,7 +105,7 @@ TEST(StoreCapi, Import) {
   EXPECT_EQ(drv_store_import(d.c(), R"({"keep":["b"],"force":["c"],"undo_counts":{"b":9}})"), 2);
   EXPECT_EQ(set_text(d.dict().keep_set), "a,b");
   EXPECT_EQ(set_text(d.dict().force_set), "c");
-  EXPECT_EQ(d.dict().undo_counts, (drovanel_core::engine::WordCounts{{"a", 3}}));
+  EXPECT_EQ(d.dict().undo_counts, (drovanel_core::dict::WordCounts{{"a", 3}}));
 }
 
 TEST(StoreCapi, AReadOnlyStoreWritesNothing) {
@@ -196,7 +196,7 @@ TEST(StoreCapi, SyncApplyWithoutTheLockWritesNothing) {
   Dir d;
   const std::string dict = R"({"keep":["a"]})";
   d.put("user_dict.json", dict);
-  drovanel_test::LockHolder holder(d.tmp.path());
+  drovanel_testing::LockHolder holder(d.tmp.path());
   ASSERT_TRUE(holder.held());
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(drv_sync_apply(d.c(), R"({"words":{"keep":{"b":5}},"settings":{"theme":{"v":"dark"}}})",

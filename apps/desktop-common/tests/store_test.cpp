@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "lock_holder.h"
-#include "temp_dir.h"
+#include "drovanel/testing/lock_holder.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace st = drovanel_desktop::store;
-using drovanel_test::read_file;
-using drovanel_test::TempDir;
-using drovanel_test::write_file;
+using drovanel_testing::read_file;
+using drovanel_testing::TempDir;
+using drovanel_testing::write_file;
 using namespace std::chrono_literals;
 
 namespace {
@@ -150,7 +150,7 @@ TEST(Store, TryLockFailsWhileAnotherProcessHoldsIt) {
   TempDir dir;
   const st::Store s = st::Store::open_dir(dir.path());
   {
-    drovanel_test::LockHolder holder(dir.path());
+    drovanel_testing::LockHolder holder(dir.path());
     ASSERT_TRUE(holder.held());
     EXPECT_FALSE(s.session_lock(st::LockWait::try_once));
     holder.release_later(50ms);
@@ -167,9 +167,9 @@ TEST(Store, UserDictCodec) {
       R"({"version": 9, "keep": ["ab", "", 3, "cd"], "force": "x", "learned": ["hello"],
           "undo_counts": {"a": 2.7, "b": -1, "c": 1e12, "d": "7"}, "en_seen": [1],
           "auto_keep": ["k"], "auto_force": ["f"]})");
-  EXPECT_EQ(d.keep_set, (drovanel_core::engine::WordSet{"ab", "cd"}));
+  EXPECT_EQ(d.keep_set, (drovanel_core::dict::WordSet{"ab", "cd"}));
   EXPECT_TRUE(d.force_set.empty());
-  EXPECT_EQ(d.undo_counts, (drovanel_core::engine::WordCounts{
+  EXPECT_EQ(d.undo_counts, (drovanel_core::dict::WordCounts{
                                {"a", 2}, {"b", 0}, {"c", 4294967295u}, {"d", 0}}));
   EXPECT_TRUE(d.en_seen.empty());
   EXPECT_EQ(st::dict_to_json(d),

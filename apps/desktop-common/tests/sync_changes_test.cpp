@@ -5,13 +5,13 @@
 #include <cmath>
 #include <limits>
 
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace sy = drovanel_desktop::sync;
 namespace st = drovanel_desktop::store;
 namespace json = drovanel_core::base::json;
-using drovanel_test::TempDir;
-using drovanel_test::write_file;
+using drovanel_testing::TempDir;
+using drovanel_testing::write_file;
 
 namespace {
 

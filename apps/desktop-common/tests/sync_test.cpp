@@ -9,15 +9,15 @@
 #include <limits>
 #include <random>
 
-#include "lock_holder.h"
-#include "temp_dir.h"
+#include "drovanel/testing/lock_holder.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace sy = drovanel_desktop::sync;
 namespace st = drovanel_desktop::store;
 namespace json = drovanel_core::base::json;
-using drovanel_test::read_file;
-using drovanel_test::TempDir;
-using drovanel_test::write_file;
+using drovanel_testing::read_file;
+using drovanel_testing::TempDir;
+using drovanel_testing::write_file;
 
 namespace {
 
@@ -27,7 +27,7 @@ json::J parse(std::string_view text) {
   return v.value_or(nullptr);
 }
 
-std::string set_text(const drovanel_core::engine::WordSet& s) {
+std::string set_text(const drovanel_core::dict::WordSet& s) {
   std::string out;
   for (const auto& w : s) out += (out.empty() ? "" : ",") + w;
   return out;
@@ -96,8 +96,8 @@ TEST(SyncApply, RemovedWordsLoseTheirCountsUnlessLearned) {
   EXPECT_EQ(d.apply(R"({"words":{"keep":{"w":-9,"z":-9}}})").count, 2u);
   const st::UserDict dict = d.dict();
   EXPECT_TRUE(dict.keep_set.empty());
-  EXPECT_EQ(dict.undo_counts, (drovanel_core::engine::WordCounts{{"w", 3}}));
-  EXPECT_EQ(dict.en_seen, (drovanel_core::engine::WordCounts{{"w", 1}}));
+  EXPECT_EQ(dict.undo_counts, (drovanel_core::dict::WordCounts{{"w", 3}}));
+  EXPECT_EQ(dict.en_seen, (drovanel_core::dict::WordCounts{{"w", 1}}));
 }
 
 TEST(SyncApply, NothingChangedWritesNothing) {
@@ -181,7 +181,7 @@ TEST(SyncApply, ADamagedDictionaryKeepsItsBytesAndTheMergeFails) {
 TEST(SyncApply, WithoutTheLockNothingIsWritten) {
   Dir d;
   d.put("user_dict.json", R"({"keep":["a"]})");
-  drovanel_test::LockHolder holder(d.tmp.path());
+  drovanel_testing::LockHolder holder(d.tmp.path());
   ASSERT_TRUE(holder.held());
   const auto start = std::chrono::steady_clock::now();
   const sy::Applied a =

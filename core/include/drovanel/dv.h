@@ -28,7 +28,7 @@ typedef struct DVEngine DVEngine;
 
 typedef struct DVEdit {
   uint32_t back;      /* characters to delete before the caret first */
-  const char *insert; /* text to insert after deleting; never NULL */
+  const char* insert; /* text to insert after deleting; never NULL */
   uint8_t pass_key;   /* 1: deliver the pressed key itself afterwards */
   uint8_t is_korean;  /* 1: Korean, 0: English */
   uint8_t composing;  /* 1: the text ends in a syllable still being composed */
@@ -45,39 +45,59 @@ enum {
   DV_KEY_NO_LEARN = 32
 };
 
+/* Languages of dv_get_lang and dv_set_lang, and of DVEdit.is_korean. */
+enum { DV_LANG_ENGLISH = 0, DV_LANG_KOREAN = 1 };
+
+/* Modes of dv_convert_text. */
+enum { DV_CONVERT_AS_TYPED = 0, DV_CONVERT_TO_KOREAN = 1, DV_CONVERT_TO_ENGLISH = 2 };
+
+/* DVEdit.flags. */
+enum { DV_EDIT_REWROTE_EARLIER = 1, DV_EDIT_UNDO_COUNTED = 2, DV_EDIT_LEARNED = 4 };
+
+/* Refusals of dv_load_pack and dv_load_rules. */
+enum {
+  DV_LOAD_UNREADABLE = -1,
+  DV_LOAD_MALFORMED = -2,
+  DV_LOAD_BAD_SIGNATURE = -3,
+  DV_LOAD_NEEDS_NEWER_ENGINE = -4,
+  DV_LOAD_BAD_PAYLOAD = -5,
+  DV_LOAD_BAD_FORMAT_VERSION = -6,
+  DV_LOAD_NO_ENGINE = -7
+};
+
 /* Lifecycle. data_dir NULL, empty or not UTF-8: nothing is read or written. */
-DV_API DVEngine *dv_engine_new(const char *data_dir) DV_NOEXCEPT;
-DV_API void dv_engine_free(DVEngine *h) DV_NOEXCEPT;
-DV_API void dv_flush(DVEngine *h) DV_NOEXCEPT;
-DV_API const char *dv_version(void) DV_NOEXCEPT;
+DV_API DVEngine* dv_engine_new(const char* data_dir) DV_NOEXCEPT;
+DV_API void dv_engine_free(DVEngine* h) DV_NOEXCEPT;
+DV_API void dv_flush(DVEngine* h) DV_NOEXCEPT;
+DV_API const char* dv_version(void) DV_NOEXCEPT;
 
 /* Keys and language. */
-DV_API DVEdit dv_key(DVEngine *h, uint32_t codepoint, uint32_t flags) DV_NOEXCEPT;
-DV_API DVEdit dv_settle(DVEngine *h) DV_NOEXCEPT;
-DV_API DVEdit dv_toggle(DVEngine *h, bool is_double) DV_NOEXCEPT;
-DV_API DVEdit dv_undo(DVEngine *h) DV_NOEXCEPT;
-DV_API void dv_reset(DVEngine *h) DV_NOEXCEPT;
-DV_API uint8_t dv_get_lang(DVEngine *h) DV_NOEXCEPT;
-DV_API void dv_set_lang(DVEngine *h, uint8_t lang) DV_NOEXCEPT;
-DV_API void dv_set_context(DVEngine *h, const char *text) DV_NOEXCEPT;
-DV_API char *dv_convert_text(DVEngine *h, const char *text, uint8_t mode) DV_NOEXCEPT;
+DV_API DVEdit dv_key(DVEngine* h, uint32_t codepoint, uint32_t flags) DV_NOEXCEPT;
+DV_API DVEdit dv_settle(DVEngine* h) DV_NOEXCEPT;
+DV_API DVEdit dv_toggle(DVEngine* h, bool is_double) DV_NOEXCEPT;
+DV_API DVEdit dv_undo(DVEngine* h) DV_NOEXCEPT;
+DV_API void dv_reset(DVEngine* h) DV_NOEXCEPT;
+DV_API uint8_t dv_get_lang(DVEngine* h) DV_NOEXCEPT;
+DV_API void dv_set_lang(DVEngine* h, uint8_t lang) DV_NOEXCEPT;
+DV_API void dv_set_context(DVEngine* h, const char* text) DV_NOEXCEPT;
+DV_API char* dv_convert_text(DVEngine* h, const char* text, uint8_t mode) DV_NOEXCEPT;
 
 /* User dictionary. */
-DV_API void dv_keep_word(DVEngine *h, const char *word) DV_NOEXCEPT;
-DV_API void dv_force_word(DVEngine *h, const char *word) DV_NOEXCEPT;
-DV_API void dv_forget_word(DVEngine *h, const char *word) DV_NOEXCEPT;
-DV_API int32_t dv_user_dict_import(DVEngine *h, const char *json) DV_NOEXCEPT;
-DV_API char *dv_user_dict_json(DVEngine *h) DV_NOEXCEPT;
+DV_API void dv_keep_word(DVEngine* h, const char* word) DV_NOEXCEPT;
+DV_API void dv_force_word(DVEngine* h, const char* word) DV_NOEXCEPT;
+DV_API void dv_forget_word(DVEngine* h, const char* word) DV_NOEXCEPT;
+DV_API int32_t dv_user_dict_import(DVEngine* h, const char* json) DV_NOEXCEPT;
+DV_API char* dv_user_dict_json(DVEngine* h) DV_NOEXCEPT;
 
 /* Reports (JSON texts; "{}" for a NULL handle). */
-DV_API char *dv_stats_json(DVEngine *h) DV_NOEXCEPT;
-DV_API char *dv_pack_info_json(DVEngine *h) DV_NOEXCEPT;
-DV_API char *dv_preview_json(DVEngine *h) DV_NOEXCEPT;
-DV_API void dv_string_free(char *text) DV_NOEXCEPT;
+DV_API char* dv_stats_json(DVEngine* h) DV_NOEXCEPT;
+DV_API char* dv_pack_info_json(DVEngine* h) DV_NOEXCEPT;
+DV_API char* dv_preview_json(DVEngine* h) DV_NOEXCEPT;
+DV_API void dv_string_free(char* text) DV_NOEXCEPT;
 
 /* Packs and rules: positive version on success, else -1..-7. */
-DV_API int32_t dv_load_pack(DVEngine *h, const char *path) DV_NOEXCEPT;
-DV_API int32_t dv_load_rules(DVEngine *h, const char *path) DV_NOEXCEPT;
+DV_API int32_t dv_load_pack(DVEngine* h, const char* path) DV_NOEXCEPT;
+DV_API int32_t dv_load_rules(DVEngine* h, const char* path) DV_NOEXCEPT;
 
 /* Key sounds: mono 32-bit float samples at 44100 Hz. dv_sound_render writes
  * the frames of one variant and returns their count, 0 when the kind has no

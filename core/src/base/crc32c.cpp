@@ -45,8 +45,7 @@ std::uint32_t extend_portable(std::uint32_t crc, const std::uint8_t* p, std::siz
 
 #if defined(__x86_64__)
 __attribute__((target("sse4.2"))) std::uint32_t extend_sse42(std::uint32_t crc,
-                                                             const std::uint8_t* p,
-                                                             std::size_t n) {
+                                                             const std::uint8_t* p, std::size_t n) {
   std::uint64_t c = crc;
   while (n >= 8) {
     std::uint64_t v;

@@ -26,9 +26,7 @@ const J* J::get(std::string_view key) const {
   return it == o->end() ? nullptr : &it->second;
 }
 
-J* J::get(std::string_view key) {
-  return const_cast<J*>(std::as_const(*this).get(key));
-}
+J* J::get(std::string_view key) { return const_cast<J*>(std::as_const(*this).get(key)); }
 
 namespace {
 

@@ -10,11 +10,17 @@ char32_t decode(std::string_view s, std::size_t i, std::size_t& len) {
   char32_t c;
   char32_t min;
   if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 1; c = b0 & 0x1F; min = 0x80;
+    need = 1;
+    c = b0 & 0x1F;
+    min = 0x80;
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 2; c = b0 & 0x0F; min = 0x800;
+    need = 2;
+    c = b0 & 0x0F;
+    min = 0x800;
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 3; c = b0 & 0x07; min = 0x10000;
+    need = 3;
+    c = b0 & 0x07;
+    min = 0x10000;
   } else {
     return kReplacement;
   }
@@ -122,8 +128,8 @@ bool is_letter_or_digit(char32_t c) {
   if (c <= 0xBF || c == 0xD7 || c == 0xF7) return false;
   if (c >= 0x2000 && c <= 0x2BFF) return false;
   if (c >= 0x3000 && c <= 0x303F && c != 0x3005) return false;
-  if ((c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) ||
-      (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65))
+  if ((c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF01 && c <= 0xFF0F) ||
+      (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65))
     return false;
   if (c >= 0x1F000 && c <= 0x1FAFF) return false;
   return c != kReplacement;
@@ -131,8 +137,8 @@ bool is_letter_or_digit(char32_t c) {
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 }  // namespace drovanel_core::base::utf8

@@ -8,8 +8,8 @@
 #include "decide/tokens.h"
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
-#include "hangul.h"
-#include "lexicon.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
 
 namespace drovanel_core::decide {
 namespace {
@@ -28,12 +28,8 @@ void compose_append(std::string_view keys, std::string& out) {
 
 void render_seg_into(std::string_view keys, Pick pick, std::string& out) {
   switch (pick.kind) {
-    case Pick::Kind::En:
-      out.append(keys);
-      return;
-    case Pick::Kind::Ko:
-      compose_append(keys, out);
-      return;
+    case Pick::Kind::En: out.append(keys); return;
+    case Pick::Kind::Ko: compose_append(keys, out); return;
     case Pick::Kind::Split: {
       const std::size_t n = pick.n < keys.size() ? pick.n : keys.size();
       out.append(keys.substr(0, n));
@@ -69,7 +65,8 @@ std::string render_seg(std::string_view keys, Pick pick) {
 
 std::string lower_first(std::string_view text) {
   std::string out(text);
-  if (!out.empty() && out[0] >= 'A' && out[0] <= 'Z') out[0] = static_cast<char>(out[0] - 'A' + 'a');
+  if (!out.empty() && out[0] >= 'A' && out[0] <= 'Z')
+    out[0] = static_cast<char>(out[0] - 'A' + 'a');
   return out;
 }
 
@@ -81,9 +78,9 @@ namespace {
 constexpr std::string_view kLoneTail = "!,.;?^~";
 constexpr std::string_view kTrailing = "!'),.;?";
 constexpr std::string_view kRightSingleQuote = "\xE2\x80\x99";
-constexpr std::string_view kUnitWords[] = {"mm", "cm", "km", "kg", "mg", "ml", "gb",
+constexpr std::string_view kUnitWords[] = {"mm", "cm", "km", "kg", "mg",  "ml",  "gb",
                                            "mb", "kb", "tb", "hz", "fps", "mah", "ms",
-                                           "px", "pt", "cc", "ea", "am", "pm"};
+                                           "px", "pt", "cc", "ea", "am",  "pm"};
 
 bool in(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
 
@@ -146,12 +143,12 @@ bool trailing_onset(std::string_view keys) {
 Pick language_pick(bool korean) { return korean ? Pick::ko() : Pick::en(); }
 
 // The word still being typed keeps its language against small changes.
-Pick stable_pick(const lexicon::Lex& lex, std::string_view keys, const DecideCtx& ctx,
-                 Pick decided, float margin) {
+Pick stable_pick(const lexicon::Lex& lex, std::string_view keys, const DecideCtx& ctx, Pick decided,
+                 float margin) {
   const bool prev_ko = ctx.prev ? ctx.prev->ends_korean() : ctx.ko != 0;
-  const Pick prev_lang = prev_ko ? (ctx.prev && ctx.prev->kind == Pick::Kind::KoL ? Pick::ko_l()
-                                                                                  : Pick::ko())
-                                 : Pick::en();
+  const Pick prev_lang =
+      prev_ko ? (ctx.prev && ctx.prev->kind == Pick::Kind::KoL ? Pick::ko_l() : Pick::ko())
+              : Pick::en();
   const bool strong = keys.size() >= 2 && margin >= 5.0f;
   char buf[kMaxKeys];
   std::string_view low;
@@ -172,8 +169,8 @@ Pick stable_pick(const lexicon::Lex& lex, std::string_view keys, const DecideCtx
 
 }  // namespace
 
-void analyze_with_picks(std::string_view keys, const DecideCtx& ctx,
-                        std::span<const Pick> previous, bool reuse, Analysis& out) {
+void analyze_with_picks(std::string_view keys, const DecideCtx& ctx, std::span<const Pick> previous,
+                        bool reuse, Analysis& out) {
   out.clear();
   const NoUser no_user;
   const UserView& user = ctx.user ? *ctx.user : no_user;
@@ -182,7 +179,8 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx,
 
   std::size_t words = 0;
   for (std::size_t i = 0; i < size; ++i)
-    if (base::ascii::is_letter(keys[i]) && (i == 0 || !base::ascii::is_letter(keys[i - 1]))) ++words;
+    if (base::ascii::is_letter(keys[i]) && (i == 0 || !base::ascii::is_letter(keys[i - 1])))
+      ++words;
 
   std::uint8_t lang = ctx.forced;
   if (lang > 1) {
@@ -233,7 +231,8 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx,
       margin = 0.0f;
     } else if (lang <= 1) {
       pick = Pick::en();
-      if (lang == 1) pick = first && ctx.cap_start == 2 && base::ascii::is_shift_capital(s[0]) ? Pick::ko_l()
+      if (lang == 1)
+        pick = first && ctx.cap_start == 2 && base::ascii::is_shift_capital(s[0]) ? Pick::ko_l()
                                                                                   : Pick::ko();
     } else if (out.code) {
       pick = Pick::en();
@@ -259,6 +258,7 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx,
       const bool complete = j < size || ctx.complete;
       const SegCtx sc{
           .lex = &lex,
+          .pairs = ctx.pairs,
           .lean = ctx.lean,
           .lean_amount = ctx.lean_amount,
           .initial_mode = first ? ctx.cap_start : std::uint8_t{0},
@@ -282,7 +282,8 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx,
     out.margins.push_back(margin);
     have_prev_seg = true;
     prev_seg_ko = pick.ends_korean();
-    last_en_near_digit = decided && pick.is_en() && (base::ascii::is_digit(before) || base::ascii::is_digit(after));
+    last_en_near_digit =
+        decided && pick.is_en() && (base::ascii::is_digit(before) || base::ascii::is_digit(after));
     last_unit = unit;
     ++seg;
     i = j;

@@ -15,6 +15,10 @@ namespace drovanel_core::lexicon {
 class Lex;
 }
 
+namespace drovanel_core::fst {
+class FstMap;
+}
+
 namespace drovanel_core::decide {
 
 // Leaning a decision toward a language (the re-decisions of word commit):
@@ -29,18 +33,19 @@ namespace drovanel_core::decide {
 // preferred pick (weight 0): lean 2, lean_amount 0, ko 1.
 // Only lean 1, 2 or 3 lets a single capital before Korean split off.
 struct DecideCtx {
-  std::optional<Pick> prev;        // last segment's pick of the previous analysis
-  std::uint8_t lean = 2;           // preferred language, 2 = none (see above)
+  std::optional<Pick> prev;  // last segment's pick of the previous analysis
+  std::uint8_t lean = 2;     // preferred language, 2 = none (see above)
   float lean_amount = 0.0f;
   const lexicon::Lex* lex = nullptr;
-  const UserView* user = nullptr;  // nullptr counts as no user
-  std::uint8_t ko = 0;             // the current language is Korean
-  std::uint8_t complete = 0;       // the token is finished
-  std::uint8_t fixed = 0;          // the token's language is fixed to ko
-  std::uint8_t lone_base = 0;      // added to the lone-word value
-  std::uint8_t after_number = 0;   // the token follows a number
-  std::uint8_t forced = 2;         // 0 English, 1 Korean, 2 none
-  std::uint8_t cap_start = 0;      // 2 enables dropping Shift on the first key
+  const fst::FstMap* pairs = nullptr;  // the word pairs; nullptr: the built-in map
+  const UserView* user = nullptr;      // nullptr counts as no user
+  std::uint8_t ko = 0;                 // the current language is Korean
+  std::uint8_t complete = 0;           // the token is finished
+  std::uint8_t fixed = 0;              // the token's language is fixed to ko
+  std::uint8_t lone_base = 0;          // added to the lone-word value
+  std::uint8_t after_number = 0;       // the token follows a number
+  std::uint8_t forced = 2;             // 0 English, 1 Korean, 2 none
+  std::uint8_t cap_start = 0;          // 2 enables dropping Shift on the first key
 };
 
 struct Analysis {
@@ -64,8 +69,8 @@ struct Analysis {
 // analysis of the same token, one per letter segment; with reuse they are
 // kept (margin 0.0). A null ctx.lex means the built-in lexicon, a null
 // ctx.user no user.
-void analyze_with_picks(std::string_view keys, const DecideCtx& ctx,
-                        std::span<const Pick> previous, bool reuse, Analysis& out);
+void analyze_with_picks(std::string_view keys, const DecideCtx& ctx, std::span<const Pick> previous,
+                        bool reuse, Analysis& out);
 Analysis analyze(std::string_view keys, const DecideCtx& ctx);
 void analyze_into(std::string_view keys, const DecideCtx& ctx, Analysis& out);
 

@@ -4,7 +4,7 @@
 
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
-#include "lexicon.h"
+#include "lexicon/lexicon.h"
 
 namespace drovanel_core::decide {
 namespace {
@@ -25,7 +25,9 @@ inline float trigram(const lexicon::Lex& lex, std::size_t a, std::size_t b, std:
 }
 
 // The keys as user-view text (empty when not valid UTF-8).
-inline std::string_view as_text(std::string_view s) { return base::utf8::valid(s) ? s : std::string_view{}; }
+inline std::string_view as_text(std::string_view s) {
+  return base::utf8::valid(s) ? s : std::string_view{};
+}
 
 float shift_penalty(std::string_view keys, std::uint8_t mode) {
   const std::size_t n = keys.size();
@@ -87,8 +89,8 @@ KoScan ko_scan(const lexicon::Lex& lex, std::string_view keys) {
   return s;
 }
 
-float ko_cost_scan(const KoScan& scan, std::string_view keys, bool complete,
-                   const UserView& user, std::uint8_t mode, const lexicon::Lex& lex) {
+float ko_cost_scan(const KoScan& scan, std::string_view keys, bool complete, const UserView& user,
+                   std::uint8_t mode, const lexicon::Lex& lex) {
   const hangul::HBuf& b = scan.buf;
   std::uint32_t prev = lexicon::kBoundary;
   float s = 0.0f;
@@ -118,8 +120,7 @@ float ko_cost_ac(const lexicon::Lex& lex, std::string_view keys, bool complete,
   return ko_cost_scan(scan, keys, complete, user, mode, lex);
 }
 
-float ko_cost(const lexicon::Lex& lex, std::string_view keys, bool complete,
-              const UserView& user) {
+float ko_cost(const lexicon::Lex& lex, std::string_view keys, bool complete, const UserView& user) {
   return ko_cost_ac(lex, keys, complete, user, 0);
 }
 
@@ -175,8 +176,7 @@ float en_cost_at(const EnScan& scan, std::string_view keys, std::size_t n, bool 
   return cost + capital_penalty(keys, n);
 }
 
-float en_cost(const lexicon::Lex& lex, std::string_view keys, bool complete,
-              const UserView& user) {
+float en_cost(const lexicon::Lex& lex, std::string_view keys, bool complete, const UserView& user) {
   if (keys.empty() || keys.size() > kMaxKeys) return kNoCost;
   const EnScan scan(lex, keys);
   return en_cost_at(scan, keys, keys.size(), complete, user);

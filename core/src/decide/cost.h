@@ -12,7 +12,7 @@
 #include "decide/tables.h"
 #include "decide/user_view.h"
 #include "drovanel/base/ascii.h"
-#include "hangul.h"
+#include "hangul/hangul.h"
 
 namespace drovanel_core::lexicon {
 class Lex;
@@ -60,10 +60,9 @@ void ko_scan_into(const lexicon::Lex& lex, std::string_view keys, KoScan& out);
 
 // Korean cost of the scanned keys; mode is the initial mode (0, 1 or 2),
 // which only changes the Shift penalties.
-float ko_cost_scan(const KoScan& scan, std::string_view keys, bool complete,
-                   const UserView& user, std::uint8_t mode, const lexicon::Lex& lex);
-float ko_cost(const lexicon::Lex& lex, std::string_view keys, bool complete,
-              const UserView& user);
+float ko_cost_scan(const KoScan& scan, std::string_view keys, bool complete, const UserView& user,
+                   std::uint8_t mode, const lexicon::Lex& lex);
+float ko_cost(const lexicon::Lex& lex, std::string_view keys, bool complete, const UserView& user);
 float ko_cost_ac(const lexicon::Lex& lex, std::string_view keys, bool complete,
                  const UserView& user, std::uint8_t mode);
 
@@ -89,8 +88,7 @@ struct EnScan {
 // English cost of the first n keys (1 <= n <= keys.size(), n <= 64).
 float en_cost_at(const EnScan& scan, std::string_view keys, std::size_t n, bool complete,
                  const UserView& user);
-float en_cost(const lexicon::Lex& lex, std::string_view keys, bool complete,
-              const UserView& user);
+float en_cost(const lexicon::Lex& lex, std::string_view keys, bool complete, const UserView& user);
 
 // Cost (nats) of the lower-cased word in the English word map.
 std::optional<float> en_word_cost(const lexicon::Lex& lex, std::string_view word);

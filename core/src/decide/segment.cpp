@@ -4,34 +4,33 @@
 #include <cmath>
 #include <limits>
 
+#include "decide/keyboard.h"
 #include "decide/tokens.h"
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
-#include "hangul.h"
-#include "lexicon.h"
-#include "model/keyboard.h"
-#include "model/pairs.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/pairs.h"
 
 namespace drovanel_core::decide {
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-constexpr std::string_view kUnits[] = {"mm", "cm", "km", "kg", "mg", "ml", "gb",
+constexpr std::string_view kUnits[] = {"mm", "cm", "km", "kg", "mg",  "ml",  "gb",
                                        "mb", "kb", "tb", "hz", "fps", "mah", "ms",
-                                       "px", "pt", "cc", "ea", "am", "pm"};
+                                       "px", "pt", "cc", "ea", "am",  "pm"};
 
 constexpr std::string_view kAbbreviations[] = {"os", "vs", "pc", "tv", "qr", "ip",
                                                "id", "it", "ui", "ux", "cd", "ai"};
 
 constexpr std::string_view kShortParticles[] = {
-    "이", "가", "을", "를", "은", "는", "에", "의", "도", "로", "와", "과", "만",
-    "으로", "에서", "까지", "부터", "에는", "보다", "처럼", "에서는"};
+    "이", "가", "을",   "를",   "은",   "는",   "에",   "의",   "도",   "로",    "와",
+    "과", "만", "으로", "에서", "까지", "부터", "에는", "보다", "처럼", "에서는"};
 constexpr std::string_view kWordParticles[] = {"를", "는", "와", "가", "는요"};
 
 // Particles a sentence capital may have turned into another word's ending.
-constexpr std::string_view kCapitalParticles[] = {"은", "는", "이", "가", "을",
-                                                  "를", "도", "만"};
+constexpr std::string_view kCapitalParticles[] = {"은", "는", "이", "가", "을", "를", "도", "만"};
 constexpr std::string_view kCounterParticles[] = {"은", "는", "이", "가", "을",
                                                   "를", "의", "도", "만"};
 
@@ -51,8 +50,9 @@ bool one_of(const std::string_view (&list)[N], std::string_view s) {
 
 // No capital but the 2-set Shift letters.
 bool plain_caps_free(std::string_view keys) {
-  return std::none_of(keys.begin(), keys.end(),
-                      [](char c) { return base::ascii::is_upper(c) && !base::ascii::is_shift_capital(c); });
+  return std::none_of(keys.begin(), keys.end(), [](char c) {
+    return base::ascii::is_upper(c) && !base::ascii::is_shift_capital(c);
+  });
 }
 
 bool has_lower(std::string_view keys) {
@@ -66,8 +66,7 @@ std::optional<float> ko_word_cost(const lexicon::Lex& lex, std::string_view text
 }
 
 // The composition of keys is whole syllables and a Korean word within limit.
-bool syllable_word(const lexicon::Lex& lex, std::string_view keys, float limit,
-                   hangul::HBuf& buf) {
+bool syllable_word(const lexicon::Lex& lex, std::string_view keys, float limit, hangul::HBuf& buf) {
   hangul::compose_into(keys, buf);
   if (!whole_syllables(buf)) return false;
   const auto c = ko_word_cost(lex, buf.str());
@@ -100,13 +99,13 @@ bool counter_word(std::string_view text) {
   return std::find(words.begin(), words.end(), text) != words.end();
 }
 
-// Some word pair of the built-in map begins with text and a space.
-bool pairs_after(std::string_view text) {
-  char key[model::kMaxPairKey];
+// Some word pair of the map begins with text and a space.
+bool pairs_after(const fst::FstMap& pairs, std::string_view text) {
+  char key[lexicon::kMaxPairKey];
   if (text.size() + 1 > sizeof key) return false;
   for (std::size_t i = 0; i < text.size(); ++i) key[i] = base::ascii::to_lower(text[i]);
   key[text.size()] = ' ';
-  return lexicon::has_prefix(model::embedded_pairs(), std::string_view(key, text.size() + 1));
+  return lexicon::has_prefix(pairs, std::string_view(key, text.size() + 1));
 }
 
 bool counter_start(std::string_view lowered) {
@@ -126,8 +125,8 @@ struct Seg {
   char lower_buf[kMaxKeys];    // every capital lower-cased
   std::string_view lowered, lower;
   EnScan en_scan;
-  KoScan scan;        // the keys as typed
-  KoScan low_scan;    // the first key lower-cased, when asked
+  KoScan scan;      // the keys as typed
+  KoScan low_scan;  // the first key lower-cased, when asked
   const KoScan* reading = &scan;
   Pick pick = Pick::ko();
   float ko = 0.0f, en = 0.0f;
@@ -167,6 +166,7 @@ struct Seg {
 // Rule: the first key's Shift may be a sentence capital or the host's.
 void Seg::sentence_capital() {
   const std::uint8_t mode = ctx.initial_mode;
+  const fst::FstMap& pairs = ctx.pairs ? *ctx.pairs : lexicon::embedded_pairs();
   const char first = keys[0];
   if (!((mode == 2 && base::ascii::is_upper(first)) ||
         (mode == 1 && ctx.complete && base::ascii::is_shift_capital(first))))
@@ -195,7 +195,7 @@ void Seg::sentence_capital() {
       }
     } else if (scan.lex_cost <= low_scan.lex_cost || d <= 1.0f) {
       take = false;
-    } else if (longer && pairs_after(scan.buf.str()) && !pairs_after(text)) {
+    } else if (longer && pairs_after(pairs, scan.buf.str()) && !pairs_after(pairs, text)) {
       take = false;
     } else if (d <= 4.0f && (counter_word(text) || [&] {
                  const auto stem = strip_last(text, kCounterParticles);
@@ -260,7 +260,8 @@ std::optional<SegResult> Seg::after_digit() {
 // Rule: a capital letter followed by Korean, as in Xfmf (X를).
 std::optional<SegResult> Seg::single_capital() {
   if (!ctx.lean_ko || ctx.initial_mode != 0 || n < 2) return std::nullopt;
-  if (!base::ascii::is_upper(keys[0]) || base::ascii::is_shift_capital(keys[0])) return std::nullopt;
+  if (!base::ascii::is_upper(keys[0]) || base::ascii::is_shift_capital(keys[0]))
+    return std::nullopt;
   const std::string_view rest = keys.substr(1);
   const auto rest_suffix = suffix_cost(lowered.substr(1));
   if (ctx.after_digit && !rest_suffix) return std::nullopt;
@@ -319,8 +320,7 @@ std::optional<SegResult> Seg::split_search() {
     const auto hw = en_scan.word(k);
     const bool word = hw && static_cast<float>(*hw) * 0.125f <= kHeadWord;
     const bool acronym = k >= 2 && std::all_of(head.begin() + 1, head.end(), base::ascii::is_upper);
-    const bool users =
-        has_user() && (user.keep(head) || user.keep(lhead) || user.learned(head));
+    const bool users = has_user() && (user.keep(head) || user.keep(lhead) || user.learned(head));
     if (!word && !acronym && !users && !suffix_tail && !english_compound(lex, lhead)) continue;
     hangul::compose_into(head, buf);
     const bool syllable_head = whole_syllables(buf);
@@ -393,8 +393,8 @@ SegResult Seg::final_comparison() const {
   }
   // A finished word in Korean text that is one slip from a Korean word.
   if (!(en > ko) && n >= 4 && ctx.complete && ctx.lean_ko && !en_word() &&
-      std::all_of(keys.begin(), keys.end(), base::ascii::is_letter) && plain_caps_free(keys) && !kept() &&
-      !learned() && near_ko_word_with_limit(lex, keys, kNearWord))
+      std::all_of(keys.begin(), keys.end(), base::ascii::is_letter) && plain_caps_free(keys) &&
+      !kept() && !learned() && near_ko_word_with_limit(lex, keys, kNearWord))
     return result(Pick::ko(), 0.0f);
   if (en > ko) return korean(en - ko);
   return result(Pick::en(), ko - en);
@@ -530,7 +530,7 @@ bool english_compound(const lexicon::Lex& lex, std::string_view word) {
 
 bool near_ko_word_with_limit(const lexicon::Lex& lex, std::string_view keys, float limit) {
   const std::size_t n = keys.size();
-  if (n < 2 || n > model::kMaxEditKeys || !base::ascii::all_letters(keys)) return false;
+  if (n < 2 || n > decide::kMaxEditKeys || !base::ascii::all_letters(keys)) return false;
   hangul::HBuf buf;
   // Every syllable that keys compose to but the last stays whatever keys
   // follow: when those syllables begin no Korean word, no continuation gives one.
@@ -548,7 +548,7 @@ bool near_ko_word_with_limit(const lexicon::Lex& lex, std::string_view keys, flo
     const auto j = hangul::key_to_jamo(static_cast<unsigned char>(k));
     return j && hangul::is_consonant(*j);
   };
-  bool tail_ok[model::kMaxEditKeys + 1];
+  bool tail_ok[decide::kMaxEditKeys + 1];
   tail_ok[n] = true;
   for (std::size_t j = n; j-- > 0;) {
     if (j + 1 < n && consonant(keys[j]) && !consonant(keys[j + 1])) {
@@ -558,7 +558,7 @@ bool near_ko_word_with_limit(const lexicon::Lex& lex, std::string_view keys, flo
       tail_ok[j] = tail_ok[j + 1];
     }
   }
-  return model::for_each_key_edit(keys, true, [&](std::string_view e, float) {
+  return decide::for_each_key_edit(keys, true, [&](std::string_view e, float) {
     std::size_t same = 0;  // leading keys the edit kept
     while (same < e.size() && same < n && e[same] == keys[same]) ++same;
     if (same >= reach) return false;

@@ -11,6 +11,9 @@
 #include "decide/pick.h"
 #include "decide/user_view.h"
 
+namespace drovanel_core::fst {
+class FstMap;
+}
 namespace drovanel_core::lexicon {
 class Lex;
 }
@@ -20,6 +23,7 @@ namespace drovanel_core::decide {
 // What the analysis knows around one segment. Fill it by name.
 struct SegCtx {
   const lexicon::Lex* lex = nullptr;
+  const fst::FstMap* pairs = nullptr;  // the word pairs; nullptr: the built-in map
   // 2 = none; odd adds lean_amount to the English cost, else to the Korean.
   std::uint8_t lean = 2;
   float lean_amount = 0.0f;
@@ -28,7 +32,7 @@ struct SegCtx {
   bool lean_ko = false;           // the language around is Korean
   bool complete = false;          // a separator follows
   bool after_digit = false;
-  bool suffix_reading = false;    // a closing bracket or quote after English precedes
+  bool suffix_reading = false;  // a closing bracket or quote after English precedes
   bool before_digit = false;
   std::uint8_t single_key_mode = 0;  // 1: the digit 2 follows
 };

@@ -21,10 +21,10 @@ std::span<const std::string_view> counter_words();
 inline constexpr std::size_t kTrieFanout = 58;  // key bytes 'A'..'z'
 
 struct Tables {
-  std::vector<std::string> chat;      // key strings, sorted, unique
-  std::vector<std::string> counters;  // key strings, sorted, unique
+  std::vector<std::string> chat;                             // key strings, sorted, unique
+  std::vector<std::string> counters;                         // key strings, sorted, unique
   std::vector<std::array<std::uint16_t, kTrieFanout>> trie;  // node 0 is the root
-  std::vector<float> trie_cost;  // NaN where no suffix word ends
+  std::vector<float> trie_cost;                              // NaN where no suffix word ends
   std::size_t max_suffix_len = 0;
   std::size_t suffix_words = 0;  // entries kept after skipping repeated key strings
 

@@ -6,25 +6,26 @@
 #include "decide/cost.h"
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
-#include "hangul.h"
-#include "lexicon.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
 
 namespace drovanel_core::decide {
 namespace {
 
 constexpr std::string_view kChatReplies[] = {
-    "아", "어", "오", "야", "응", "와", "음", "예", "네", "앗",
+    "아", "어", "오", "야", "응", "와", "음",   "예",   "네",   "앗",
     "헉", "악", "흠", "휴", "헐", "냠", "야호", "우와", "아하",
 };
 
 constexpr std::string_view kWebSuffixes[] = {
-    "com", "net", "org", "io",   "kr",   "co",    "dev",  "app",  "ai",  "me",  "md",  "txt",
-    "js",  "ts",  "rs",  "py",   "json", "html",  "css",  "png",  "jpg", "pdf", "zip", "sh",
-    "go",  "swift", "kt", "java", "c",   "h",     "yml",  "yaml", "toml", "xyz", "gg", "tv",
-    "jp",  "us",  "uk",  "edu",  "gov",  "info",  "biz",  "ly",   "so",  "to",
+    "com", "net",   "org", "io",   "kr",   "co",   "dev", "app",  "ai",   "me",  "md",  "txt",
+    "js",  "ts",    "rs",  "py",   "json", "html", "css", "png",  "jpg",  "pdf", "zip", "sh",
+    "go",  "swift", "kt",  "java", "c",    "h",    "yml", "yaml", "toml", "xyz", "gg",  "tv",
+    "jp",  "us",    "uk",  "edu",  "gov",  "info", "biz", "ly",   "so",   "to",
 };
 
-constexpr char32_t kLaughJamo[] = {0x314B, 0x314E, 0x3160, 0x315C, 0x3161, 0x3147};  // ㅋ ㅎ ㅠ ㅜ ㅡ ㅇ
+constexpr char32_t kLaughJamo[] = {0x314B, 0x314E, 0x3160,
+                                   0x315C, 0x3161, 0x3147};  // ㅋ ㅎ ㅠ ㅜ ㅡ ㅇ
 constexpr char32_t kFaceJamo[] = {0x3160, 0x315C, 0x3161, 0x3147, 0x3145, 0x314E,
                                   0x314B, 0x3157, 0x3141, 0x3142, 0x3137, 0x3163};
 
@@ -111,8 +112,8 @@ bool korean_chat_token(const lexicon::Lex& lex, std::string_view keys) {
       if (run.size() > hangul::kBufChars) return false;
       hangul::compose_into(run, buf);
       if (!lex.ko_dict(buf.str())) return false;
-      const bool last_run =
-          std::none_of(keys.begin() + static_cast<std::ptrdiff_t>(j), keys.end(), base::ascii::is_letter);
+      const bool last_run = std::none_of(keys.begin() + static_cast<std::ptrdiff_t>(j), keys.end(),
+                                         base::ascii::is_letter);
       if (last_run) return true;
     }
     i = j;
@@ -169,7 +170,8 @@ bool code_like(const lexicon::Lex& lex, std::string_view keys) {
   if (keys.find("://") != std::string_view::npos) return true;
   if (keys.size() >= 4 && keys.starts_with("www.")) return true;
   if (keys.find('@') != std::string_view::npos) return true;
-  if (keys.size() > 1 && keys[0] == '-' && (base::ascii::is_letter(keys[1]) || keys[1] == '-')) return true;
+  if (keys.size() > 1 && keys[0] == '-' && (base::ascii::is_letter(keys[1]) || keys[1] == '-'))
+    return true;
 
   std::size_t end = keys.size();
   while (end > 0 && !base::ascii::is_alnum(keys[end - 1])) --end;
@@ -201,7 +203,8 @@ bool code_like(const lexicon::Lex& lex, std::string_view keys) {
     if (!base::ascii::is_alnum(a) || !base::ascii::is_alnum(b)) continue;
     if (c == '_') return true;
     if (c != '.' || (base::ascii::is_digit(a) && base::ascii::is_digit(b))) continue;
-    if (base::ascii::is_letter(a) && base::ascii::is_letter(b) && korean_dot(lex, keys, i)) continue;
+    if (base::ascii::is_letter(a) && base::ascii::is_letter(b) && korean_dot(lex, keys, i))
+      continue;
     std::size_t t = i + 1;
     while (t < core.size() && base::ascii::is_alnum(core[t])) ++t;
     const std::string_view tail = core.substr(i + 1, t - i - 1);

@@ -11,9 +11,9 @@
 #include "drovanel/base/utf8.h"
 #include "engine/context.h"
 #include "engine/engine.h"
-#include "hangul.h"
-#include "lexicon.h"
-#include "model/pairs.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/pairs.h"
 
 namespace drovanel_core::engine {
 namespace {
@@ -22,8 +22,30 @@ constexpr float kStrong = 9.5f;
 constexpr float kWeak = 3.0f;
 constexpr std::size_t kMaxSeen = 1024;
 
+// Thresholds of the context re-decision of the open word, in nats of margin
+// (how far a reading is ahead of the other language's) or of cost; see
+// docs/decision.md, "Context rules at commit".
+namespace redecision {
+constexpr float kCloseMargin = 4.0f;          // the open word's reading is close
+constexpr float kSureMargin = 9.0f;           // a reading this far ahead stands
+constexpr float kPreviousCloseMargin = 3.0f;  // the previous word's reading was close too
+constexpr float kDoubtfulKoreanCost = 13.0f;  // a Korean word dearer than this is doubtful
+constexpr float kCommonEnglishCost = 13.0f;   // an English word at most this dear is common
+constexpr std::size_t kRareEnglishMinKeys = 4;
+constexpr std::size_t kRareEnglishMaxKeys = 18;
+}  // namespace redecision
 
-bool lower_word(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), base::ascii::is_lower); }
+// Thresholds of the retroactive fix of the previous word (the same section).
+namespace retro {
+constexpr float kSureOpenMargin = 8.0f;         // the open word reads beyond doubt
+constexpr float kClearOpenMargin = 4.0f;        // the open word reads clearly
+constexpr float kPreviousCloseMargin = 3.0f;    // the previous word's reading was close
+constexpr float kPreviousLeaningMargin = 1.0f;  // the previous word leaned its way
+}  // namespace retro
+
+bool lower_word(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), base::ascii::is_lower);
+}
 
 using hangul::has_hangul;
 
@@ -77,7 +99,7 @@ std::optional<float> ko_cost(const lexicon::Lex& lex, std::string_view text) {
   return static_cast<float>(*v) * 0.125f;
 }
 
-// B of the re-decision: the word before the previous one ends a phrase.
+// The word before the previous one ends a phrase (the previous word starts one).
 bool boundary_record(const Done* r, std::uint8_t asked, bool fallback) {
   if (!r) return fallback;
   if (r->korean == asked && !r->separator.empty() &&
@@ -100,7 +122,9 @@ bool ascii_letters(std::string_view s) {
 }
 
 bool lower_or_shift(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return base::ascii::is_lower(c) || base::ascii::is_shift_capital(c); });
+  return std::all_of(s.begin(), s.end(), [](char c) {
+    return base::ascii::is_lower(c) || base::ascii::is_shift_capital(c);
+  });
 }
 
 bool whole_syllables(std::string_view text) {
@@ -123,12 +147,13 @@ std::string_view word_body(std::string_view text) {
   return text.substr(0, end);
 }
 
-// --- Step 2: context re-decision of the open word ---------------------------
+// --- Context re-decision of the open word by the words before it ------------
 
 void Engine::reanalyze_toward(std::uint8_t target) {
   decide::DecideCtx ctx;
-  ctx.lex = lex;
-  ctx.user = &user;
+  ctx.lex = &lexicons_.lex();
+  ctx.pairs = &lexicons_.pairs();
+  ctx.user = &learning_.dict();
   ctx.complete = 1;
   ctx.cap_start = tok.sentence;
   ctx.forced = kNoLang;
@@ -145,6 +170,113 @@ void Engine::reanalyze_toward(std::uint8_t target) {
   tok.forced_lang = target;
 }
 
+// What the re-decision rules read of the open word and the word before it.
+struct OpenReading {
+  std::string_view body;  // the open word's keys up to its last letter or digit
+  std::string_view text;  // its reading
+  float margin;           // how far that reading is ahead of the other language's
+  bool korean;            // it reads Korean
+  std::size_t previous_slot;
+  const Done& previous;
+  const Done* before_previous;
+};
+
+bool Engine::rare_english_after_english(const OpenReading& w) const {
+  using namespace redecision;
+  const std::size_t n = w.body.size();
+  return w.korean && tok.start_lang == kEnglish && w.margin < kCloseMargin &&
+         n >= kRareEnglishMinKeys && n <= kRareEnglishMaxKeys && !w.previous.korean &&
+         lower_word(w.body) && w.before_previous && short_context(*w.before_previous) &&
+         whole_syllables(w.text) && !lexicons_.lex().ko_dict(w.text) &&
+         lexicon::rare_english(lexicons_.pairs(), w.body);
+}
+
+bool Engine::korean_chat_pair_reads_english(const OpenReading& w) const {
+  using namespace redecision;
+  const Done& p = w.previous;
+  const std::size_t n = w.body.size();
+  return w.margin < kCloseMargin && p.margin < kPreviousCloseMargin && n >= 2 && n <= 4 &&
+         p.keys.size() >= 2 && p.keys.size() <= 3 && lower_word(p.keys) && lower_word(w.body) &&
+         !context::korean_modifier(p.text) && whole_syllables(p.text) && whole_syllables(w.text) &&
+         lexicon::context_entry(lexicons_.pairs(), p.keys, '/', w.body) != 0 &&
+         lexicon::context_entry(lexicons_.pairs(), p.text, ' ', w.text) == 0;
+}
+
+bool Engine::stretched_english_after_english(const OpenReading& w) const {
+  return !w.previous.korean && tok.start_lang == kEnglish && w.margin < redecision::kSureMargin &&
+         !whole_syllables(w.text) && lower_word(w.body) &&
+         context::stretched_english(lexicons_.lex(), w.body);
+}
+
+bool Engine::doubled_english_pair(const OpenReading& w) const {
+  const auto cost = ko_cost(lexicons_.lex(), w.text);
+  return lower_word(w.body) && w.body.substr(0, 2) == w.body.substr(2, 2) &&
+         whole_syllables(w.text) && cost && *cost > redecision::kDoubtfulKoreanCost &&
+         decide::common_en_word(lexicons_.lex(), w.body.substr(0, 2)) &&
+         decide::en_word_cost(lexicons_.lex(), w.body);
+}
+
+bool Engine::short_korean_after_english_reads_english(const OpenReading& w,
+                                                      std::string_view t) const {
+  const auto en = decide::en_word_cost(lexicons_.lex(), w.body);
+  return whole_syllables(t) && !context::korean_modifier(t) && !decide::chat_reply(t) &&
+         t != "나" && w.before_previous && t != "너" && short_context(*w.before_previous) && en &&
+         *en <= redecision::kCommonEnglishCost;
+}
+
+bool Engine::korean_noun_after_product_name(const OpenReading& w) const {
+  hangul::HBuf buf;
+  const auto s = context::single_syllable(w.body, tok.sentence != 0, buf);
+  return context::product_noun(w.previous.text).first &&
+         !decide::en_word_cost(lexicons_.lex(), w.body) && !learning_.dict().learned(w.body) && s &&
+         lexicons_.lex().ko_dict(*s);
+}
+
+bool Engine::short_english_pair_reads_korean(const OpenReading& w) const {
+  const Done& p = w.previous;
+  if (learning_.dict().learned(p.keys) || learning_.dict().learned(w.body) ||
+      decide::common_en_word(lexicons_.lex(), w.body))
+    return false;
+  hangul::HBuf buf;
+  const auto s = context::single_syllable(w.body, tok.sentence != 0, buf);
+  if (!s || !lexicons_.lex().ko_dict(*s)) return false;
+  if (korean_pair(w.previous_slot, *s)) return true;
+  hangul::HBuf pbuf;
+  const auto ps_syl = context::single_syllable(p.keys, p.sentence != 0, pbuf);
+  if (!ps_syl || !lexicons_.lex().ko_dict(*ps_syl)) return false;
+  return context::korean_modifier(*ps_syl) ? !finishes_english_phrase(w.previous_slot)
+                                           : !decide::common_en_word(lexicons_.lex(), p.keys);
+}
+
+bool Engine::short_korean_pair_reads_english(const OpenReading& w) const {
+  const Done& p = w.previous;
+  return p.margin < redecision::kPreviousCloseMargin && whole_syllables(p.text) &&
+         context::english_complement(p.keys, w.body);
+}
+
+void Engine::redecide_short_keys(const OpenReading& w) {
+  using namespace redecision;
+  const std::size_t n = w.body.size();
+  if (n < 2 || n > 3 || w.margin >= kCloseMargin || !lower_word(w.body)) return;
+  const Done& p = w.previous;
+  const std::string_view t = base::utf8::without_trailing_marks(w.text);
+  if (!p.korean && w.korean && tok.start_lang == kEnglish &&
+      short_korean_after_english_reads_english(w, t)) {
+    return reanalyze_toward(kEnglish);
+  }
+  if (!p.korean && !w.korean && korean_noun_after_product_name(w)) return reanalyze_toward(kKorean);
+  // The rest look at two short words of one language.
+  if (static_cast<bool>(p.korean) != w.korean || p.margin >= kSureMargin || p.keys.size() < 2 ||
+      p.keys.size() > 3 || !ascii_letters(p.keys)) {
+    return;
+  }
+  if (!w.korean) {
+    if (short_english_pair_reads_korean(w)) reanalyze_toward(kKorean);
+    return;
+  }
+  if (short_korean_pair_reads_english(w)) reanalyze_toward(kEnglish);
+}
+
 void Engine::redecide_open(std::string_view body) {
   if (tok.no_auto || tok.toggled || tok.after_number || tok.forced_lang != kNoLang) return;
   if (analysis.code || analysis.picks.size() != 1 || analysis.margins.empty() || history.empty())
@@ -153,101 +285,36 @@ void Engine::redecide_open(std::string_view body) {
   const Done& p = history[ps];
   if (p.separator != " " || p.manual || p.no_auto || p.after_number || p.keys != word_body(p.keys))
     return;
-  const Done* pp = ps >= 1 ? &history[ps - 1] : nullptr;
-  const std::size_t n = body.size();
-  const float m = analysis.margins[0];
-  const bool korean = !analysis.picks[0].is_en();
-  const std::string_view text = analysis.text;
-  hangul::HBuf buf;
+  const OpenReading w{body,
+                      analysis.text,
+                      analysis.margins[0],
+                      !analysis.picks[0].is_en(),
+                      ps,
+                      p,
+                      ps >= 1 ? &history[ps - 1] : nullptr};
+  using namespace redecision;
 
-  // R1: rare English after English.
-  if (korean && tok.start_lang == kEnglish && m < 4.0f && n >= 4 && n <= 18 && !p.korean &&
-      lower_word(body)) {
-    if (pp && short_context(*pp) && whole_syllables(text) && !lex->ko_dict(text) &&
-        model::rare_english(*pairs, body)) {
-      return reanalyze_toward(kEnglish);
-    }
-  }
+  if (rare_english_after_english(w)) return reanalyze_toward(kEnglish);
 
-  bool to_r6 = false;
-  if (!korean && m < 9.0f) {
-    // R2: a Korean slip beside a short English word.
+  bool short_keys_only = false;
+  if (!w.korean && w.margin < kSureMargin) {
     if (korean_beside_slip(p, body)) return reanalyze_toward(kKorean);
-  } else if (korean && p.korean && p.chat) {
-    // R3: two short Korean words that read as an English pair.
-    if (m < 4.0f && p.margin < 3.0f && n >= 2 && n <= 4 && p.keys.size() >= 2 &&
-        p.keys.size() <= 3 && lower_word(p.keys) && lower_word(body) &&
-        !context::korean_modifier(p.text) && whole_syllables(p.text) && whole_syllables(text) &&
-        model::context_entry(*pairs, p.keys, '/', body) != 0 &&
-        model::context_entry(*pairs, p.text, ' ', text) == 0) {
-      return reanalyze_toward(kEnglish);
-    }
-  } else if (!korean && m >= 9.0f && !(p.korean && p.chat)) {
-    to_r6 = true;
+  } else if (w.korean && p.korean && p.chat) {
+    if (korean_chat_pair_reads_english(w)) return reanalyze_toward(kEnglish);
+  } else if (!w.korean && w.margin >= kSureMargin && !(p.korean && p.chat)) {
+    short_keys_only = true;
   }
-
-  if (!to_r6) {
-    // R4: stretched English.
-    if (!p.korean && tok.start_lang == kEnglish && m < 9.0f && !whole_syllables(text) &&
-        lower_word(body) && context::stretched_english(*lex, body)) {
-      return reanalyze_toward(kEnglish);
-    }
-    // R5: a doubled pair.
-    if (n == 4 && m < 4.0f) {
-      const auto cost = ko_cost(*lex, text);
-      if (lower_word(body) && body.substr(0, 2) == body.substr(2, 2) && whole_syllables(text) &&
-          cost && *cost > 13.0f && decide::common_en_word(*lex, body.substr(0, 2)) &&
-          decide::en_word_cost(*lex, body)) {
-        reanalyze_toward(kEnglish);
-      }
+  if (!short_keys_only) {
+    if (stretched_english_after_english(w)) return reanalyze_toward(kEnglish);
+    if (body.size() == 4 && w.margin < kCloseMargin) {
+      if (doubled_english_pair(w)) reanalyze_toward(kEnglish);
       return;
     }
   }
-
-  // R6: two or three keys.
-  if (n < 2 || n > 3 || m >= 4.0f || !lower_word(body)) return;
-  const std::string_view t = base::utf8::without_trailing_marks(text);
-  if (!p.korean && korean && tok.start_lang == kEnglish) {
-    // R6a
-    const auto en = decide::en_word_cost(*lex, body);
-    if (whole_syllables(t) && !context::korean_modifier(t) && !decide::chat_reply(t) && t != "나" &&
-        pp && t != "너" && short_context(*pp) && en && *en <= 13.0f) {
-      return reanalyze_toward(kEnglish);
-    }
-  }
-  if (!p.korean && !korean) {
-    // R6b
-    const auto s = context::single_syllable(body, tok.sentence != 0, buf);
-    if (context::product_noun(p.text).first && !decide::en_word_cost(*lex, body) &&
-        !user.learned(body) && s && lex->ko_dict(*s)) {
-      return reanalyze_toward(kKorean);
-    }
-  }
-  if (static_cast<bool>(p.korean) != korean || p.margin >= 9.0f || p.keys.size() < 2 ||
-      p.keys.size() > 3 || !ascii_letters(p.keys)) {
-    return;
-  }
-  if (!korean) {
-    // R6c: both English.
-    if (user.learned(p.keys) || user.learned(body) || decide::common_en_word(*lex, body)) return;
-    const auto s = context::single_syllable(body, tok.sentence != 0, buf);
-    if (!s || !lex->ko_dict(*s)) return;
-    if (korean_pair(ps, *s)) return reanalyze_toward(kKorean);
-    hangul::HBuf pbuf;
-    const auto ps_syl = context::single_syllable(p.keys, p.sentence != 0, pbuf);
-    if (ps_syl && lex->ko_dict(*ps_syl)) {
-      const bool fires = context::korean_modifier(*ps_syl) ? !finishes_english_phrase(ps)
-                                                           : !decide::common_en_word(*lex, p.keys);
-      if (fires) return reanalyze_toward(kKorean);
-    }
-    return;
-  }
-  // R6d: both Korean.
-  if (p.margin < 3.0f && whole_syllables(p.text) && context::english_complement(p.keys, body))
-    reanalyze_toward(kEnglish);
+  redecide_short_keys(w);
 }
 
-// --- Step 3: savings count ------------------------------------------------
+// --- Savings count -----------------------------------------------------------
 
 void Engine::count_switches(bool same) {
   if (tok.forced_lang != kNoLang || analysis.code || analysis.picks.empty()) return;
@@ -266,10 +333,10 @@ void Engine::count_switches(bool same) {
       walk(p.is_en() ? kEnglish : kKorean);
     }
   }
-  stats.switches_saved += changes;
+  usage_.counts().switches_saved += changes;
 }
 
-// --- Step 5: retroactive fixes of the previous word --------------------------
+// --- Retroactive fixes of the previous word ----------------------------------
 
 void Engine::rewrite_previous(Done& p, std::string_view new_text, std::uint8_t new_korean) {
   const std::uint32_t back = diff_into(p.text, new_text, edit_buf);
@@ -279,100 +346,110 @@ void Engine::rewrite_previous(Done& p, std::string_view new_text, std::uint8_t n
   out.text.swap(edit_buf);
   if (!p.korean && new_korean && p.learn_counted && !p.no_learn && !tok.no_learn) {
     const std::string_view body = word_body(p.keys);
-    if (auto it = user.en_seen.find(body); it != user.en_seen.end()) {
+    if (auto it = learning_.dict().en_seen.find(body); it != learning_.dict().en_seen.end()) {
       if (it->second <= 1)
-        user.en_seen.erase(it);
+        learning_.dict().en_seen.erase(it);
       else
         --it->second;
-      dict_store.mark_dirty();
+      learning_.mark_dirty();
     }
   }
   p.text.assign(new_text);
   p.korean = new_korean;
-  ++stats.retro_fixes;
+  ++usage_.counts().retro_fixes;
   out.flags |= kRewrote;
 }
 
 std::optional<std::uint8_t> Engine::previous_weight(bool proper_noun) const {
   // Returns 1 for strong, 0 for weak, none to leave the word alone.
+  using namespace retro;
   constexpr std::uint8_t strong = 1, weak = 0;
   const std::size_t ps = history.last_slot();
   const Done& p = history[ps];
   const Done* pp = ps >= 1 ? &history[ps - 1] : nullptr;
   const bool open_korean = !tok.picks.back().is_en();
-  const bool b = boundary_record(pp, open_korean, sentence_start != 0);
-  const bool m = proper_noun;
+  const bool after_boundary = boundary_record(pp, open_korean, sentence_start != 0);
   const std::string_view open_body = word_body(tok.keys);
-  const float om = tok.margin;
-  const bool f = p.keys.size() < 3 && tok.keys.size() > 2 && om >= 8.0f;
-  auto step6 = [&]() -> std::optional<std::uint8_t> {
-    if (p.margin < 3.0f && om >= 4.0f) return weak;
+  const float open_margin = tok.margin;
+  // A short previous word before a longer open word read beyond doubt.
+  const bool short_before_sure =
+      p.keys.size() < 3 && tok.keys.size() > 2 && open_margin >= kSureOpenMargin;
+  // The last resort: a close previous word before a clear open one is fixed weakly.
+  auto weak_when_previous_close = [&]() -> std::optional<std::uint8_t> {
+    if (p.margin < kPreviousCloseMargin && open_margin >= kClearOpenMargin) return weak;
     return std::nullopt;
   };
-  auto en_word = [&](std::string_view w) { return decide::en_word_cost(*lex, w).has_value(); };
+  auto en_word = [&](std::string_view w) {
+    return decide::en_word_cost(lexicons_.lex(), w).has_value();
+  };
 
   if (!open_korean) {
     // Previous word Korean, open word English.
     const std::string_view t = without_trailing_non_hangul(p.text);
-    if (p.keys.size() == 3 && p.chat && chat_listed(t) && om >= 4.0f && lower_word(tok.keys) &&
-        model::context_entry(*pairs, p.keys, '/', tok.keys) != 0) {
+    if (p.keys.size() == 3 && p.chat && chat_listed(t) && open_margin >= kClearOpenMargin &&
+        lower_word(tok.keys) &&
+        lexicon::context_entry(lexicons_.pairs(), p.keys, '/', tok.keys) != 0) {
       return strong;
     }
-    if (om >= 4.0f && en_word(open_body)) {
-      const bool interjection = p.keys == "Eh" || p.keys == "Ah" || p.keys == "Oh" ||
-                                p.keys == "Um" || p.keys == "Uh";
+    if (open_margin >= kClearOpenMargin && en_word(open_body)) {
+      const bool interjection =
+          p.keys == "Eh" || p.keys == "Ah" || p.keys == "Oh" || p.keys == "Um" || p.keys == "Uh";
       if (interjection) {
-        if (b || (pp && ends_in_closing(pp->text))) return strong;
-      } else if (b && p.start_lang == kEnglish && !p.chat && chat_listed(t)) {
+        if (after_boundary || (pp && ends_in_closing(pp->text))) return strong;
+      } else if (after_boundary && p.start_lang == kEnglish && !p.chat && chat_listed(t)) {
         return strong;
       }
     }
     if (p.start_lang != kEnglish && nchars(t) >= 2 && (chat_listed(t) || only_laughs(t)))
       return std::nullopt;
-    if (m) return strong;
-    bool to5 = true;
-    if (whole_syllables(p.text) && lex->ko_dict(p.text)) {
+    if (proper_noun) return strong;
+    bool length_rule_applies = true;
+    if (whole_syllables(p.text) && lexicons_.lex().ko_dict(p.text)) {
       if (!en_word(p.keys)) return std::nullopt;
       if (p.chat && (decide::chat_reply(t) || t == "가" || t == "나" || t == "너")) {
         if (!tok.keys.empty() && base::ascii::is_upper(tok.keys[0])) return std::nullopt;
-        if (om >= 4.0f && decide::common_en_word(*lex, tok.keys)) return strong;
+        if (open_margin >= kClearOpenMargin && decide::common_en_word(lexicons_.lex(), tok.keys))
+          return strong;
       }
-      if (!b) {
+      if (!after_boundary) {
         if (pp && previous_bias_korean(ps - 1, p.text, tok.keys)) return std::nullopt;
-        to5 = false;
+        length_rule_applies = false;
       }
     }
-    if (to5 && f && b) return p.margin < 3.0f ? weak : strong;
-    return step6();
+    if (length_rule_applies && short_before_sure && after_boundary)
+      return p.margin < kPreviousCloseMargin ? weak : strong;
+    return weak_when_previous_close();
   }
 
   // Previous word English, open word Korean.
   if (korean_pair(ps, tok.shown)) return strong;
-  bool a = b || m;
-  if (p.keys.size() < 4 && !a) {
+  // The words around support reading the previous word in the open word's language.
+  bool supported = after_boundary || proper_noun;
+  if (p.keys.size() < 4 && !supported) {
     hangul::HBuf buf;
     const auto s = context::single_syllable(p.keys, p.sentence != 0, buf);
     if (pp && whole_syllables(tok.shown) && previous_bias_loose(ps - 1) && s)
-      a = previous_bias_fits(*s, p, tok.shown);
+      supported = previous_bias_fits(*s, p, tok.shown);
   }
-  if (p.margin >= 1.0f && !a) {
+  if (p.margin >= kPreviousLeaningMargin && !supported) {
     if (p.keys.size() < 3 || en_word(p.keys)) return std::nullopt;
-    if (m) return strong;
-    return step6();
+    if (proper_noun) return strong;
+    return weak_when_previous_close();
   }
-  if (!a) return m ? std::optional<std::uint8_t>(strong) : step6();
-  if (f || (p.keys.size() <= 3 && lex->ko_dict(tok.shown) && om > 0.0f))
-    return p.margin >= 3.0f || m ? strong : weak;
+  if (!supported)
+    return proper_noun ? std::optional<std::uint8_t>(strong) : weak_when_previous_close();
+  if (short_before_sure ||
+      (p.keys.size() <= 3 && lexicons_.lex().ko_dict(tok.shown) && open_margin > 0.0f))
+    return p.margin >= kPreviousCloseMargin || proper_noun ? strong : weak;
   if (p.keys.size() > 3 || tok.keys.size() < 4 || lower_or_shift(tok.keys))
-    return m ? std::optional<std::uint8_t>(strong) : step6();
-  if (m) return strong;
-  if (!en_word(tok.keys)) return p.margin < 3.0f ? weak : strong;
-  return step6();
+    return proper_noun ? std::optional<std::uint8_t>(strong) : weak_when_previous_close();
+  if (proper_noun) return strong;
+  if (!en_word(tok.keys)) return p.margin < kPreviousCloseMargin ? weak : strong;
+  return weak_when_previous_close();
 }
 
 std::uint8_t Engine::retro_fix() {
-  if (tok.picks.empty() || analysis.code || tok.no_auto || tok.toggled || history.empty())
-    return 0;
+  if (tok.picks.empty() || analysis.code || tok.no_auto || tok.toggled || history.empty()) return 0;
   const std::size_t ps = history.last_slot();
   Done& p = history[ps];
   const Done* pp = ps >= 1 ? &history[ps - 1] : nullptr;
@@ -387,12 +464,14 @@ std::uint8_t Engine::retro_fix() {
   bool proper_noun = false;
   if (!open_korean && context::english_noun(shown)) {
     const std::string_view k = p.keys;
-    const bool possessive = k == "so" || k == "wp" || k == "sp" || (k == "to" && p.start_lang != kEnglish);
+    const bool possessive =
+        k == "so" || k == "wp" || k == "sp" || (k == "to" && p.start_lang != kEnglish);
     if (context::product_noun(shown).first && possessive &&
         (!pp || pp->korean || ends_sentence(pp->text))) {
       proper_noun = true;
     } else if (!p.korean && pp && !pp->manual && !pp->no_auto && pp->margin < 9.0f &&
-               pp->separator == " " && !user.learned(pp->keys) && !finishes_english_phrase(ps - 1)) {
+               pp->separator == " " && !learning_.dict().learned(pp->keys) &&
+               !finishes_english_phrase(ps - 1)) {
       const auto owner = context::single_syllable(pp->keys, pp->sentence != 0, buf);
       const auto adj = context::single_syllable(p.keys, p.sentence != 0, pbuf);
       proper_noun = owner && (*owner == "내" || *owner == "네" || *owner == "제") && adj &&
@@ -402,7 +481,7 @@ std::uint8_t Engine::retro_fix() {
 
   if (open_korean) {
     // Technical reading: 유에 before 접속 was db에.
-    if (!user.force(p.keys)) {
+    if (!learning_.dict().force(p.keys)) {
       if (const auto tr = context::technical_reading(p, shown)) {
         std::string fixed(p.keys.substr(0, tr->abbreviation.size()));
         fixed += tr->tail;
@@ -415,7 +494,7 @@ std::uint8_t Engine::retro_fix() {
     // A single letter before 없 or 있 was a jamo.
     const bool single_letter =
         one_space_plain(p) && p.segments == 1 && (p.keys == "n" || p.keys == "t") &&
-        p.text == p.keys && !user.keep(p.keys) &&
+        p.text == p.keys && !learning_.dict().keep(p.keys) &&
         (shown.starts_with("없") || shown.starts_with("있")) && pp && previous_korean_slip(*pp);
     if (single_letter) {
       rewrite_previous(p, p.keys == "n" ? "ㅜ" : "ㅅ", 1);
@@ -424,20 +503,22 @@ std::uint8_t Engine::retro_fix() {
     // An English slip between Korean words. Only a single space after it is
     // deleted and typed again.
     if (p.separator == " " && p.start_lang == kEnglish && p.keys.size() >= 2 &&
-        p.keys.size() <= 12 && !p.text.empty() && base::ascii::is_lower(p.text[0]) && lower_or_shift(p.keys) &&
-        (!pp || pp->korean || ends_sentence(pp->text)) && !user.keep(p.keys) &&
-        !user.learned(p.keys) && whole_syllables(shown) && lex->ko_dict(shown)) {
+        p.keys.size() <= 12 && !p.text.empty() && base::ascii::is_lower(p.text[0]) &&
+        lower_or_shift(p.keys) && (!pp || pp->korean || ends_sentence(pp->text)) &&
+        !learning_.dict().keep(p.keys) && !learning_.dict().learned(p.keys) &&
+        whole_syllables(shown) && lexicons_.lex().ko_dict(shown)) {
       const std::string_view head = without_trailing_hangul(p.text);
       const Lowered low(head);
-      const bool english = decide::en_word_cost(*lex, head) ||
-                           (low.ok && decide::english_compound(*lex, low.view())) ||
-                           model::rare_english(*pairs, head) || model::known_plural(*pairs, head) ||
-                           user.keep(head) || user.learned(head);
+      const bool english = decide::en_word_cost(lexicons_.lex(), head) ||
+                           (low.ok && decide::english_compound(lexicons_.lex(), low.view())) ||
+                           lexicon::rare_english(lexicons_.pairs(), head) ||
+                           lexicon::known_plural(lexicons_.pairs(), head) ||
+                           learning_.dict().keep(head) || learning_.dict().learned(head);
       if (!english) {
         hangul::compose_into(p.keys, buf);
         const std::string_view comp = buf.str();
-        if (!(whole_syllables(comp) && lex->ko_dict(comp)) &&
-            decide::near_ko_word_with_limit(*lex, p.keys, 13.0f)) {
+        if (!(whole_syllables(comp) && lexicons_.lex().ko_dict(comp)) &&
+            decide::near_ko_word_with_limit(lexicons_.lex(), p.keys, 13.0f)) {
           const std::string fixed(comp);
           rewrite_previous(p, fixed, 1);
           return kRewrote;
@@ -447,9 +528,9 @@ std::uint8_t Engine::retro_fix() {
     // A sentence-start capital read as a Shift letter.
     if (p.sentence == 1 && p.korean && one_space_plain(p) && p.segments == 1 &&
         p.keys.size() <= 64 && !p.keys.empty() && base::ascii::is_shift_capital(p.keys[0]) &&
-        whole_syllables(p.text) && !user.force(p.keys)) {
+        whole_syllables(p.text) && !learning_.dict().force(p.keys)) {
       const std::string_view t = base::utf8::without_trailing_marks(shown);
-      if (whole_syllables(t) && model::context_entry(*pairs, p.text, ' ', t) == 0) {
+      if (whole_syllables(t) && lexicon::context_entry(lexicons_.pairs(), p.text, ' ', t) == 0) {
         hangul::compose_into(p.keys, buf);
         if (buf.str() == p.text) {
           char first[64];
@@ -458,7 +539,8 @@ std::uint8_t Engine::retro_fix() {
           hangul::compose_into(std::string_view(first, p.keys.size()), buf);
         }
         const std::string_view comp = buf.str();
-        if (comp != p.text && model::context_entry(*pairs, comp, ' ', t) != 0 && lex->ko_dict(comp)) {
+        if (comp != p.text && lexicon::context_entry(lexicons_.pairs(), comp, ' ', t) != 0 &&
+            lexicons_.lex().ko_dict(comp)) {
           const std::string fixed(comp);
           rewrite_previous(p, fixed, 1);
           return kRewrote;
@@ -469,15 +551,16 @@ std::uint8_t Engine::retro_fix() {
 
   // Re-decision of a previous word in the other language.
   if (static_cast<bool>(p.korean) == open_korean || !one_space_plain(p) || p.segments != 1 ||
-      p.keys != word_body(p.keys) || p.margin >= 9.0f || user.learned(p.keys)) {
+      p.keys != word_body(p.keys) || p.margin >= 9.0f || learning_.dict().learned(p.keys)) {
     return 0;
   }
   const auto weight = previous_weight(proper_noun);
   if (!weight) return 0;
   const std::uint8_t target = open_korean ? kKorean : kEnglish;
   decide::DecideCtx ctx;
-  ctx.lex = lex;
-  ctx.user = &user;
+  ctx.lex = &lexicons_.lex();
+  ctx.pairs = &lexicons_.pairs();
+  ctx.user = &learning_.dict();
   ctx.lean = target;
   ctx.lean_amount = *weight ? kStrong : kWeak;
   ctx.ko = p.start_lang;
@@ -492,12 +575,13 @@ std::uint8_t Engine::retro_fix() {
   if (*weight) {
     if (target == kEnglish) {
       const Lowered low(fresh);
-      take = low.ok && lex->en_dict(low.view()).has_value();
+      take = low.ok && lexicons_.lex().en_dict(low.view()).has_value();
     } else {
-      take = lex->ko_dict(fresh) || (proper_noun && !decide::en_word_cost(*lex, p.keys));
+      take = lexicons_.lex().ko_dict(fresh) ||
+             (proper_noun && !decide::en_word_cost(lexicons_.lex(), p.keys));
     }
   } else {
-    take = target == kEnglish || p.margin < 1.5f || lex->ko_dict(fresh);
+    take = target == kEnglish || p.margin < 1.5f || lexicons_.lex().ko_dict(fresh);
   }
   if (!take) return 0;
   const std::string fixed(fresh);
@@ -505,31 +589,31 @@ std::uint8_t Engine::retro_fix() {
   return kRewrote;
 }
 
-// --- Step 6: learning of English words ----------------------------------------
+// --- Learning of English words -----------------------------------------------
 
 std::uint8_t Engine::learn(std::string_view body) {
   if (body.size() < 3 || body.size() > 64 || !ascii_letters(body)) return 0;
-  if (user.learned_set.contains(body)) return 0;
+  if (learning_.dict().learned_set.contains(body)) return 0;
   const Lowered low(body);
-  if (lex->en_dict(low.view())) return 0;
+  if (lexicons_.lex().en_dict(low.view())) return 0;
   if (body.size() == 3) {
     hangul::HBuf buf;
     const auto s = context::single_syllable(body, tok.sentence != 0, buf);
-    if (s && lex->ko_dict(*s)) return 0;
+    if (s && lexicons_.lex().ko_dict(*s)) return 0;
   }
-  WordCounts& seen = user.en_seen;
+  dict::WordCounts& seen = learning_.dict().en_seen;
   if (seen.size() >= kMaxSeen && !seen.contains(body)) {
     std::erase_if(seen, [](const auto& kv) { return kv.second < 2; });
     while (seen.size() >= kMaxSeen) seen.erase(seen.begin());
   }
-  dict_store.mark_dirty();
+  learning_.mark_dirty();
   auto it = seen.find(body);
   if (it == seen.end()) it = seen.emplace(std::string(body), 0).first;
   if (it->second < UINT32_MAX) ++it->second;
   if (it->second <= 3) return 0;
-  user.learned_set.emplace(body);
+  learning_.dict().learned_set.emplace(body);
   seen.erase(it);
-  ++stats.learned;
+  ++usage_.counts().learned;
   store_dict(false);
   return kLearned;
 }
@@ -540,20 +624,20 @@ const Edit& Engine::commit(std::string_view separator, bool typed) {
   const std::uint8_t lang_before = lang;
   const bool toggled = tok.toggled;
 
-  // Step 1: prepare the open word.
+  // Prepare the open word.
   if (toggled) {
     tok.forced_lang = has_hangul(tok.shown) ? kKorean : kEnglish;
     tok.no_learn = 1;
     tok.remembered = Remembered{tok.keys, lang};
   } else if (word_lang() == kKorean && tok.forced_lang != kEnglish) {
-    fix_shift_rollover(tok.keys, true, *lex);
+    fix_shift_rollover(tok.keys, true, lexicons_.lex());
   }
   analyze_tok(true, false);
 
-  // Step 2: judge it by the words before it.
+  // Judge it by the words before it.
   redecide_open(word_body(tok.keys));
 
-  // Step 3: count the language switches it saved.
+  // Count the language switches it saved.
   const bool same = tok.same_letters();
   std::uint8_t switch_counted = 0;
   if (tok.forced_lang == kNoLang && !analysis.code) {
@@ -566,25 +650,25 @@ const Edit& Engine::commit(std::string_view separator, bool typed) {
   const bool one_english_segment = segments == 1 && analysis.picks[0].is_en();
   const std::uint8_t korean = analysis.korean;
 
-  // Step 4: the edit of the open word.
+  // The edit of the open word.
   target_buf.assign(tok.shown);
   apply(typed ? 1 : 0, 0);
 
-  // Step 5: a retroactive fix of the previous word.
+  // A retroactive fix of the previous word.
   retro_fix();
 
-  // Step 6: learning.
+  // Learning.
   std::uint8_t learn_counted = 0;
   if (!(tok.learn_counted && same) && !tok.no_auto && !tok.no_learn && !toggled &&
-      one_english_segment && !decide::code_like(*lex, tok.keys)) {
+      one_english_segment && !decide::code_like(lexicons_.lex(), tok.keys)) {
     learn_counted = 1;
     out.flags |= learn(word_body(tok.keys));
   } else if (same) {
     learn_counted = tok.learn_counted;
   }
 
-  // Step 7: file the word.
-  if (!same) ++stats.words;
+  // File the word.
+  if (!same) ++usage_.counts().words;
   Done rec = take_done();
   rec.keys.swap(tok.keys);
   rec.text.swap(tok.shown);

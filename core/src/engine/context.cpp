@@ -7,18 +7,18 @@
 #include "decide/segment.h"
 #include "drovanel/base/utf8.h"
 #include "engine/engine.h"
-#include "lexicon.h"
-#include "model/pairs.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/pairs.h"
 
 namespace drovanel_core::engine::context {
 namespace {
 
 constexpr std::string_view kProductNouns[] = {
-    "apple",   "google", "windows", "android", "galaxy", "mac",    "macos",   "ios",
-    "iphone",  "ipad",   "macbook", "pc",      "os",     "id",     "db",      "sns",
-    "phone",   "keyboard", "laptop", "mouse",  "monitor", "tablet", "app",    "api",
-    "url",     "ai",     "sms",     "blog",    "youtube", "account", "email", "mail",
-    "meeting", "file",   "server",  "code",    "project", "profile",
+    "apple",   "google",   "windows", "android", "galaxy",  "mac",     "macos", "ios",
+    "iphone",  "ipad",     "macbook", "pc",      "os",      "id",      "db",    "sns",
+    "phone",   "keyboard", "laptop",  "mouse",   "monitor", "tablet",  "app",   "api",
+    "url",     "ai",       "sms",     "blog",    "youtube", "account", "email", "mail",
+    "meeting", "file",     "server",  "code",    "project", "profile",
 };
 
 constexpr std::string_view kModifiers[] = {"내", "네", "제", "이", "그", "저", "새", "헌",
@@ -31,7 +31,7 @@ constexpr std::string_view kNoModifier[] = {
 constexpr std::string_view kNoModifierEndings[] = {"네요", "세요", "니다", "하는"};
 
 constexpr std::string_view kNotNounHead[] = {
-    "곧",   "지금", "오늘", "내일", "어제", "아까", "먼저", "정말", "사실", "일단", "다음",
+    "곧",   "지금", "오늘", "내일", "어제", "아까", "먼저", "정말", "사실", "일단",   "다음",
     "이번", "안녕", "물론", "혹시", "그럼", "무슨", "다른", "한글", "영어", "아무튼", "한국어",
 };
 
@@ -46,21 +46,21 @@ constexpr std::string_view kSoComplements[] = {
     "do",    "does",   "did",     "done", "seems", "like",  "afraid",  "always",
 };
 constexpr std::string_view kToComplements[] = {
-    "go",       "goes",     "got",      "going",     "have",     "had",      "has",
-    "want",     "wants",    "need",     "hope",      "ought",    "like",     "love",
-    "try",      "able",     "how",      "up",        "from",     "not",      "me",
-    "him",      "her",      "them",     "it",        "talk",     "belong",   "listen",
-    "ready",    "glad",     "come",     "came",      "went",     "send",     "sent",
-    "return",   "forward",  "next",     "back",      "close",    "refer",    "lead",
-    "according", "mean",    "intend",   "care",      "deserve",  "welcome",  "happy",
-    "attend",   "speak",    "spoken",   "read",      "reference", "used",    "supposed",
-    "expected", "allowed",  "decide",   "promise",   "opposed",
+    "go",       "goes",    "got",       "going",   "have",    "had",       "has",     "want",
+    "wants",    "need",    "hope",      "ought",   "like",    "love",      "try",     "able",
+    "how",      "up",      "from",      "not",     "me",      "him",       "her",     "them",
+    "it",       "talk",    "belong",    "listen",  "ready",   "glad",      "come",    "came",
+    "went",     "send",    "sent",      "return",  "forward", "next",      "back",    "close",
+    "refer",    "lead",    "according", "mean",    "intend",  "care",      "deserve", "welcome",
+    "happy",    "attend",  "speak",     "spoken",  "read",    "reference", "used",    "supposed",
+    "expected", "allowed", "decide",    "promise", "opposed",
 };
 
-constexpr std::string_view kObjects[] = {"me", "it", "us", "you", "him", "her", "them", "this", "that"};
+constexpr std::string_view kObjects[] = {"me",  "it",   "us",   "you", "him",
+                                         "her", "them", "this", "that"};
 constexpr std::string_view kSoVerbs[] = {"is",   "say",  "was",  "tell", "told", "said",
                                          "take", "feel", "hold", "held", "asked"};
-constexpr std::string_view kToVerbs[] = {"to",   "ask",  "want", "need", "tell", "told",
+constexpr std::string_view kToVerbs[] = {"to",   "ask",  "want", "need", "tell",  "told",
                                          "give", "gave", "send", "sent", "asked", "expect"};
 
 constexpr std::string_view kDurations[] = {"day", "hour", "week", "year", "month", "minute"};
@@ -71,33 +71,39 @@ struct Technical {
   std::string_view words[11];
 };
 constexpr Technical kTechnical[] = {
-    {"db", "유", {"계정", "로그인", "접속", "연결", "검색", "비밀번호", "서버", "쿼리", "데이터베이스"}},
+    {"db",
+     "유",
+     {"계정", "로그인", "접속", "연결", "검색", "비밀번호", "서버", "쿼리", "데이터베이스"}},
     {"dm", "으", {"메시지", "보내", "확인"}},
-    {"sns", "눈", {"계정", "로그인", "게시", "공유", "접속", "업로드", "업데이트", "훔쳐보", "비밀번호", "메시지", "글"}},
+    {"sns",
+     "눈",
+     {"계정", "로그인", "게시", "공유", "접속", "업로드", "업데이트", "훔쳐보", "비밀번호",
+      "메시지", "글"}},
     {"sms", "는", {"인증", "번호", "확인", "보내", "수신", "발송", "메시지"}},
 };
-constexpr std::string_view kTechnicalTails[] = {"",  "에", "를", "을", "의",   "와", "는",
+constexpr std::string_view kTechnicalTails[] = {"",   "에", "를", "을", "의",   "와",  "는",
                                                 "가", "도", "로", "만", "에서", "에는"};
 
 constexpr std::string_view kToVerbsOfQuestion[] = {
-    "go",    "give",  "gave",   "send",  "sent",    "went",     "talk",     "take",     "took",
-    "going", "speak", "refer",  "listen", "belong", "talking",  "speaking", "listening"};
-constexpr std::string_view kQuestionWords[] = {"who", "whom", "which", "where", "what", "do", "does", "did"};
+    "go",    "give",  "gave",  "send",   "sent",   "went",    "talk",     "take",     "took",
+    "going", "speak", "refer", "listen", "belong", "talking", "speaking", "listening"};
+constexpr std::string_view kQuestionWords[] = {"who",  "whom", "which", "where",
+                                               "what", "do",   "does",  "did"};
 constexpr std::string_view kOwners[] = {"i", "my", "our", "its", "his", "your", "their"};
 constexpr std::string_view kGivenNouns[] = {"end", "way", "mind", "thanks", "attention"};
 constexpr std::string_view kGiveVerbs[] = {"giving", "give", "gave", "paid", "put", "pay"};
-constexpr std::string_view kModals[] = {"will",   "must",   "were", "could", "would", "might",
-                                        "shall",  "should", "can",  "may",   "was",   "are"};
+constexpr std::string_view kModals[] = {"will",  "must",   "were", "could", "would", "might",
+                                        "shall", "should", "can",  "may",   "was",   "are"};
 constexpr std::string_view kObjectPronouns[] = {"them", "you", "him", "her", "me"};
 constexpr std::string_view kWantVerbs[] = {"miss", "like", "hate", "need", "want"};
 constexpr std::string_view kNotBeforeSo[] = {"i", "me", "my", "of", "by"};
 constexpr std::string_view kSubjectTails[] = {"은", "는", "이", "가"};
 constexpr std::string_view kLeadingEnglish[] = {
-    "a",    "in",   "on",  "up",   "the",  "their", "our",  "him", "her",  "your",  "an", "my",
-    "me",   "us",   "it",  "home", "back", "away",  "down", "over", "with", "ahead", "out", "off"};
-constexpr std::string_view kKoreanGoesOn[] = {"새", "해", "애",   "무",   "어떻게", "고",   "야",
-                                              "싶어", "기도", "게도", "이야", "같이",  "함께", "다시",
-                                              "더",  "꼭",   "잘",   "안"};
+    "a",  "in", "on", "up",   "the",  "their", "our",  "him",  "her",  "your",  "an",  "my",
+    "me", "us", "it", "home", "back", "away",  "down", "over", "with", "ahead", "out", "off"};
+constexpr std::string_view kKoreanGoesOn[] = {"새",   "해",   "애",   "무",   "어떻게", "고",
+                                              "야",   "싶어", "기도", "게도", "이야",   "같이",
+                                              "함께", "다시", "더",   "꼭",   "잘",     "안"};
 constexpr std::string_view kAuxiliaryVerbs[] = {"is", "has", "had", "was", "have", "were", "been"};
 
 template <std::size_t N>
@@ -238,7 +244,8 @@ bool english_complement(std::string_view previous, std::string_view next) {
   if (next != "so" && next != "to") return false;
   if (listed(previous)) return true;
   for (std::string_view ending : {std::string_view("ing"), std::string_view("ed")}) {
-    if (previous.size() <= ending.size() || !iequals(previous.substr(previous.size() - ending.size()), ending)) {
+    if (previous.size() <= ending.size() ||
+        !iequals(previous.substr(previous.size() - ending.size()), ending)) {
       continue;
     }
     const std::string_view stem = previous.substr(0, previous.size() - ending.size());
@@ -247,7 +254,8 @@ bool english_complement(std::string_view previous, std::string_view next) {
     const auto& list_so = kSoComplements;
     const auto& list_to = kToComplements;
     auto drops_e = [&](std::string_view e) {
-      return e.size() == stem.size() + 1 && e.back() == 'e' && iequals(stem, e.substr(0, stem.size()));
+      return e.size() == stem.size() + 1 && e.back() == 'e' &&
+             iequals(stem, e.substr(0, stem.size()));
     };
     if (next == "so" ? std::any_of(std::begin(list_so), std::end(list_so), drops_e)
                      : std::any_of(std::begin(list_to), std::end(list_to), drops_e)) {
@@ -284,8 +292,9 @@ std::optional<TechnicalReading> technical_reading(const Done& record, std::strin
     else
       return std::nullopt;
     if (!one_of(kTechnicalTails, rest)) return std::nullopt;
-    bool follows = std::any_of(std::begin(t.words), std::end(t.words),
-                               [&](std::string_view w) { return !w.empty() && text.starts_with(w); });
+    bool follows = std::any_of(std::begin(t.words), std::end(t.words), [&](std::string_view w) {
+      return !w.empty() && text.starts_with(w);
+    });
     follows = follows || (t.abbreviation == "sns" && rest == "에" && text.starts_with("사진"));
     if (!follows) return std::nullopt;
     return TechnicalReading{t.abbreviation, rest};
@@ -328,22 +337,25 @@ bool Engine::korean_beside_slip(const Done& r, std::string_view keys) const {
   if (r.korean || r.keys.size() < 2 || r.keys.size() > 3 || r.segments != 1 || r.margin >= 9.0f)
     return false;
   if (keys.size() < 2 || keys.size() > 8) return false;
-  if (user.learned(r.keys) || user.learned(keys)) return false;
-  if (decide::en_word_cost(*lex, r.keys) || !lower_or_shift(keys)) return false;
+  if (learning_.dict().learned(r.keys) || learning_.dict().learned(keys)) return false;
+  if (decide::en_word_cost(lexicons_.lex(), r.keys) || !lower_or_shift(keys)) return false;
   hangul::HBuf buf;
-  if (const auto s = context::single_syllable(r.keys, r.sentence != 0, buf); s && lex->ko_dict(*s)) {
-    return keys.size() >= 3 && !decide::en_word_cost(*lex, keys) &&
-           decide::near_ko_word_with_limit(*lex, keys, 13.0f);
+  if (const auto s = context::single_syllable(r.keys, r.sentence != 0, buf);
+      s && lexicons_.lex().ko_dict(*s)) {
+    return keys.size() >= 3 && !decide::en_word_cost(lexicons_.lex(), keys) &&
+           decide::near_ko_word_with_limit(lexicons_.lex(), keys, 13.0f);
   }
-  const bool lower3 = r.keys.size() == 3 && std::all_of(r.keys.begin(), r.keys.end(),
-                                                         [](char c) { return c >= 'a' && c <= 'z'; });
+  const bool lower3 = r.keys.size() == 3 && std::all_of(r.keys.begin(), r.keys.end(), [](char c) {
+                        return c >= 'a' && c <= 'z';
+                      });
   if (!lower3) return false;
   const auto s = context::single_syllable(keys, false, buf);
   if (!s) return false;
-  const auto cost = lex->korean().get(*s);
-  if (!cost || static_cast<float>(*cost) * 0.125f > 10.0f || decide::common_en_word(*lex, keys))
+  const auto cost = lexicons_.lex().korean().get(*s);
+  if (!cost || static_cast<float>(*cost) * 0.125f > 10.0f ||
+      decide::common_en_word(lexicons_.lex(), keys))
     return false;
-  return decide::near_ko_word_with_limit(*lex, r.keys, 10.0f);
+  return decide::near_ko_word_with_limit(lexicons_.lex(), r.keys, 10.0f);
 }
 
 bool Engine::question_to(std::size_t slot) const {
@@ -365,7 +377,7 @@ bool Engine::finishes_english_phrase(std::size_t slot) const {
   const Done& w = history[slot - 1];
   if (!plain_english(w)) return false;
   const std::string_view word = w.keys;
-  if (model::context_entry(*pairs, word, ' ', next) != 0) return true;
+  if (lexicon::context_entry(lexicons_.pairs(), word, ' ', next) != 0) return true;
   if (context::english_complement(word, next) || listed_ci(kOwners, word)) return true;
   if (slot >= 2 && plain_english(history[slot - 2]) &&
       context::object_complement(history[slot - 2].keys, word, next)) {
@@ -400,9 +412,9 @@ bool Engine::korean_pair(std::size_t slot, std::string_view text) const {
   hangul::HBuf buf;
   hangul::compose_into(lowered, buf);
   const std::string_view comp = buf.str();
-  if (!whole_syllables(comp) || !lex->ko_dict(comp)) return false;
-  const std::uint64_t korean = model::context_entry(*pairs, comp, ' ', t);
-  if (!decide::common_en_word(*lex, keys)) return korean != 0;
+  if (!whole_syllables(comp) || !lexicons_.lex().ko_dict(comp)) return false;
+  const std::uint64_t korean = lexicon::context_entry(lexicons_.pairs(), comp, ' ', t);
+  if (!decide::common_en_word(lexicons_.lex(), keys)) return korean != 0;
 
   // The keys are a common English word too: weigh the English reading.
   std::string_view w1, w2;
@@ -410,16 +422,17 @@ bool Engine::korean_pair(std::size_t slot, std::string_view text) const {
     w1 = history[slot - 1].text;
     if (slot >= 2 && english_spaced(history[slot - 2])) w2 = history[slot - 2].text;
   }
-  const std::uint64_t english = w1.empty() ? 0 : model::context_entry(*pairs, w1, ' ', keys);
+  const std::uint64_t english =
+      w1.empty() ? 0 : lexicon::context_entry(lexicons_.pairs(), w1, ' ', keys);
   if ((comp == "애" || comp == "해") && korean != 0 && english == 0) return true;
   // Shapes that only an English phrase takes.
   if (question_to(slot) || listed_ci(kModals, w2)) return false;
-  if (!w2.empty() && model::context_entry(*pairs, w2, '.', w1) != 0) return false;
+  if (!w2.empty() && lexicon::context_entry(lexicons_.pairs(), w2, '.', w1) != 0) return false;
 
   std::int64_t k_score = static_cast<std::int64_t>(korean);
   std::int64_t e_score = static_cast<std::int64_t>(english);
   if (context::korean_modifier(comp)) {
-    if (context::nominal_head(*lex, t)) k_score += 32;
+    if (context::nominal_head(lexicons_.lex(), t)) k_score += 32;
     if (std::any_of(std::begin(kSubjectTails), std::end(kSubjectTails),
                     [&](std::string_view e) { return t.size() > e.size() && t.ends_with(e); })) {
       k_score += 16;
@@ -444,14 +457,14 @@ bool Engine::previous_bias_korean(std::size_t slot, std::string_view next,
   const Done& r = history[slot];
   if (!r.korean || r.separator != " " || !whole_syllables(r.text)) return false;
   int bias = static_cast<int>(std::min<std::size_t>(nchars(r.text), 13));
-  if (model::context_entry(*pairs, r.text, ' ', next) != 0) bias += 8;
+  if (lexicon::context_entry(lexicons_.pairs(), r.text, ' ', next) != 0) bias += 8;
   std::size_t len = 0;
   if (!next.empty() && hangul::is_syllable(base::utf8::decode(next, 0, len)) &&
       r.text.size() + len <= 64) {
     char joined[64];
     r.text.copy(joined, r.text.size());
     next.copy(joined + r.text.size(), len);
-    if (lex->ko_dict(std::string_view(joined, r.text.size() + len))) bias += 4;
+    if (lexicons_.lex().ko_dict(std::string_view(joined, r.text.size() + len))) bias += 4;
   }
   if (context::one_of(kKoreanGoesOn, next)) bias += 6;
   if (listed_ci(kLeadingEnglish, open)) bias -= 8;
@@ -464,10 +477,11 @@ bool Engine::previous_bias_loose(std::size_t slot) const {
   return english_spaced(r) && !finishes_english_phrase(slot) && !listed_ci(kAuxiliaryVerbs, r.keys);
 }
 
-bool Engine::previous_bias_fits(std::string_view syllable, const Done& r, std::string_view next) const {
+bool Engine::previous_bias_fits(std::string_view syllable, const Done& r,
+                                std::string_view next) const {
   if (context::korean_modifier(syllable) && context::accepts_modifier(next)) return true;
   if (context::korean_auxiliary(syllable, next)) return true;
-  return r.margin >= 1.0f && !decide::en_word_cost(*lex, r.keys);
+  return r.margin >= 1.0f && !decide::en_word_cost(lexicons_.lex(), r.keys);
 }
 
 }  // namespace drovanel_core::engine

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "hangul.h"
+#include "hangul/hangul.h"
 
 namespace drovanel_core::lexicon {
 class Lex;

@@ -12,9 +12,9 @@
 #include "drovanel/base/json.h"
 #include "drovanel/base/utf8.h"
 #include "engine/engine.h"
-#include "hangul.h"
-#include "lexicon.h"
-#include "model/suggest.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
+#include "suggest/suggest.h"
 
 namespace drovanel_core::engine {
 namespace {
@@ -25,7 +25,9 @@ constexpr std::size_t kMaxCoreBytes = 64;
 constexpr std::string_view kEmptyPreview =
     R"({"typed":"","converted":"","alt":"","on_screen":0,"shown":"","suggest":""})";
 
-bool sentence_end(char32_t c) { return c == '\n' || c == '.' || c == '!' || c == '?' || c == 0x3002; }
+bool sentence_end(char32_t c) {
+  return c == '\n' || c == '.' || c == '!' || c == '?' || c == 0x3002;
+}
 bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
 bool is_apostrophe(char32_t c) { return c == '\'' || c == 0x2019; }
 
@@ -48,7 +50,8 @@ bool any_char(std::string_view s, Pred pred) {
 using hangul::has_hangul;
 
 bool has_ascii_letter(std::string_view s) {
-  return std::any_of(s.begin(), s.end(), [](char c) { return base::ascii::is_letter(static_cast<unsigned char>(c)); });
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return base::ascii::is_letter(static_cast<unsigned char>(c)); });
 }
 
 // The text without trailing spaces and tabs.
@@ -125,7 +128,8 @@ bool bare_jamo(std::string_view text) {
 }
 
 bool is_number(std::string_view text) {
-  if (text.empty() || !base::ascii::is_digit(text.front()) || !base::ascii::is_digit(text.back())) return false;
+  if (text.empty() || !base::ascii::is_digit(text.front()) || !base::ascii::is_digit(text.back()))
+    return false;
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return base::ascii::is_digit(c) || c == ',' || c == '.'; });
 }
@@ -158,10 +162,10 @@ bool contraction_tail(std::string_view text) {
   return base::ascii::is_letter(static_cast<unsigned char>(text[apostrophe - 1]));
 }
 
-bool is_english_word(const Engine& engine, std::string_view word) {
+bool is_english_word(const lexicon::Lex& lex, std::string_view word) {
   std::string low(word);
   for (char& c : low) c = base::ascii::to_lower(c);
-  return engine.lex->en_dict(low).has_value();
+  return lex.en_dict(low).has_value();
 }
 
 // --- Predictions and suggestions -------------------------------------------
@@ -180,8 +184,9 @@ std::vector<std::string> predict_words(const lexicon::Lex& lex, std::string_view
   const std::string_view word = text.substr(begin, end - begin);
   std::string low(word);
   for (char& c : low) c = base::ascii::to_lower(c);
-  const bool all_caps =
-      word.size() >= 2 && std::all_of(word.begin(), word.end(), [](char c) { return base::ascii::is_upper(c); });
+  const bool all_caps = word.size() >= 2 && std::all_of(word.begin(), word.end(), [](char c) {
+                          return base::ascii::is_upper(c);
+                        });
   const bool capital = base::ascii::is_upper(word.front());
   for (std::string& c : lex.en_complete(low, 3)) {
     if (all_caps) {
@@ -197,7 +202,7 @@ std::vector<std::string> predict_words(const lexicon::Lex& lex, std::string_view
 std::optional<std::string> suggest_text(const lexicon::Lex& lex, std::string_view text) {
   const auto [begin, end] = last_run(text, hangul::is_syllable);
   if (begin == end) return std::nullopt;
-  const auto fixed = model::ko_suggest(lex, text.substr(begin, end - begin));
+  const auto fixed = suggest::ko_suggest(lex, text.substr(begin, end - begin));
   if (!fixed) return std::nullopt;
   return spliced(text, begin, end, *fixed);
 }
@@ -205,7 +210,7 @@ std::optional<std::string> suggest_text(const lexicon::Lex& lex, std::string_vie
 std::optional<std::string> en_suggest_text(const lexicon::Lex& lex, std::string_view text) {
   const auto [begin, end] = last_run(text, base::ascii::is_letter);
   if (begin == end) return std::nullopt;
-  const auto fixed = model::en_suggest(lex, text.substr(begin, end - begin));
+  const auto fixed = suggest::en_suggest(lex, text.substr(begin, end - begin));
   if (!fixed) return std::nullopt;
   return spliced(text, begin, end, *fixed);
 }
@@ -256,8 +261,9 @@ void Engine::set_context(std::string_view text) {
   const bool hangul_word = has_hangul(word);
   std::string keys = hangul::hangul_to_keys(word);
   decide::DecideCtx ctx;
-  ctx.lex = lex;
-  ctx.user = &user;
+  ctx.lex = &lexicons_.lex();
+  ctx.pairs = &lexicons_.pairs();
+  ctx.user = &learning_.dict();
   ctx.ko = lang;
   ctx.forced = hangul_word ? kKorean : kEnglish;
   decide::analyze_with_picks(keys, ctx, {}, false, analysis);
@@ -296,7 +302,7 @@ namespace {
 // One word of convert_text; running is the language the text is in so far.
 class WordConverter {
  public:
-  WordConverter(const lexicon::Lex& lex, const UserDict& user, std::uint8_t mode,
+  WordConverter(const lexicon::Lex& lex, const dict::UserDict& user, std::uint8_t mode,
                 std::uint8_t running)
       : lex_(lex), user_(user), mode_(mode), running_(running) {}
 
@@ -381,7 +387,7 @@ class WordConverter {
   }
 
   const lexicon::Lex& lex_;
-  const UserDict& user_;
+  const dict::UserDict& user_;
   std::uint8_t mode_;
   std::uint8_t running_;
   decide::Analysis analysis_;
@@ -392,7 +398,7 @@ class WordConverter {
 std::string Engine::convert_text(std::string_view text, std::uint8_t mode) const {
   std::string out;
   out.reserve(text.size() * 2);
-  WordConverter converter(*lex, user, mode, lang);
+  WordConverter converter(lexicons_.lex(), learning_.dict(), mode, lang);
   std::size_t word = 0;  // start of the word being collected
   for (std::size_t i = 0; i < text.size();) {
     std::size_t len;
@@ -422,8 +428,9 @@ std::string Engine::preview_json() const {
   if (keys.empty()) return std::string(kEmptyPreview);
 
   decide::DecideCtx ctx;
-  ctx.lex = lex;
-  ctx.user = &user;
+  ctx.lex = &lexicons_.lex();
+  ctx.pairs = &lexicons_.pairs();
+  ctx.user = &learning_.dict();
   ctx.ko = tok.start_lang != kNoLang ? tok.start_lang : lang;
   const decide::Analysis first = decide::analyze(keys, ctx);
   ctx.ko = kKorean;
@@ -436,18 +443,18 @@ std::string Engine::preview_json() const {
   const std::string_view source = has_hangul(converted) ? std::string_view(converted) : alt;
   std::optional<std::string> suggestion;
   if (stays_english) {
-    suggestion = en_suggest_text(*lex, keys);
-    if (!suggestion) suggestion = suggest_text(*lex, source);
+    suggestion = en_suggest_text(lexicons_.lex(), keys);
+    if (!suggestion) suggestion = suggest_text(lexicons_.lex(), source);
   } else {
-    suggestion = suggest_text(*lex, source);
-    if (!suggestion) suggestion = en_suggest_text(*lex, first.text);
+    suggestion = suggest_text(lexicons_.lex(), source);
+    if (!suggestion) suggestion = en_suggest_text(lexicons_.lex(), first.text);
   }
   const std::string suggest = suggestion.value_or(std::string());
 
-  std::vector<std::string> predict = predict_words(*lex, shown);
+  std::vector<std::string> predict = predict_words(lexicons_.lex(), shown);
   if (predict.empty() && !suggest.empty() && !contraction_tail(shown)) {
-    predict = predict_words(*lex, suggest);
-    if (predict.empty()) predict = split_predictions(*lex, suggest);
+    predict = predict_words(lexicons_.lex(), suggest);
+    if (predict.empty()) predict = split_predictions(lexicons_.lex(), suggest);
   }
 
   std::string out = "{\"typed\":";

@@ -38,6 +38,6 @@ bool bare_jamo(std::string_view text);
 bool is_number(std::string_view text);
 
 // The word, ASCII-lower-cased, is a key of the English word map.
-bool is_english_word(const Engine& engine, std::string_view word);
+bool is_english_word(const lexicon::Lex& lex, std::string_view word);
 
 }  // namespace drovanel_core::engine

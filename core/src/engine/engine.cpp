@@ -8,12 +8,12 @@
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/json.h"
 #include "drovanel/base/utf8.h"
-#include "hangul.h"
-#include "lexicon.h"
-#include "model/pairs.h"
-#include "pack/pack.h"
-#include "publisher_key.h"
-#include "rules.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/pairs.h"
+#include "signed/pack.h"
+#include "signed/publisher_key.h"
+#include "signed/rules.h"
 
 namespace drovanel_core::engine {
 namespace {
@@ -24,14 +24,21 @@ constexpr std::size_t kPicksCap = 16;
 constexpr std::size_t kSeparatorCap = 8;
 constexpr std::size_t kPoolCap = 10;
 
-
 bool is_boundary(std::uint32_t c) {
   switch (c) {
-    case '\t': case '\n': case ' ': case '!': case '"': case '\'': case ')': case ',': case '.':
-    case ';': case '?': case 0x2019:
-      return true;
-    default:
-      return false;
+    case '\t':
+    case '\n':
+    case ' ':
+    case '!':
+    case '"':
+    case '\'':
+    case ')':
+    case ',':
+    case '.':
+    case ';':
+    case '?':
+    case 0x2019: return true;
+    default: return false;
   }
 }
 
@@ -129,10 +136,9 @@ std::unique_ptr<Engine> Engine::create(std::optional<std::string> data_dir) {
   return std::unique_ptr<Engine>(new Engine(std::move(data_dir)));
 }
 
-Engine::Engine(std::optional<std::string> data_dir) : dict_store(std::move(data_dir)) {
+Engine::Engine(std::optional<std::string> data_dir)
+    : learning_(std::move(data_dir)), usage_(learning_.data_dir()) {
   decide::tables::warm_up();
-  lex = &lexicon::Lex::embedded();
-  pairs = &model::embedded_pairs();
   pool.reserve(kPoolCap);
   for (std::size_t i = 0; i < kPoolCap; ++i) pool.push_back(Done::fresh());
   analysis.text.reserve(kTextCap);
@@ -144,57 +150,40 @@ Engine::Engine(std::optional<std::string> data_dir) : dict_store(std::move(data_
   edit_buf.reserve(kTextCap);
   target_buf.reserve(kTextCap);
   out.text.reserve(kTextCap);
-  if (const auto& dir = dict_store.data_dir()) {
-    dict_store.load(user);
-    stats = load_stats(*dir);
-    stats_base_ = stats;
-  }
-  if (stats.since.empty()) stats.since = utc_now();
 }
 
 Engine::~Engine() {
-  if (stats_pending != 0 || dict_dirty()) flush();
+  if (usage_.pending() != 0 || dict_dirty()) flush();
 }
 
 void Engine::set_lock_wait(std::chrono::milliseconds wait) {
-  lock_wait_ = wait;
-  dict_store.set_lock_wait(wait);
+  usage_.set_lock_wait(wait);
+  learning_.set_lock_wait(wait);
 }
 
 // --- Statistics --------------------------------------------------------------
 
 void Engine::bump_stats() {
-  ++stats_pending;
-  const auto& dir = dict_store.data_dir();
-  if (stats_pending <= 7 || !dir) return;
-  // The key path never waits: a busy lock keeps the changes for the next try.
-  if (store_stats(*dir, stats, stats_base_, std::chrono::milliseconds(0))) stats_pending = 0;
-  if (dict_dirty()) store_dict(false);
+  if (usage_.bump() && dict_dirty()) store_dict(false);
 }
 
 void Engine::flush() {
-  const auto& dir = dict_store.data_dir();
-  if (!dir || store_stats(*dir, stats, stats_base_, lock_wait_)) stats_pending = 0;
+  usage_.flush();
   store_dict(true);
 }
 
 // --- Packs, rules and the dictionary operations ----------------------------
 
 int Engine::load_pack_with_key(const std::string& path, const signature::PublicKey& key) {
-  auto loaded = pack::load(path, key);
-  if (!loaded) return loaded.code();
-  const int version = loaded->header.version;
-  pack = std::make_unique<lexicon::Lex>(std::move(loaded->lex));
-  lex = pack.get();
-  return version;
+  return lexicons_.load_pack(path, key);
 }
 
 int Engine::load_rules_with_key(const std::string& path, const signature::PublicKey& key) {
   auto loaded = rules::load(path, key);
   if (!loaded) return loaded.code();
-  user.rules_keep = WordSet(loaded->keep.begin(), loaded->keep.end());
-  user.rules_force = WordSet(loaded->force.begin(), loaded->force.end());
-  rules_version = loaded->version;
+  learning_.dict().rules_keep = dict::WordSet(loaded->keep.begin(), loaded->keep.end());
+  learning_.dict().rules_force = dict::WordSet(loaded->force.begin(), loaded->force.end());
+  lexicons_.set_rules_version(loaded->version);
   return static_cast<int>(loaded->version);
 }
 
@@ -206,54 +195,17 @@ int Engine::load_rules(const std::string& path) {
   return load_rules_with_key(path, pack::publisher_key());
 }
 
-std::string Engine::pack_info_json() const {
-  std::string s = "{\"version\":" + std::to_string(lex->version()) + ",\"built\":";
-  base::json::esc_into(lex->built(), s);
-  s += ",\"words_ko\":" + std::to_string(lex->words_ko()) +
-       ",\"words_en\":" + std::to_string(lex->words_en()) + ",\"source\":\"" +
-       (pack ? "pack" : "embedded") + "\"}";
-  return s;
-}
+std::string Engine::pack_info_json() const { return lexicons_.info_json(); }
 
 std::int32_t Engine::import_json(std::string_view text, bool from_file) {
-  const auto v = base::json::parse(text);
-  if (!v || !v->is_object()) return -1;
-  const std::int32_t n = user.import(*v, from_file);
-  if (!from_file) store_dict(true);
-  return n;
+  return learning_.import_json(text, from_file);
 }
 
-// A word to stay as typed (keep) or always to convert; for a word written
-// in Hangul the other way round, since its keys are what is stored.
-void Engine::place_word(std::string_view word, bool keep) {
-  const auto [keys, hangul_word] = to_keys(word);
-  if (keys.empty()) return;
-  user.auto_keep.erase(keys);
-  user.auto_force.erase(keys);
-  const bool to_keep = hangul_word ? !keep : keep;
-  (to_keep ? user.force_set : user.keep_set).erase(keys);
-  (to_keep ? user.keep_set : user.force_set).insert(keys);
-  store_dict(true);
-}
+void Engine::keep_word(std::string_view word) { learning_.keep_word(word); }
 
-void Engine::keep_word(std::string_view word) { place_word(word, true); }
+void Engine::force_word(std::string_view word) { learning_.force_word(word); }
 
-void Engine::force_word(std::string_view word) { place_word(word, false); }
-
-void Engine::forget_word(std::string_view word) {
-  const auto [keys, hangul_word] = to_keys(word);
-  for (const std::string_view k : {std::string_view(keys), trim_white(word)}) {
-    if (k.empty()) continue;
-    for (WordSet* s : {&user.keep_set, &user.force_set, &user.learned_set, &user.auto_keep,
-                       &user.auto_force}) {
-      if (auto it = s->find(k); it != s->end()) s->erase(it);
-    }
-    for (WordCounts* m : {&user.undo_counts, &user.en_seen}) {
-      if (auto it = m->find(k); it != m->end()) m->erase(it);
-    }
-  }
-  store_dict(true);
-}
+void Engine::forget_word(std::string_view word) { learning_.forget_word(word); }
 
 // --- Predicates ---------------------------------------------------------------
 
@@ -281,9 +233,11 @@ bool Engine::follows_number() const {
   if (history.empty()) return after_number != 0;
   const Done& last = history.back();
   const std::string_view k = last.keys;
-  if (last.separator != " " || k.empty() || !base::ascii::is_digit(k.front()) || !base::ascii::is_digit(k.back()))
+  if (last.separator != " " || k.empty() || !base::ascii::is_digit(k.front()) ||
+      !base::ascii::is_digit(k.back()))
     return false;
-  return std::all_of(k.begin(), k.end(), [](char c) { return base::ascii::is_digit(c) || c == ',' || c == '.'; });
+  return std::all_of(k.begin(), k.end(),
+                     [](char c) { return base::ascii::is_digit(c) || c == ',' || c == '.'; });
 }
 
 bool Engine::clearly_en(std::string_view keys, bool sentence_start_) const {
@@ -293,9 +247,10 @@ bool Engine::clearly_en(std::string_view keys, bool sentence_start_) const {
   const std::string_view w(&*first, static_cast<std::size_t>(last - first));
   if (std::any_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     return false;
-  if (decide::code_like(*lex, w) || user.keep(w) || user.learned(w)) return true;
-  if (!std::all_of(w.begin(), w.end(), base::ascii::is_letter))
-    return false;
+  if (decide::code_like(lexicons_.lex(), w) || learning_.dict().keep(w) ||
+      learning_.dict().learned(w))
+    return true;
+  if (!std::all_of(w.begin(), w.end(), base::ascii::is_letter)) return false;
   for (std::size_t i = sentence_start_ ? 1 : 0; i < w.size(); ++i) {
     if (base::ascii::is_upper(w[i]) && !base::ascii::is_shift_capital(w[i])) return true;
   }
@@ -304,7 +259,7 @@ bool Engine::clearly_en(std::string_view keys, bool sentence_start_) const {
   if (w.size() > 64) return false;
   char buf[64];
   for (std::size_t i = 0; i < w.size(); ++i) buf[i] = base::ascii::to_lower(w[i]);
-  const auto c = lex->en_dict(std::string_view(buf, w.size()));
+  const auto c = lexicons_.lex().en_dict(std::string_view(buf, w.size()));
   return c && *c <= 8.0f;
 }
 
@@ -315,7 +270,8 @@ void fix_shift_rollover(std::string& keys, bool at_end, const lexicon::Lex& lex)
   if (std::string_view("EQRTW").find(keys[cand - 1]) == std::string_view::npos) return;
   if (std::string_view("BHIJKLMNUY").find(keys[cand]) == std::string_view::npos) return;
   if (!at_end && cand == 1) {
-    const char three[3] = {base::ascii::to_lower(keys[0]), base::ascii::to_lower(keys[1]), base::ascii::to_lower(keys[2])};
+    const char three[3] = {base::ascii::to_lower(keys[0]), base::ascii::to_lower(keys[1]),
+                           base::ascii::to_lower(keys[2])};
     if (lex.en_has_prefix(std::string_view(three, 3))) return;
   }
   keys[cand] = base::ascii::to_lower(keys[cand]);
@@ -367,8 +323,9 @@ bool korean_goes_on(const lexicon::Lex& lex, std::string_view text) {
 
 decide::DecideCtx Engine::tok_ctx(bool closing) const {
   decide::DecideCtx ctx;
-  ctx.lex = lex;
-  ctx.user = &user;
+  ctx.lex = &lexicons_.lex();
+  ctx.pairs = &lexicons_.pairs();
+  ctx.user = &learning_.dict();
   ctx.ko = tok.same_letters() ? tok.remembered->lang : word_lang();
   ctx.complete = closing;
   ctx.fixed = tok.no_auto;
@@ -430,6 +387,11 @@ Done Engine::take_done() {
 
 void Engine::recycle(Done&& d) {
   if (pool.size() <= 9) pool.push_back(std::move(d));
+}
+
+void Engine::set_language(Lang l) {
+  lang = static_cast<std::uint8_t>(l);
+  open_toggled = 0;
 }
 
 void Engine::reset() {
@@ -523,7 +485,7 @@ const Edit& Engine::key_ref(std::uint32_t c, std::uint32_t flags) {
     tok.keys.push_back(static_cast<char>(c));
     if (c >= 'a' && c <= 'z' && tok.forced_lang != kEnglish &&
         !(tok.no_auto && tok.start_lang == kEnglish)) {
-      fix_shift_rollover(tok.keys, false, *lex);
+      fix_shift_rollover(tok.keys, false, lexicons_.lex());
     }
   }
   analyze_tok(false, false);
@@ -563,7 +525,8 @@ const Edit& Engine::boundary(std::uint32_t c, bool was_settled, bool was_settled
     base::utf8::append(tok.shown, static_cast<char32_t>(c));
     return pass_answer();
   }
-  if (word_lang() == kKorean && tok.forced_lang != kEnglish) fix_shift_rollover(tok.keys, true, *lex);
+  if (word_lang() == kKorean && tok.forced_lang != kEnglish)
+    fix_shift_rollover(tok.keys, true, lexicons_.lex());
   analyze_tok(true, false);
   apply(1, 0);
   base::utf8::append(tok.keys, static_cast<char32_t>(c));
@@ -591,7 +554,9 @@ const Edit& Engine::backspace(std::optional<std::size_t> mark) {
   if (mark && n >= 1 && *mark == n - 1) {
     // The word is unchanged since its last key: take back one key.
     char32_t before_last = 0;
-    if (n >= 2) before_last = base::utf8::last(std::string_view(tok.shown).substr(0, base::utf8::last_start(tok.shown)));
+    if (n >= 2)
+      before_last = base::utf8::last(
+          std::string_view(tok.shown).substr(0, base::utf8::last_start(tok.shown)));
     pop_char(tok.keys);
     if (tok.keys.empty()) {
       tok.clear();
@@ -650,14 +615,15 @@ const Edit& Engine::settle_ref() {
   if (tok.empty()) return answer(0, 0);
   bool goes_on = false;
   if (!tok.toggled && tok.forced_lang == kNoLang && !tok.no_auto && word_lang() == kKorean) {
-    fix_shift_rollover(tok.keys, true, *lex);
+    fix_shift_rollover(tok.keys, true, lexicons_.lex());
     analyze_tok(true, false);
     const bool all_en = std::all_of(analysis.picks.begin(), analysis.picks.end(),
                                     [](decide::Pick p) { return p.is_en(); });
     if (!analysis.code && !analysis.picks.empty() && all_en) {
       decide::DecideCtx ctx;
-      ctx.lex = lex;
-      ctx.user = &user;
+      ctx.lex = &lexicons_.lex();
+      ctx.pairs = &lexicons_.pairs();
+      ctx.user = &learning_.dict();
       ctx.ko = 1;
       ctx.complete = 1;
       ctx.fixed = tok.no_auto;
@@ -675,7 +641,7 @@ const Edit& Engine::settle_ref() {
       const bool open_consonant =
           hangul::is_consonant(last) && (before.empty() || whole_syllables(before));
       goes_on = (closed_syllable || open_consonant) && !clearly_en(tok.keys, tok.sentence != 0) &&
-                korean_goes_on(*lex, ko);
+                korean_goes_on(lexicons_.lex(), ko);
     }
   }
   if (goes_on) tok.forced_lang = kKorean;

@@ -15,19 +15,15 @@
 #include <vector>
 
 #include "decide/analyze.h"
-#include "engine/dict_store.h"
+#include "dict/dict_store.h"
+#include "dict/keys.h"
+#include "dict/user_dict.h"
 #include "engine/edit.h"
-#include "engine/keys.h"
+#include "engine/learning_store.h"
+#include "engine/lexicon_set.h"
 #include "engine/stats.h"
-#include "engine/user_dict.h"
-#include "signature.h"
-
-namespace drovanel_core::fst {
-class FstMap;
-}
-namespace drovanel_core::lexicon {
-class Lex;
-}
+#include "engine/usage_stats.h"
+#include "signed/signature.h"
 
 namespace drovanel_core::engine {
 
@@ -41,10 +37,16 @@ inline constexpr std::uint32_t kKeyNoLearn = 32;
 
 inline constexpr std::uint32_t kBackspace = 8;
 
-// Languages: 0 English, 1 Korean; 2 = none (forced_lang, start_lang).
-inline constexpr std::uint8_t kEnglish = 0;
-inline constexpr std::uint8_t kKorean = 1;
+// The language of a word or of the session.
+enum class Lang : std::uint8_t { English = 0, Korean = 1 };
+
+// The same as stored in the session's state; 2 = none (forced_lang, start_lang).
+inline constexpr std::uint8_t kEnglish = static_cast<std::uint8_t>(Lang::English);
+inline constexpr std::uint8_t kKorean = static_cast<std::uint8_t>(Lang::Korean);
 inline constexpr std::uint8_t kNoLang = 2;
+
+// How convert_text reads each word.
+enum class ConvertMode : std::uint8_t { AsTyped = 0, ToKorean = 1, ToEnglish = 2 };
 
 // Keys and language that a manual toggle fixed for the open word.
 struct Remembered {
@@ -84,8 +86,8 @@ struct Tok : WordMarks {
 // One finished word.
 struct Done : WordMarks {
   std::string keys;
-  std::string text;       // as rendered
-  std::string separator;  // typed after the word, at most 4 characters
+  std::string text;                 // as rendered
+  std::string separator;            // typed after the word, at most 4 characters
   std::vector<decide::Pick> picks;  // kept only for keys of 65 bytes or more
   std::uint64_t segments = 0;
   float margin = 0.0f;
@@ -122,6 +124,8 @@ class History {
   std::size_t count_ = 0;
 };
 
+struct OpenReading;
+
 class Engine {
  public:
   // An empty or absent data directory: nothing is read or written.
@@ -143,6 +147,10 @@ class Engine {
   // Drops the open word and the finished words; dictionary, statistics and
   // language stay.
   void reset();
+  // The language the next word starts in.
+  Lang language() const { return lang == kKorean ? Lang::Korean : Lang::English; }
+  // Sets it, as the input-method list would; the open word is not re-rendered.
+  void set_language(Lang l);
   // Writes stats.json and stores the dictionary, waiting for the lock.
   void flush();
 
@@ -164,8 +172,7 @@ class Engine {
   // Records one correction of the word with these keys (to_korean: the
   // correction made it Korean; cap: its sentence state). kLearned when a
   // word newly entered auto_keep or auto_force, else 0.
-  std::uint8_t count_undo(std::string_view keys, bool to_korean, std::uint8_t cap,
-                          bool no_compose);
+  std::uint8_t count_undo(std::string_view keys, bool to_korean, std::uint8_t cap, bool no_compose);
   // The keys read as English beyond reasonable doubt.
   bool plausible_en(std::string_view keys) const;
   // Re-seeds the engine from the text before the caret: context flags, and
@@ -174,6 +181,9 @@ class Engine {
   // The text converted word by word: mode 1 all to Korean, 2 all to
   // English, anything else as if typed. The engine is not changed.
   std::string convert_text(std::string_view text, std::uint8_t mode) const;
+  std::string convert_text(std::string_view text, ConvertMode mode) const {
+    return convert_text(text, static_cast<std::uint8_t>(mode));
+  }
   // The open (else the last finished) word as JSON: typed, converted, alt,
   // on_screen, shown, suggest, predict.
   std::string preview_json() const;
@@ -185,20 +195,25 @@ class Engine {
   int load_rules(const std::string& path);
 
   std::string pack_info_json() const;
-  std::string stats_json() const { return stats.to_json(); }
-  std::string user_dict_json() const { return user.to_json(); }
+  std::string stats_json() const { return usage_.counts().to_json(); }
+  std::string user_dict_json() const { return learning_.dict().to_json(); }
   // The import's count of entries, or -1 when the text is no JSON object.
   std::int32_t import_json(std::string_view text, bool from_file);
   void keep_word(std::string_view word);
   void force_word(std::string_view word);
   void forget_word(std::string_view word);
 
-  void store_dict(bool force) { dict_store.store_dict(user, force); }
+  void store_dict(bool force) { learning_.store(force); }
   bool write_file(std::string_view name, std::string_view contents) {
-    return dict_store.write_file(name, contents);
+    return learning_.write_file(name, contents);
   }
-  bool dict_dirty() const { return dict_store.dict_dirty(); }
-  const UserDict& base() const { return dict_store.base(); }
+  bool dict_dirty() const { return learning_.dirty(); }
+  const dict::UserDict& base() const { return learning_.base(); }
+  // The dictionary and the statistics in memory, for front ends that keep
+  // the files themselves (an engine made without a data directory).
+  const dict::UserDict& user_dict() const { return learning_.dict(); }
+  void replace_user_dict(dict::UserDict d) { learning_.dict() = std::move(d); }
+  const Stats& stats() const { return usage_.counts(); }
   // The longest a flush or a word operation waits for the lock.
   void set_lock_wait(std::chrono::milliseconds wait);
 
@@ -224,26 +239,25 @@ class Engine {
   // A syllable read from record's keys that fits before the text next.
   bool previous_bias_fits(std::string_view syllable, const Done& r, std::string_view next) const;
 
+  // The lexicon in use: a loaded pack, else the built-in one.
+  const lexicon::Lex& lexicon() const { return lexicons_.lex(); }
   // The word-pair map in use (the built-in one unless a test sets another).
-  void set_pairs_for_testing(const fst::FstMap& map) { pairs = &map; }
+  void set_pairs_for_testing(const fst::FstMap& map) { lexicons_.set_pairs_for_testing(map); }
 
-  // Session state. Callers drive it only through the operations above.
+ private:
+  friend struct EngineProbe;  // tests
+
+  // Session state, driven only through the operations above.
   std::optional<std::size_t> backspace_mark;
-  std::unique_ptr<lexicon::Lex> pack;
-  const lexicon::Lex* lex = nullptr;
-  const fst::FstMap* pairs = nullptr;
+  LexiconSet lexicons_;
   Tok tok;
   History history;
   std::vector<Done> pool;
-  Stats stats;
   decide::Analysis analysis;
   decide::Analysis scratch;  // second readings: settle, re-decisions
   std::string edit_buf;
   std::string target_buf;
   Edit out;
-  UserDict user;
-  std::uint32_t stats_pending = 0;
-  std::uint32_t rules_version = 0;
   std::uint8_t lang = kEnglish;
   std::uint8_t open_toggled = 0;
   std::uint8_t sentence_start = 1;
@@ -255,7 +269,6 @@ class Engine {
   std::uint8_t toggle_mark = 0;
   std::uint8_t host_caps = 0;
 
- private:
   explicit Engine(std::optional<std::string> data_dir);
 
   // The language of the open word: start_lang, else lang.
@@ -272,13 +285,23 @@ class Engine {
   const Edit& boundary(std::uint32_t c, bool was_settled, bool was_settled_korean,
                        bool was_after_space);
   void bump_stats();
-  void place_word(std::string_view word, bool keep);
 
   Done take_done();
   void recycle(Done&& d);
 
   // Commit steps.
   void redecide_open(std::string_view body);
+  // The context rules of the re-decision, in the order they apply; each
+  // names what it detects, and a hit re-reads the open word.
+  bool rare_english_after_english(const OpenReading& w) const;
+  bool korean_chat_pair_reads_english(const OpenReading& w) const;
+  bool stretched_english_after_english(const OpenReading& w) const;
+  bool doubled_english_pair(const OpenReading& w) const;
+  void redecide_short_keys(const OpenReading& w);
+  bool short_korean_after_english_reads_english(const OpenReading& w, std::string_view t) const;
+  bool korean_noun_after_product_name(const OpenReading& w) const;
+  bool short_english_pair_reads_korean(const OpenReading& w) const;
+  bool short_korean_pair_reads_english(const OpenReading& w) const;
   void reanalyze_toward(std::uint8_t target);
   void count_switches(bool same);
   std::uint8_t retro_fix();
@@ -286,9 +309,8 @@ class Engine {
   void rewrite_previous(Done& p, std::string_view new_text, std::uint8_t new_korean);
   std::uint8_t learn(std::string_view body);
 
-  DictStore dict_store;
-  Stats stats_base_;  // the counts as last read from or written to stats.json
-  std::chrono::milliseconds lock_wait_{2000};
+  LearningStore learning_;
+  UsageStats usage_;
 };
 
 // The Shift-rollover repair: a double consonant followed by a capital vowel
@@ -305,11 +327,5 @@ bool lower_or_shift(std::string_view s);
 bool ends_sentence(std::string_view text);
 bool whole_syllables(std::string_view text);
 std::string_view word_body(std::string_view text);
-
-// Types a script on a simulated screen and returns the screen: characters
-// are keys ("A" to "Z" with the shift flag); {B} Backspace, {S} settle,
-// {R} reset, {T} the language key, {TT} a double press of it. An unclosed
-// "{" is typed as keys.
-std::string simulate(Engine& engine, std::string_view script);
 
 }  // namespace drovanel_core::engine

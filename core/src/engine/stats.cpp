@@ -25,7 +25,9 @@ std::uint64_t add_sat(std::uint64_t a, std::uint64_t b) {
   return s < a ? std::numeric_limits<std::uint64_t>::max() : s;
 }
 
-std::uint64_t grown(std::uint64_t mine, std::uint64_t base) { return mine > base ? mine - base : 0; }
+std::uint64_t grown(std::uint64_t mine, std::uint64_t base) {
+  return mine > base ? mine - base : 0;
+}
 
 }  // namespace
 
@@ -64,15 +66,15 @@ std::string utc_now() {
 
 Stats load_stats(const std::string& dir) {
   std::string text;
-  if (base::atomic_file::read(base::atomic_file::join(dir, kStatsFile), text) != base::atomic_file::Read::Ok) {
+  if (base::atomic_file::read(base::atomic_file::join(dir, kStatsFile), text) !=
+      base::atomic_file::Read::Ok) {
     return {};
   }
   const auto v = base::json::parse(text);
   return v ? Stats::from_json(*v) : Stats{};
 }
 
-bool store_stats(const std::string& dir, Stats& mine, Stats& base,
-                 std::chrono::milliseconds wait) {
+bool store_stats(const std::string& dir, Stats& mine, Stats& base, std::chrono::milliseconds wait) {
   // A missing file counts as holding what this engine last saw; so does a
   // malformed one, once it is set aside. One that cannot be read stays.
   Stats file = base;
@@ -85,7 +87,8 @@ bool store_stats(const std::string& dir, Stats& mine, Stats& base,
   };
   const auto merge = [&]() -> std::optional<std::string> {
     sum = file;
-    sum.switches_saved = add_sat(file.switches_saved, grown(mine.switches_saved, base.switches_saved));
+    sum.switches_saved =
+        add_sat(file.switches_saved, grown(mine.switches_saved, base.switches_saved));
     sum.retro_fixes = add_sat(file.retro_fixes, grown(mine.retro_fixes, base.retro_fixes));
     sum.undos = add_sat(file.undos, grown(mine.undos, base.undos));
     sum.words = add_sat(file.words, grown(mine.words, base.words));

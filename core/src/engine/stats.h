@@ -42,7 +42,6 @@ Stats load_stats(const std::string& dir);
 // counts in the file, under the data directory's lock, and writes the sum.
 // On success mine and base both become the sum. A zero wait tries the lock
 // once. False (nothing changed) when the lock is not had or writing fails.
-bool store_stats(const std::string& dir, Stats& mine, Stats& base,
-                 std::chrono::milliseconds wait);
+bool store_stats(const std::string& dir, Stats& mine, Stats& base, std::chrono::milliseconds wait);
 
 }  // namespace drovanel_core::engine

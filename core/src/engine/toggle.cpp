@@ -1,6 +1,6 @@
 // Language toggle and undo: the language key re-renders the open word or the
 // word just finished in the other language, or only switches the language;
-// undo takes back the last automatic conversion. Both teach the user
+// undo takes back the last automatic conversion. Both teach the learning_.dict()
 // dictionary through count_undo.
 #include <algorithm>
 #include <limits>
@@ -11,16 +11,14 @@
 #include "drovanel/base/ascii.h"
 #include "engine/convert.h"
 #include "engine/engine.h"
-#include "hangul.h"
-#include "lexicon.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
 
 namespace drovanel_core::engine {
 namespace {
 
 constexpr std::size_t kMaxCounted = 256;
 constexpr std::size_t kMaxCountedKeys = 64;
-
-
 
 std::uint8_t other(std::uint8_t language) { return language == kKorean ? kEnglish : kKorean; }
 
@@ -37,7 +35,8 @@ std::string_view strip_closing(std::string_view k) {
   for (;;) {
     if (k.ends_with("\u2019")) {
       k.remove_suffix(3);
-    } else if (!k.empty() && std::string_view("!\"'),.;?").find(k.back()) != std::string_view::npos) {
+    } else if (!k.empty() &&
+               std::string_view("!\"'),.;?").find(k.back()) != std::string_view::npos) {
       k.remove_suffix(1);
     } else {
       return k;
@@ -52,11 +51,11 @@ std::string lowered(std::string_view s) {
 }
 
 // keys decided with the language forced.
-void decide_forced(const Engine& e, std::string_view keys, std::uint8_t language, bool complete,
-                   std::uint8_t cap, decide::Analysis& out) {
+void decide_forced(const lexicon::Lex* lex, const dict::UserDict& user, std::string_view keys,
+                   std::uint8_t language, bool complete, std::uint8_t cap, decide::Analysis& out) {
   decide::DecideCtx ctx;
-  ctx.lex = e.lex;
-  ctx.user = &e.user;
+  ctx.lex = lex;
+  ctx.user = &user;
   ctx.ko = language;
   ctx.complete = complete;
   ctx.forced = language;
@@ -66,29 +65,30 @@ void decide_forced(const Engine& e, std::string_view keys, std::uint8_t language
 
 // The shown reading of a word that the decision moved away from its start
 // language looks right, so that the language key only switches the language.
-bool looks_right(const Engine& e, const Done& l, std::string_view start_reading) {
+bool looks_right(const Engine& e, const lexicon::Lex& lex, const Done& l,
+                 std::string_view start_reading) {
   if (l.start_lang == kEnglish) return clean_korean(l.text) && !e.plausible_en(l.keys);
   if (!e.plausible_en(l.keys)) return false;
   const bool shift_capitals_only = std::none_of(l.keys.begin(), l.keys.end(), [](char c) {
     return base::ascii::is_upper(c) && !base::ascii::is_shift_capital(c);
   });
   if (!shift_capitals_only || !clean_korean(start_reading)) return true;
-  const auto cost = decide::en_word_cost(*e.lex, alnum_span(l.keys));
-  return cost && *cost <= 13.0f && !e.lex->ko_dict(start_reading);
+  const auto cost = decide::en_word_cost(lex, alnum_span(l.keys));
+  return cost && *cost <= 13.0f && !lex.ko_dict(start_reading);
 }
 
 // Rewrites the last finished word and its separator on screen from its text
-// to text; the edit goes into e.out.
-void rewrite_last(Engine& e, const Done& l, std::string_view text, std::uint8_t korean,
+// to text; the edit goes into out.
+void rewrite_last(Edit& out, const Done& l, std::string_view text, std::uint8_t korean,
                   std::uint8_t flags) {
   std::string old_text = l.text + l.separator;
   std::string new_text(text);
   new_text += l.separator;
-  e.out.back = diff_into(old_text, new_text, e.out.text);
-  e.out.pass = 0;
-  e.out.korean = korean;
-  e.out.composing = 0;
-  e.out.flags = flags;
+  out.back = diff_into(old_text, new_text, out.text);
+  out.pass = 0;
+  out.korean = korean;
+  out.composing = 0;
+  out.flags = flags;
 }
 
 }  // namespace
@@ -97,20 +97,23 @@ void rewrite_last(Engine& e, const Done& l, std::string_view text, std::uint8_t 
 
 std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint8_t cap,
                                 bool no_compose) {
-  ++stats.undos;
+  ++usage_.counts().undos;
   bump_stats();
   std::string k(strip_closing(keys));
-  if (k.empty() || k.size() > kMaxCountedKeys || std::none_of(k.begin(), k.end(), base::ascii::is_letter))
+  if (k.empty() || k.size() > kMaxCountedKeys ||
+      std::none_of(k.begin(), k.end(), base::ascii::is_letter))
     return 0;
   const bool keyish = std::all_of(k.begin(), k.end(), [](char c) {
-    return base::ascii::is_alnum(c) || std::string_view("!,.;?^~").find(c) != std::string_view::npos;
+    return base::ascii::is_alnum(c) ||
+           std::string_view("!,.;?^~").find(c) != std::string_view::npos;
   });
   if (!keyish) return 0;
   if (cap == 2) k[0] = base::ascii::to_lower(k[0]);
-  // An explicit choice of the user is not counted.
-  if (user.keep_set.contains(k) || user.force_set.contains(k)) return 0;
+  // An explicit choice of the learning_.dict() is not counted.
+  if (learning_.dict().keep_set.contains(k) || learning_.dict().force_set.contains(k)) return 0;
 
-  const bool removed = (to_korean ? user.auto_keep : user.auto_force).erase(k) > 0;
+  const bool removed =
+      (to_korean ? learning_.dict().auto_keep : learning_.dict().auto_force).erase(k) > 0;
   std::string composed;
   if (!no_compose) {
     hangul::Composed c = hangul::compose(k);
@@ -121,12 +124,13 @@ std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint
     composed = std::move(c.text);
   }
   // An English word made Korean is learned on its second correction.
-  if (to_korean && !no_compose && !removed && decide::en_word_cost(*lex, k) &&
-      !lex->ko_dict(composed)) {
-    auto it = user.undo_counts.find(k);
-    if (it == user.undo_counts.end()) {
-      if (user.undo_counts.size() >= kMaxCounted) user.undo_counts.erase(user.undo_counts.begin());
-      it = user.undo_counts.emplace(k, 0).first;
+  if (to_korean && !no_compose && !removed && decide::en_word_cost(lexicons_.lex(), k) &&
+      !lexicons_.lex().ko_dict(composed)) {
+    auto it = learning_.dict().undo_counts.find(k);
+    if (it == learning_.dict().undo_counts.end()) {
+      if (learning_.dict().undo_counts.size() >= kMaxCounted)
+        learning_.dict().undo_counts.erase(learning_.dict().undo_counts.begin());
+      it = learning_.dict().undo_counts.emplace(k, 0).first;
     }
     const std::uint32_t before = it->second;
     if (it->second < std::numeric_limits<std::uint32_t>::max()) ++it->second;
@@ -135,29 +139,31 @@ std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint
       return 0;
     }
   }
-  user.undo_counts.erase(k);
+  learning_.dict().undo_counts.erase(k);
   if (removed) {
     store_dict(false);
     return 0;
   }
-  if (!(to_korean ? user.auto_force : user.auto_keep).insert(k).second) {
+  if (!(to_korean ? learning_.dict().auto_force : learning_.dict().auto_keep).insert(k).second) {
     store_dict(false);
     return 0;
   }
-  ++stats.learned;
+  ++usage_.counts().learned;
   store_dict(false);
   return kLearned;
 }
 
 bool Engine::plausible_en(std::string_view keys) const {
   const std::string_view span = alnum_span(keys);
-  if (span.empty() ||
-      std::any_of(span.begin(), span.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+  if (span.empty() || std::any_of(span.begin(), span.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
     return false;
-  if (decide::code_like(*lex, keys) || user.keep(span) || user.learned(span)) return true;
+  if (decide::code_like(lexicons_.lex(), keys) || learning_.dict().keep(span) ||
+      learning_.dict().learned(span))
+    return true;
   if (!std::all_of(span.begin(), span.end(), base::ascii::is_letter)) return false;
   const std::string low = lowered(span);
-  if (lex->en_dict(low) || decide::english_compound(*lex, low)) return true;
+  if (lexicons_.lex().en_dict(low) || decide::english_compound(lexicons_.lex(), low)) return true;
   if (span.size() == 1) return false;
   return std::all_of(span.begin(), span.end(), base::ascii::is_upper);
 }
@@ -175,7 +181,8 @@ Edit Engine::undo() {
     const std::uint8_t shown_lang =
         tok.picks.empty() ? lang : (tok.picks.back().is_en() ? kEnglish : kKorean);
     const std::uint8_t target = other(shown_lang);
-    decide_forced(*this, tok.keys, target, false, tok.sentence, scratch);
+    decide_forced(&lexicons_.lex(), learning_.dict(), tok.keys, target, false, tok.sentence,
+                  scratch);
     if (scratch.text == tok.shown) return unchanged();
     const std::uint8_t flags = count_undo(tok.keys, target == kKorean, tok.sentence, true);
     lang = target;
@@ -192,12 +199,12 @@ Edit Engine::undo() {
   // Only a word the decision moved away from its start language, and only once.
   if (l.manual || l.korean == l.start_lang) return unchanged();
   const std::uint8_t target = other(l.korean);
-  decide_forced(*this, l.keys, target, true, l.sentence, scratch);
+  decide_forced(&lexicons_.lex(), learning_.dict(), l.keys, target, true, l.sentence, scratch);
   if (scratch.text == l.text) return unchanged();
   const std::string fresh = scratch.text;
   const std::uint8_t flags = count_undo(l.keys, target == kKorean, l.sentence, true);
   lang = target;
-  rewrite_last(*this, l, fresh, target, flags);
+  rewrite_last(out, l, fresh, target, flags);
   l.text = fresh;
   l.korean = target;
   l.manual = 1;
@@ -219,7 +226,7 @@ const Edit& Engine::toggle_open_word() {
   if (tok.toggled) return finish(other(lang));
 
   const std::uint8_t w = word_lang();
-  decide_forced(*this, tok.keys, w, true, tok.sentence, scratch);
+  decide_forced(&lexicons_.lex(), learning_.dict(), tok.keys, w, true, tok.sentence, scratch);
   const bool r1_shown = scratch.text == tok.shown;
   const bool shown_korean = tok.picks.empty() ? lang == kKorean : !tok.picks.back().is_en();
 
@@ -227,7 +234,7 @@ const Edit& Engine::toggle_open_word() {
   if (tok.forced_lang == kNoLang && r1_shown && w == kKorean && shown_korean) {
     bool done = bare_jamo(tok.shown);
     if (!done && whole_syllables(tok.shown)) {
-      const auto cost = decide::en_word_cost(*lex, tok.keys);
+      const auto cost = decide::en_word_cost(lexicons_.lex(), tok.keys);
       done = !(cost && *cost <= 8.0f);
     }
     if (done) {
@@ -242,16 +249,16 @@ const Edit& Engine::toggle_open_word() {
   else
     target = other(tok.forced_lang);
 
-  decide_forced(*this, tok.keys, target, false, tok.sentence, scratch);
+  decide_forced(&lexicons_.lex(), learning_.dict(), tok.keys, target, false, tok.sentence, scratch);
   std::uint8_t flags = 0;
   if (scratch.text != tok.shown) {
     flags = kUndoCounted;
     const std::string span(alnum_span(tok.keys));
     bool count = !tok.no_auto && !tok.no_learn;
     // A Korean reading of an English word the decision had shown as English
-    // is the user's one-off choice, not a correction.
+    // is the learning_.dict()'s one-off choice, not a correction.
     if (count && target == kKorean && (tok.forced_lang != kNoLang || r1_shown) &&
-        decide::en_word_cost(*lex, span)) {
+        decide::en_word_cost(lexicons_.lex(), span)) {
       count = false;
     }
     if (count) flags |= count_undo(span, target == kKorean, tok.sentence, false);
@@ -287,11 +294,13 @@ const Edit& Engine::toggle_ref(bool is_double) {
 
   // The word just finished was moved away from its start language and reads
   // right as shown: the press only switches the language.
-  if (!is_double && l && ((was_settled && l->separator.empty()) ||
-                          (was_after_space && !l->separator.empty())) &&
+  if (!is_double && l &&
+      ((was_settled && l->separator.empty()) || (was_after_space && !l->separator.empty())) &&
       !l->manual && l->start_lang != l->korean) {
-    decide_forced(*this, l->keys, l->start_lang, true, l->sentence, scratch);
-    if (scratch.text != l->text && looks_right(*this, *l, scratch.text)) return flip_only();
+    decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, l->start_lang, true, l->sentence,
+                  scratch);
+    if (scratch.text != l->text && looks_right(*this, lexicons_.lex(), *l, scratch.text))
+      return flip_only();
   }
 
   // Right after a settle the word opens again and is toggled.
@@ -304,12 +313,12 @@ const Edit& Engine::toggle_ref(bool is_double) {
 
   // Right after a space, a word left English in Korean mode becomes Korean.
   if (!is_double && was_after_space && l && !l->korean && l->start_lang == kKorean && !l->manual) {
-    decide_forced(*this, l->keys, kKorean, true, l->sentence, scratch);
+    decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, kKorean, true, l->sentence, scratch);
     if (scratch.text == l->text) return flip_only();
     const std::string fresh = scratch.text;
     std::uint8_t flags = kUndoCounted;
     if (!l->no_auto && !l->no_learn) flags |= count_undo(l->keys, true, l->sentence, false);
-    rewrite_last(*this, *l, fresh, kKorean, flags);
+    rewrite_last(out, *l, fresh, kKorean, flags);
     l->text = fresh;
     l->korean = kKorean;
     l->manual = 1;
@@ -329,10 +338,11 @@ const Edit& Engine::toggle_ref(bool is_double) {
   // and the last word is rewritten in the other language.
   if (flipped) lang = other(lang);
   if (!l) return flip_only();
-  decide_forced(*this, l->keys, l->start_lang, true, l->sentence, scratch);
+  decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, l->start_lang, true, l->sentence,
+                scratch);
   const bool moved = scratch.text != l->text;
   const std::uint8_t target = !l->manual && moved ? l->start_lang : other(l->korean);
-  decide_forced(*this, l->keys, target, true, l->sentence, scratch);
+  decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, target, true, l->sentence, scratch);
   const std::string fresh = scratch.text;
   std::uint8_t flags = 0;
   if (!l->no_auto && !l->no_learn && fresh != l->text) {
@@ -340,16 +350,19 @@ const Edit& Engine::toggle_ref(bool is_double) {
     if (moved) {
       flags |= count_undo(l->keys, target == kKorean, l->sentence, false);
     } else {
-      ++stats.undos;
+      ++usage_.counts().undos;
       bump_stats();
       std::string k(strip_closing(l->keys));
       if (l->sentence == 2 && !k.empty()) k[0] = base::ascii::to_lower(k[0]);
-      const bool ascii = std::all_of(k.begin(), k.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-      if (ascii && (target == kKorean ? user.auto_keep : user.auto_force).erase(k) > 0)
+      const bool ascii = std::all_of(k.begin(), k.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      if (ascii &&
+          (target == kKorean ? learning_.dict().auto_keep : learning_.dict().auto_force).erase(k) >
+              0)
         store_dict(false);
     }
   }
-  rewrite_last(*this, *l, fresh, target, flags);
+  rewrite_last(out, *l, fresh, target, flags);
   l->text = fresh;
   l->korean = target;
   l->manual = 1;

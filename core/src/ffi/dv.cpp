@@ -12,9 +12,37 @@
 #include "drovanel/base/utf8.h"
 #include "engine/engine.h"
 #include "ffi/ffi.h"
+#include "signed/pack.h"
 
+using drovanel_core::engine::ConvertMode;
 using drovanel_core::engine::Edit;
 using drovanel_core::engine::Engine;
+using drovanel_core::engine::Lang;
+
+namespace engine = drovanel_core::engine;
+namespace pack = drovanel_core::pack;
+
+// The C interface's constants are the engine's own codes.
+static_assert(DV_LANG_ENGLISH == static_cast<int>(Lang::English));
+static_assert(DV_LANG_KOREAN == static_cast<int>(Lang::Korean));
+static_assert(DV_CONVERT_AS_TYPED == static_cast<int>(ConvertMode::AsTyped));
+static_assert(DV_CONVERT_TO_KOREAN == static_cast<int>(ConvertMode::ToKorean));
+static_assert(DV_CONVERT_TO_ENGLISH == static_cast<int>(ConvertMode::ToEnglish));
+static_assert(DV_EDIT_REWROTE_EARLIER == engine::kRewrote);
+static_assert(DV_EDIT_UNDO_COUNTED == engine::kUndoCounted);
+static_assert(DV_EDIT_LEARNED == engine::kLearned);
+static_assert(DV_KEY_SHIFT == engine::kKeyShift);
+static_assert(DV_KEY_CAPS_LOCK == engine::kKeyCapsLock);
+static_assert(DV_KEY_SECURE_FIELD == engine::kKeySecure);
+static_assert(DV_KEY_NO_AUTO_SWITCH == engine::kKeyNoAuto);
+static_assert(DV_KEY_AUTO_SHIFT == engine::kKeyAutoShift);
+static_assert(DV_KEY_NO_LEARN == engine::kKeyNoLearn);
+static_assert(DV_LOAD_UNREADABLE == static_cast<int>(pack::Refusal::Unreadable));
+static_assert(DV_LOAD_MALFORMED == static_cast<int>(pack::Refusal::Malformed));
+static_assert(DV_LOAD_BAD_SIGNATURE == static_cast<int>(pack::Refusal::BadSignature));
+static_assert(DV_LOAD_NEEDS_NEWER_ENGINE == static_cast<int>(pack::Refusal::NeedsNewerEngine));
+static_assert(DV_LOAD_BAD_PAYLOAD == static_cast<int>(pack::Refusal::BadPayload));
+static_assert(DV_LOAD_BAD_FORMAT_VERSION == static_cast<int>(pack::Refusal::BadFormatVersion));
 
 struct DVEngine {
   std::unique_ptr<Engine> engine;
@@ -112,12 +140,13 @@ void dv_reset(DVEngine* h) DV_NOEXCEPT {
   if (h) h->engine->reset();
 }
 
-uint8_t dv_get_lang(DVEngine* h) DV_NOEXCEPT { return h ? h->engine->lang : 0; }
+uint8_t dv_get_lang(DVEngine* h) DV_NOEXCEPT {
+  return h ? static_cast<uint8_t>(h->engine->language()) : uint8_t{DV_LANG_ENGLISH};
+}
 
 void dv_set_lang(DVEngine* h, uint8_t lang) DV_NOEXCEPT {
   if (!h) return;
-  h->engine->lang = lang == 1 ? drovanel_core::engine::kKorean : drovanel_core::engine::kEnglish;
-  h->engine->open_toggled = 0;
+  h->engine->set_language(lang == DV_LANG_KOREAN ? Lang::Korean : Lang::English);
 }
 
 void dv_set_context(DVEngine* h, const char* text) DV_NOEXCEPT {
@@ -170,14 +199,14 @@ char* dv_preview_json(DVEngine* h) DV_NOEXCEPT {
 void dv_string_free(char* text) DV_NOEXCEPT { std::free(text); }
 
 int32_t dv_load_pack(DVEngine* h, const char* path) DV_NOEXCEPT {
-  if (!h) return -7;
+  if (!h) return DV_LOAD_NO_ENGINE;
   const auto p = text_of(path);
   if (!p) return -1;
   return h->engine->load_pack(std::string(*p));
 }
 
 int32_t dv_load_rules(DVEngine* h, const char* path) DV_NOEXCEPT {
-  if (!h) return -7;
+  if (!h) return DV_LOAD_NO_ENGINE;
   const auto p = text_of(path);
   if (!p) return -1;
   return h->engine->load_rules(std::string(*p));

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "drovanel/base/file_lock.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace af = drovanel_core::base::atomic_file;
 namespace fs = std::filesystem;
-using drovanel_test::read_file;
-using drovanel_test::TempDir;
+using drovanel_testing::read_file;
+using drovanel_testing::TempDir;
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST(AtomicFile, WritesAPathWithTheGivenMode) {
 
 TEST(AtomicFile, ReplacesALinkInsteadOfWritingThroughIt) {
   TempDir tmp;
-  drovanel_test::write_file(tmp / "elsewhere", "keep me");
+  drovanel_testing::write_file(tmp / "elsewhere", "keep me");
   fs::create_symlink(tmp / "elsewhere", tmp / "f");
   ASSERT_TRUE(af::write(tmp.path(), "f", "new"));
   EXPECT_EQ(read_file(tmp / "elsewhere"), "keep me");
@@ -69,9 +69,9 @@ TEST(AtomicFile, ReplacesALinkInsteadOfWritingThroughIt) {
 TEST(AtomicFile, FailuresLeaveNothingBehind) {
   TempDir tmp;
   fs::create_directory(tmp / "taken");
-  drovanel_test::write_file(tmp / "taken/inside", "x");
+  drovanel_testing::write_file(tmp / "taken/inside", "x");
   EXPECT_FALSE(af::write(tmp.path(), "taken", "data"));  // a directory holds the name
-  drovanel_test::write_file(tmp / "plain", "file");
+  drovanel_testing::write_file(tmp / "plain", "file");
   EXPECT_FALSE(af::write(tmp / "plain", "f", "data"));  // the directory is a file
   EXPECT_FALSE(af::write(tmp / "plain/sub", "f", "data"));
   EXPECT_FALSE(af::write("", "f", "data"));
@@ -88,7 +88,7 @@ TEST(AtomicFile, FailuresLeaveNothingBehind) {
 // ordinary open for ever.
 TEST(AtomicFile, ReadsOnlyRegularFiles) {
   TempDir tmp;
-  drovanel_test::write_file(tmp / "plain", "text");
+  drovanel_testing::write_file(tmp / "plain", "text");
   ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
   fs::create_directory(tmp / "dir");
   std::string out = "old";
@@ -142,7 +142,7 @@ TEST(AtomicFile, FailedStepLeavesNoTemporaryFile) {
 
 TEST(AtomicFile, RefusesFilesAboveTheLimit) {
   TempDir tmp;
-  drovanel_test::write_file(tmp / "f", "12345");
+  drovanel_testing::write_file(tmp / "f", "12345");
   std::string out = "old";
   EXPECT_EQ(af::read(tmp / "f", out, 4), af::Read::TooLarge);
   EXPECT_EQ(out, "");
@@ -173,12 +173,12 @@ TEST(AtomicFile, RemovesStaleTemporaryFilesOnly) {
   TempDir tmp;
   const auto now = std::chrono::system_clock::now();
   auto make_old = [&](const std::string& name) {
-    drovanel_test::write_file(tmp / name, "x");
+    drovanel_testing::write_file(tmp / name, "x");
     const timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 120, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (tmp / name).c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
   };
   make_old(".user_dict.json.77.0.tmp");            // killed writer: removed
-  drovanel_test::write_file(tmp / ".stats.json.77.1.tmp", "x");  // too young: kept
+  drovanel_testing::write_file(tmp / ".stats.json.77.1.tmp", "x");  // too young: kept
   make_old(".settings.json.78.0.tmp");             // locked by its writer: kept
   make_old("notes.tmp");                           // not our pattern: kept
   make_old(".user_dict.json.bad-1.2");             // set aside: kept
@@ -196,7 +196,7 @@ TEST(AtomicFile, RemovesStaleTemporaryFilesOnly) {
 TEST(FileLock, ExcludesOtherHoldersUntilReleased) {
   TempDir tmp;
   const std::string path = tmp / ".lock";
-  drovanel_test::write_file(path, "left alone");
+  drovanel_testing::write_file(path, "left alone");
   auto first = drovanel_core::base::file_lock::acquire(path, std::chrono::milliseconds(0));
   ASSERT_TRUE(first);
   EXPECT_FALSE(drovanel_core::base::file_lock::acquire(path, std::chrono::milliseconds(0)));
@@ -204,9 +204,11 @@ TEST(FileLock, ExcludesOtherHoldersUntilReleased) {
   first.release();
   EXPECT_TRUE(drovanel_core::base::file_lock::acquire(path, std::chrono::milliseconds(0)));
   EXPECT_EQ(read_file(path), "left alone");  // never truncated
-  EXPECT_TRUE(drovanel_core::base::file_lock::acquire(tmp / "new.lock", std::chrono::milliseconds(0)));
+  EXPECT_TRUE(
+      drovanel_core::base::file_lock::acquire(tmp / "new.lock", std::chrono::milliseconds(0)));
   EXPECT_TRUE(fs::exists(tmp / "new.lock"));
-  EXPECT_FALSE(drovanel_core::base::file_lock::acquire(tmp / "missing/x", std::chrono::milliseconds(0)));
+  EXPECT_FALSE(
+      drovanel_core::base::file_lock::acquire(tmp / "missing/x", std::chrono::milliseconds(0)));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace data_dir = drovanel_core::base::data_dir;
 namespace fs = std::filesystem;
@@ -39,7 +39,7 @@ TEST(DataDir, FirstRuleThatAppliesWins) {
       {{{"HOME", "home"}, {"TMPDIR", "@/tmp"}}, "tmp/drovanel-" + std::to_string(::geteuid())},
   };
   for (const RuleCase& c : cases) {
-    drovanel_test::TempDir tmp;
+    drovanel_testing::TempDir tmp;
     const fs::path root(tmp.path());
     fs::create_directories(root / "tmp");
     std::map<std::string, std::string> vars;
@@ -56,14 +56,14 @@ TEST(DataDir, FirstRuleThatAppliesWins) {
 
 // The temporary fallback lives in a folder everyone can write to.
 TEST(DataDir, TemporaryFallbackIsPrivate) {
-  drovanel_test::TempDir tmp;
+  drovanel_testing::TempDir tmp;
   const fs::path root(tmp.path());
   fs::path mine = root / ("drovanel-" + std::to_string(::geteuid()));
   auto resolveHere = [&] { return data_dir::resolve(env({{"TMPDIR", root.string()}})); };
 
   data_dir::Resolved fresh = resolveHere();
   ASSERT_TRUE(fresh.usable);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(mine.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -78,7 +78,7 @@ TEST(DataDir, TemporaryFallbackIsPrivate) {
   EXPECT_FALSE(resolveHere().usable);
 
   fs::remove(mine);
-  drovanel_test::write_file(mine.string(), "not a folder");
+  drovanel_testing::write_file(mine.string(), "not a folder");
   EXPECT_FALSE(resolveHere().usable);
 }
 
@@ -86,7 +86,7 @@ TEST(DataDir, TemporaryFallbackIsPrivate) {
 TEST(DataDir, FolderIsPrivateWhateverTheUmask) {
   for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{0777}}) {
     SCOPED_TRACE(mask);
-    drovanel_test::TempDir tmp;
+    drovanel_testing::TempDir tmp;
     const mode_t old = ::umask(mask);
     const data_dir::Resolved r = data_dir::resolve(env({{"XDG_DATA_HOME", tmp.path()}}));
     ::umask(old);
@@ -96,7 +96,7 @@ TEST(DataDir, FolderIsPrivateWhateverTheUmask) {
     EXPECT_EQ(st.st_mode & 07777, 0700u);
   }
   // An existing folder others may write to is narrowed; a readable one is kept.
-  drovanel_test::TempDir tmp;
+  drovanel_testing::TempDir tmp;
   fs::create_directory(tmp / "open");
   fs::create_directory(tmp / "readable");
   ASSERT_EQ(::chmod((tmp / "open").c_str(), 0777), 0);
@@ -111,7 +111,7 @@ TEST(DataDir, FolderIsPrivateWhateverTheUmask) {
 
 TEST(DataDir, RefusesAFolderOfAnotherUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder of another user";
-  drovanel_test::TempDir tmp;
+  drovanel_testing::TempDir tmp;
   fs::create_directory(tmp / "theirs");
   ASSERT_EQ(::chown((tmp / "theirs").c_str(), 65534, 65534), 0);
   const data_dir::Resolved r = data_dir::resolve(env({{"DROVANEL_DATA_DIR", tmp / "theirs"}}));
@@ -121,11 +121,11 @@ TEST(DataDir, RefusesAFolderOfAnotherUser) {
 
 // Opening the data directory clears what killed writers left behind.
 TEST(DataDir, OpeningRemovesStaleTemporaryFiles) {
-  drovanel_test::TempDir tmp;
+  drovanel_testing::TempDir tmp;
   const std::string stale = tmp / ".user_dict.json.4242.0.tmp";
   const std::string fresh = tmp / ".user_dict.json.4242.1.tmp";
-  drovanel_test::write_file(stale, "partial");
-  drovanel_test::write_file(fresh, "partial");
+  drovanel_testing::write_file(stale, "partial");
+  drovanel_testing::write_file(fresh, "partial");
   const timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 61, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
   EXPECT_TRUE(data_dir::open(tmp.path()).usable);
@@ -134,8 +134,8 @@ TEST(DataDir, OpeningRemovesStaleTemporaryFiles) {
 }
 
 TEST(DataDir, UnusableWhenTheFolderCannotBeMade) {
-  drovanel_test::TempDir tmp;
-  drovanel_test::write_file(tmp / "file", "x");
+  drovanel_testing::TempDir tmp;
+  drovanel_testing::write_file(tmp / "file", "x");
   data_dir::Resolved r = data_dir::resolve(env({{"DROVANEL_DATA_DIR", tmp / "file/d"}}));
   EXPECT_FALSE(r.usable);
   EXPECT_FALSE(r.error.empty());

@@ -10,13 +10,13 @@
 #include <string>
 #include <utility>
 
-#include "lock_holder.h"
-#include "temp_dir.h"
+#include "drovanel/testing/lock_holder.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace data_file = drovanel_core::base::data_file;
 namespace fs = std::filesystem;
-using drovanel_test::read_file;
-using drovanel_test::TempDir;
+using drovanel_testing::read_file;
+using drovanel_testing::TempDir;
 using Update = data_file::Update;
 
 namespace {
@@ -64,7 +64,7 @@ TEST(DataFile, UpdateTable) {
     const std::string dir = tmp / "data";
     if (c.before) {
       fs::create_directory(dir);
-      drovanel_test::write_file(dir + "/f.txt", *c.before);
+      drovanel_testing::write_file(dir + "/f.txt", *c.before);
     }
     Appender a;
     EXPECT_EQ(a.run(dir, c.unchanged), c.want);
@@ -96,7 +96,7 @@ TEST(DataFile, FailingStepsOfTheFileSeam) {
   for (const auto& [op, want] : cases) {
     SCOPED_TRACE(static_cast<int>(op));
     TempDir tmp;
-    drovanel_test::write_file(tmp / "f.txt", "ab");
+    drovanel_testing::write_file(tmp / "f.txt", "ab");
     drovanel_core::base::FaultFs faulty;
     faulty.fail(op, 1, EIO);
     Appender a;
@@ -131,8 +131,8 @@ TEST(DataFile, MakesAPrivateFolderWhateverTheUmask) {
 
 TEST(DataFile, BusyLockWritesNothing) {
   TempDir tmp;
-  drovanel_test::write_file(tmp / "f.txt", "ab");
-  drovanel_test::LockHolder holder(tmp.path());
+  drovanel_testing::write_file(tmp / "f.txt", "ab");
+  drovanel_testing::LockHolder holder(tmp.path());
   ASSERT_TRUE(holder.held());
   Appender a;
   EXPECT_EQ(a.run(tmp.path()), Update::LockBusy);

@@ -11,13 +11,13 @@
 #include <string>
 #include <thread>
 
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace {
 
 namespace fl = drovanel_core::base::file_lock;
 namespace fs = std::filesystem;
-using drovanel_test::TempDir;
+using drovanel_testing::TempDir;
 using std::chrono::milliseconds;
 
 unsigned mode_of(const std::string& path) {
@@ -43,7 +43,7 @@ TEST(FileLock, LockFileIsPrivateWhateverTheUmask) {
     EXPECT_EQ(mode_of(tmp / ".lock"), 0600u);
   }
   TempDir tmp;
-  drovanel_test::write_file(tmp / ".lock", "");
+  drovanel_testing::write_file(tmp / ".lock", "");
   ASSERT_EQ(::chmod((tmp / ".lock").c_str(), 0666), 0);
   EXPECT_TRUE(fl::acquire(tmp / ".lock", milliseconds(0)));
   EXPECT_EQ(mode_of(tmp / ".lock"), 0600u);
@@ -54,7 +54,7 @@ TEST(FileLock, SaysWhyItWasNotHad) {
   fs::create_directory(tmp / "dir");
   fs::create_directory(tmp / "dir/.lock");
   fs::create_directory(tmp / "link");
-  drovanel_test::write_file(tmp / "target", "");
+  drovanel_testing::write_file(tmp / "target", "");
   fs::create_symlink(tmp / "target", tmp / "link/.lock");
   fs::create_directory(tmp / "fifo");
   ASSERT_EQ(::mkfifo((tmp / "fifo/.lock").c_str(), 0600), 0);
@@ -84,7 +84,7 @@ TEST(FileLock, RefusesALockOrFolderOfAnotherUser) {
   fs::create_directory(tmp / "theirs");
   ASSERT_EQ(::chown((tmp / "theirs").c_str(), other, other), 0);
   fs::create_directory(tmp / "mine");
-  drovanel_test::write_file(tmp / "mine/.lock", "");
+  drovanel_testing::write_file(tmp / "mine/.lock", "");
   ASSERT_EQ(::chown((tmp / "mine/.lock").c_str(), other, other), 0);
   for (const char* path : {"theirs/.lock", "mine/.lock"}) {
     const fl::Lock l = fl::acquire(tmp / path, milliseconds(0));

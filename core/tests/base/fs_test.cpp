@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace {
 
 using drovanel_core::base::FaultFs;
 using drovanel_core::base::FsOp;
-using drovanel_test::TempDir;
+using drovanel_testing::TempDir;
 
 TEST(FaultFs, FailsOnlyTheChosenCallOfTheChosenOperation) {
   TempDir tmp;
-  drovanel_test::write_file(tmp / "a", "x");
+  drovanel_testing::write_file(tmp / "a", "x");
   FaultFs fs;
   fs.fail(FsOp::Rename, 2, EXDEV);
   fs.fail(FsOp::Unlink, 1, EROFS);
@@ -32,7 +32,7 @@ TEST(FaultFs, FailsOnlyTheChosenCallOfTheChosenOperation) {
   EXPECT_EQ(fs.calls(FsOp::Rename), 3);
   EXPECT_EQ(fs.calls(FsOp::Unlink), 1);
   EXPECT_EQ(fs.calls(FsOp::Open), 0);
-  EXPECT_EQ(drovanel_test::read_file(tmp / "c"), "x");  // the failed calls did nothing
+  EXPECT_EQ(drovanel_testing::read_file(tmp / "c"), "x");  // the failed calls did nothing
 }
 
 TEST(FaultFs, CountsFromWhenTheFaultIsSet) {
@@ -49,8 +49,8 @@ TEST(FaultFs, CountsFromWhenTheFaultIsSet) {
 
 TEST(PosixFs, ListsEntriesWithoutDots) {
   TempDir tmp;
-  drovanel_test::write_file(tmp / "one", "");
-  drovanel_test::write_file(tmp / ".hidden", "");
+  drovanel_testing::write_file(tmp / "one", "");
+  drovanel_testing::write_file(tmp / ".hidden", "");
   std::vector<std::string> names;
   ASSERT_EQ(drovanel_core::base::posix_fs().list(tmp.path(), names), 0);
   std::sort(names.begin(), names.end());

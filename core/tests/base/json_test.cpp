@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 
 namespace json = drovanel_core::base::json;
 using json::J;
@@ -134,7 +134,7 @@ TEST(Json, ReadsInPlaceOverTheBytes) {
     std::string text = "[\"";
     while (text.size() < (1u << 20)) text += piece;
     text += "\"]";
-    drovanel_test::AllocCounter counter;
+    drovanel_testing::AllocCounter counter;
     const std::optional<J> v = json::parse(text);
     ASSERT_TRUE(v) << piece;
     // The string read is the one large piece, and never more than twice its size.
@@ -202,7 +202,8 @@ TEST(Json, EscTable) {
   };
   const Case cases[] = {
       {"", R"("")"},
-      {"\b\t\u00e9", R"("\u0008\t)" "\u00e9\""},
+      {"\b\t\u00e9", R"("\u0008\t)"
+                     "\u00e9\""},
       {"a\"b\\c", R"("a\"b\\c")"},
       {"\n\r\x1f\x7f/", "\"\\n\\r\\u001f\x7f/\""},
       {std::string("\0", 1), R"("\u0000")"},

@@ -13,10 +13,10 @@ TEST(Utf8, WhiteSpaceIsTheUnicodeProperty) {
     char32_t c;
     bool white;
   } cases[] = {
-      {U'\t', true},  {U'\n', true},  {U'\v', true},  {U'\f', true},    {U'\r', true},
-      {U' ', true},   {0x85, true},   {0xA0, true},   {0x1680, true},   {0x2000, true},
-      {0x200A, true}, {0x2028, true}, {0x2029, true}, {0x202F, true},   {0x205F, true},
-      {0x3000, true}, {0x08, false},  {0x0E, false},  {U'a', false},    {0x200B, false},
+      {U'\t', true},   {U'\n', true},   {U'\v', true},   {U'\f', true},  {U'\r', true},
+      {U' ', true},    {0x85, true},    {0xA0, true},    {0x1680, true}, {0x2000, true},
+      {0x200A, true},  {0x2028, true},  {0x2029, true},  {0x202F, true}, {0x205F, true},
+      {0x3000, true},  {0x08, false},   {0x0E, false},   {U'a', false},  {0x200B, false},
       {0x180E, false}, {0xFEFF, false}, {0x2060, false}, {U'가', false}, {0x10FFFF, false},
   };
   for (const auto& c : cases) {

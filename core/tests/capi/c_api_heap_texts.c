@@ -6,10 +6,10 @@
 #include "drovanel/dv.h"
 
 int main(void) {
-  DVEngine *h = dv_engine_new(NULL);
-  const char *keys = "dkssud hello gksrmf";
-  for (const char *k = keys; *k; ++k) dv_key(h, (uint32_t)(unsigned char)*k, 0);
-  char *texts[] = {
+  DVEngine* h = dv_engine_new(NULL);
+  const char* keys = "dkssud hello gksrmf";
+  for (const char* k = keys; *k; ++k) dv_key(h, (uint32_t)(unsigned char)*k, 0);
+  char* texts[] = {
       dv_convert_text(h, "dkssudgktpdy hello", 0),
       dv_convert_text(h, "gksrmf", 1),
       dv_convert_text(h, "\xED\x95\x9C\xEA\xB8\x80", 2),

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "fake/FakeAudioOutput.h"
 #include "sound/wav.h"
 
@@ -361,7 +361,7 @@ TEST(Mixer, RenderAllocatesNothingAfterWarmUp) {
   ASSERT_TRUE(m.bank_commit());
   std::vector<float> buf(2 * 1024);
   m.render(buf.data(), buf.data() + 1, 2, 1024);
-  drovanel_test::AllocCounter counter;
+  drovanel_testing::AllocCounter counter;
   for (int round = 0; round < 30; ++round) {
     m.play(static_cast<std::uint8_t>(round % 3), round % 4 == 0, 0.3f, 1.1f);
     if (round % 7 == 0) {

@@ -16,7 +16,7 @@
 #include "sound/dsp.h"
 #include "sound/wav.h"
 #include "sox.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace sound = drovanel_core::sound;
 using sound::Mode;
@@ -210,7 +210,7 @@ TEST(SoundMetrics, CentroidOfSines) {
 }
 
 TEST(SoundMetrics, AgreeWithSox) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   auto key = clicks(3200, 0.7, 0.003, 0.09);
   auto hiss = noise(0.05, 0.09, 9);
   for (std::size_t i = 0; i < key.size(); ++i) {

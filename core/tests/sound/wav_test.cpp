@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "sox.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace sound = drovanel_core::sound;
 using Bytes = std::vector<std::uint8_t>;
@@ -107,12 +107,12 @@ void write_file(const std::string& path, const Bytes& b) {
 }
 
 Bytes read_file(const std::string& path) {
-  std::string s = drovanel_test::read_file(path);
+  std::string s = drovanel_testing::read_file(path);
   return {s.begin(), s.end()};
 }
 
 TEST(SoundWav, SoxReadsWhatWeWrite) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   for (std::size_t n : {1, 441, 17640}) {
     std::vector<float> x(n);
     for (std::size_t i = 0; i < n; ++i) x[i] = std::sin(0.05f * i) * 0.5f;
@@ -128,7 +128,7 @@ TEST(SoundWav, SoxReadsWhatWeWrite) {
 }
 
 TEST(SoundWav, ReadsSoxFiles) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   struct Case {
     const char* name;
     std::string args;  // sox output options and effects

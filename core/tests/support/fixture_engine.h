@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "drovanel/testing/temp_dir.h"
 #include "engine/engine.h"
 #include "fixture_lex.h"
 #include "sign.h"
-#include "temp_dir.h"
 
 namespace drovanel_test {
 
@@ -23,9 +23,10 @@ inline const drovanel_tools::sign::KeyPair& fixture_key() {
 inline void load_fixture(drovanel_core::engine::Engine& e, const FixtureLex& lex) {
   const auto signed_pack = drovanel_tools::sign::sign_pack(lex.payload(), fixture_key().seed);
   if (!signed_pack.error.empty()) throw std::runtime_error(signed_pack.error);
-  TempDir tmp;
+  drovanel_testing::TempDir tmp;
   const std::string path = tmp / "drovanel-lexicon-1.dvpk";
-  write_file(path, std::string(signed_pack.bytes.begin(), signed_pack.bytes.end()));
+  drovanel_testing::write_file(path,
+                               std::string(signed_pack.bytes.begin(), signed_pack.bytes.end()));
   if (e.load_pack_with_key(path, fixture_key().public_key) <= 0)
     throw std::runtime_error("fixture pack refused");
 }

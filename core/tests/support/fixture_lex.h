@@ -18,9 +18,9 @@
 
 #include "drovanel/base/mapped.h"
 #include "drovanel/base/utf8.h"
-#include "fst.h"
-#include "hangul.h"
-#include "lexicon.h"
+#include "fst/fst.h"
+#include "hangul/hangul.h"
+#include "lexicon/lexicon.h"
 #include "pairs_writer.h"
 #include "payload_writer.h"
 

@@ -25,7 +25,8 @@ inline const drovanel_core::base::json::J& lexicon_manifest() {
 }
 
 // A member of manifest.json by its path of object keys, e.g. {"pairs", "keys"}.
-inline const drovanel_core::base::json::J& manifest_value(std::initializer_list<std::string_view> path) {
+inline const drovanel_core::base::json::J& manifest_value(
+    std::initializer_list<std::string_view> path) {
   const drovanel_core::base::json::J* j = &lexicon_manifest();
   for (const std::string_view key : path) {
     j = j->get(key);

@@ -2,8 +2,8 @@
 // User dictionaries written as their file text, for tests.
 #include <gtest/gtest.h>
 
+#include "dict/user_dict.h"
 #include "drovanel/base/json.h"
-#include "engine/user_dict.h"
 
 namespace drovanel_test {
 
@@ -12,8 +12,8 @@ inline constexpr const char* kEmptyDictText =
     R"("auto_keep":[],"auto_force":[]})";
 
 // The dictionary that reads from text as from a file (counts included).
-inline drovanel_core::engine::UserDict dict(const char* text) {
-  drovanel_core::engine::UserDict d;
+inline drovanel_core::dict::UserDict dict(const char* text) {
+  drovanel_core::dict::UserDict d;
   auto v = drovanel_core::base::json::parse(text);
   EXPECT_TRUE(v && v->is_object()) << text;
   if (v) d.import(*v, true);

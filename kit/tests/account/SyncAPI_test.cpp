@@ -5,13 +5,13 @@
 #include "SyncResultPrint.h"
 
 #include "AccountServer.h"
-#include "../JSONValuePrint.h"
+#include "JSONValuePrint.h"
 #include "PKCE.h"
 #include "SyncCallback.h"
 #include "fake/FakeHttp.h"
 #include "fake/PostQueue.h"
 #include "linux/CurlHttp.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
@@ -432,7 +432,7 @@ TEST_F(SyncAPITest, TransportFailures) {
 }
 
 TEST(SyncAPITls, SelfSignedServerIsOffline) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   std::string cert, key;
   ASSERT_TRUE(drovanel_test::makeSelfSignedCert(dir.path(), cert, key));
   drovanel_test::LoopbackServer tls(cert, key);

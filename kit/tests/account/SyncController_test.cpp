@@ -23,7 +23,7 @@
 #include "linux/GLibLoop.h"
 #include "linux/LibsecretStore.h"
 #include "linux/SdBusAuthReceiver.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
@@ -60,7 +60,7 @@ std::vector<std::string> calls(const drovanel_test::AccountServer& server) {
 TEST(SyncControllerEndToEnd, SignsInThroughTheBrowserAndSyncs) {
   DROVANEL_REQUIRE_KEYRING_SESSION("keyring");
   drovanel_test::AccountServer server;
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   const fs::path file = fs::path(dir.path()) / "sync.json";
   const std::string returned = dir / "returned";
 

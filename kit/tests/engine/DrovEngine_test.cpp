@@ -7,7 +7,7 @@
 #include "KeyMap.h"
 #include "KeyPipeline.h"
 #include "TextBuffer.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
@@ -35,7 +35,7 @@ std::string typeInto(KeyPipeline& pipeline, std::string_view keys, double t0 = 1
 }
 
 TEST(DrovEngine, TypesAWordAndReports) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   {
     DrovEngine engine(fs::path(dir.path()) / "data");
     KeyPipeline pipeline(engine);

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "LexiconPacks.h"
+#include "drovanel/testing/temp_dir.h"
 #include "engine/engine.h"
 #include "fixture_lex.h"
 #include "sign.h"
-#include "temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
@@ -43,21 +43,24 @@ class TestKeyLoader : public PackLoader {
 void writePack(const fs::path& dir, const std::string& dotted, std::uint32_t v,
                const std::array<std::uint8_t, 32>& seed) {
   fs::create_directories(dir);
-  const auto payload =
-      drovanel_test::FixtureLex().ko("안녕", 40).en("hello", 60).meta("version", std::to_string(v)).payload();
+  const auto payload = drovanel_test::FixtureLex()
+                           .ko("안녕", 40)
+                           .en("hello", 60)
+                           .meta("version", std::to_string(v))
+                           .payload();
   const auto pack = drovanel_tools::sign::sign_pack(payload, seed);
   ASSERT_TRUE(pack.error.empty()) << pack.error;
-  drovanel_test::write_file((dir / ("drovanel-lexicon-" + dotted + ".dvpk")).string(),
-                            std::string(pack.bytes.begin(), pack.bytes.end()));
+  drovanel_testing::write_file((dir / ("drovanel-lexicon-" + dotted + ".dvpk")).string(),
+                               std::string(pack.bytes.begin(), pack.bytes.end()));
 }
 
 TEST(LexiconPacksSigned, NewestAcceptedPackWins) {
-  drovanel_test::TempDir tmp;
+  drovanel_testing::TempDir tmp;
   const fs::path user = fs::path(tmp.path()) / "user";
   const fs::path bundled = fs::path(tmp.path()) / "bundled";
   const auto stranger = drovanel_tools::sign::generate();
 
-  writePack(user, "2026.1.11.1", 2026011101, stranger.seed);    // wrong key: -3
+  writePack(user, "2026.1.11.1", 2026011101, stranger.seed);     // wrong key: -3
   writePack(user, "2026.1.10.1", 2026011001, publisher().seed);  // 1.10 after 1.9
   writePack(user, "2026.1.9.1", 2026010901, publisher().seed);
   writePack(bundled, "2026.1.10.1", 2026011001, publisher().seed);
@@ -74,7 +77,7 @@ TEST(LexiconPacksSigned, NewestAcceptedPackWins) {
 
 // A genuine older pack renamed to a newer version used to replace the newer one.
 TEST(LexiconPacksSigned, RenamedOlderPackIsRefused) {
-  drovanel_test::TempDir tmp;
+  drovanel_testing::TempDir tmp;
   const fs::path user = fs::path(tmp.path()) / "user";
   writePack(user, "2026.3.1.1", 2026010901, publisher().seed);  // renamed
   writePack(user, "2026.1.10.1", 2026011001, publisher().seed);
@@ -89,7 +92,7 @@ TEST(LexiconPacksSigned, RenamedOlderPackIsRefused) {
 }
 
 TEST(LexiconPacksSigned, EmptyFoldersLoadNothing) {
-  drovanel_test::TempDir tmp;
+  drovanel_testing::TempDir tmp;
   fs::create_directories(fs::path(tmp.path()) / "a");
   TestKeyLoader loader;
   const auto r = LexiconPacks::loadNewest(

@@ -24,7 +24,7 @@
 #include "fixture_lex.h"
 #include "linux/CurlHttp.h"
 #include "sign.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
@@ -103,7 +103,7 @@ struct Env {
   ManualLoop loop{clock};
   MemoryUserDefaults defaults;
   UpdateServer server;
-  drovanel_test::TempDir tmp;
+  drovanel_testing::TempDir tmp;
   fs::path dir = fs::path(tmp.path()) / "packs";
   std::unique_ptr<Engine> engine = Engine::create(std::nullopt);
   std::unique_ptr<EngineUpdates> updates = std::make_unique<EngineUpdates>(
@@ -154,7 +154,7 @@ struct Env {
 
   void install(const std::string& name, const std::string& bytes) {
     fs::create_directories(dir);
-    drovanel_test::write_file((dir / name).string(), bytes);
+    drovanel_testing::write_file((dir / name).string(), bytes);
   }
 };
 
@@ -556,7 +556,7 @@ TEST(EngineUpdates, InstalledFileIsReplacedWhole) {
   EXPECT_EQ(::pread(fd, buf, sizeof buf, 0), 9);
   EXPECT_EQ(std::string(buf), "old rules");
   ::close(fd);
-  EXPECT_EQ(drovanel_test::read_file((env.dir / name).string()), goodRules());
+  EXPECT_EQ(drovanel_testing::read_file((env.dir / name).string()), goodRules());
   EXPECT_EQ(fs::status(env.dir / name).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(env.files(), std::vector<std::string>{name});

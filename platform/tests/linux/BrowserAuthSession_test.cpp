@@ -8,7 +8,7 @@
 
 #include "fake/ManualLoop.h"
 #include "fake/VirtualClock.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelPlatform {
 namespace {
@@ -28,7 +28,7 @@ class BrowserAuthSessionTest : public ::testing::Test {
     return web.start(url, "drovanel", [this](Outcome o) { seen.push_back(std::move(o)); });
   }
 
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   VirtualClock clock;
   ManualLoop loop{clock};
   std::vector<Outcome> seen;
@@ -39,7 +39,7 @@ TEST_F(BrowserAuthSessionTest, OpensTheAddressAsOneArgumentWithoutAShell) {
   const std::string url = "https://a.example/start?x='$(touch${IFS}" + (dir / "pwned") + ")';a&b|c";
   ASSERT_TRUE(start(web, url));
   loop.runUntilIdle();
-  EXPECT_EQ(drovanel_test::read_file(record()), url + "\n");
+  EXPECT_EQ(drovanel_testing::read_file(record()), url + "\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
   EXPECT_TRUE(seen.empty());
 }

@@ -15,7 +15,7 @@
 
 #include "../LoopCases.h"
 #include "../RunLoop.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 extern char** environ;
 
@@ -90,7 +90,7 @@ TEST(GLibLoopSignalChild, QuitsOnSigterm) {
 }
 
 TEST(GLibLoop, SigtermRunsTheHandlerOnTheLoop) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   const std::string path = dir / "terminated";
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);

@@ -22,7 +22,7 @@
 #include "../ScopedEnv.h"
 #include "mixer/mixer.h"
 #include "sound/wav.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 using DrovanelPlatform::PulseAudioOutput;
 using DrovanelPlatformTest::ScopedEnv;
@@ -98,7 +98,7 @@ class PrivatePulse {
   std::string path(const std::string& name) const { return dir_ / name; }
 
  private:
-  drovanel_test::TempDir dir_;
+  drovanel_testing::TempDir dir_;
   std::string runtime_, home_;
   ScopedEnv runtime_env_, home_env_, server_env_;
   std::unique_ptr<Child> server_;

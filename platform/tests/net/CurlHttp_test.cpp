@@ -7,7 +7,7 @@
 
 #include "LoopbackServer.h"
 #include "fake/PostQueue.h"
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelPlatform {
 namespace {
@@ -186,7 +186,7 @@ TEST_F(CurlHttpTest, DestroyingTheClientCancelsItsTransfers) {
 }
 
 TEST(CurlHttpTls, SelfSignedCertificateIsRefused) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   std::string cert, key;
   ASSERT_TRUE(drovanel_test::makeSelfSignedCert(dir.path(), cert, key));
   LoopbackServer tls(cert, key);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fst.h"
+#include "fst/fst.h"
 
 namespace fs = std::filesystem;
 namespace core = drovanel_core::fst;
@@ -54,11 +54,17 @@ TEST_F(FstBuildProgram, BuildsOrRejectsInput) {
     std::vector<std::pair<std::string, std::uint64_t>> keys;
   };
   const Case cases[] = {
-      {"sorted", "apple\t3\nbanana\t18446744073709551615\ncherry\t0\n", "", 0,
+      {"sorted",
+       "apple\t3\nbanana\t18446744073709551615\ncherry\t0\n",
+       "",
+       0,
        {{"apple", 3}, {"banana", 18446744073709551615u}, {"cherry", 0}}},
       {"no final newline", "a\t1\nb\t2", "", 0, {{"a", 1}, {"b", 2}}},
       {"key with a tab, empty key", "\t5\nx\ty\t6\n", "", 0, {{"", 5}, {"x\ty", 6}}},
-      {"unsorted with --sort", "pear\t1\napple\t2\n\xED\x95\x9C\t3\n", "--sort", 0,
+      {"unsorted with --sort",
+       "pear\t1\napple\t2\n\xED\x95\x9C\t3\n",
+       "--sort",
+       0,
        {{"apple", 2}, {"pear", 1}, {"\xED\x95\x9C", 3}}},
       {"empty input", "", "", 0, {}},
       {"unsorted", "pear\t1\napple\t2\n", "", 1, {}},

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "drovanel/base/crc32c.h"
-#include "fst.h"
+#include "fst/fst.h"
 
 namespace core = drovanel_core::fst;
 using drovanel_tools::fst::Builder;
@@ -100,8 +100,8 @@ TEST(FstBuilder, RejectsKeysOutOfOrder) {
 
 Keys word_like_keys(std::uint64_t seed, std::size_t n) {
   std::mt19937_64 rng(seed);
-  const std::vector<std::string> parts = {"un", "re", "ing", "ed", "s", "tion", "able", "ly",
-                                          "pre", "er", "a", "o", "st", "ch", "th"};
+  const std::vector<std::string> parts = {"un",  "re", "ing", "ed", "s",  "tion", "able", "ly",
+                                          "pre", "er", "a",   "o",  "st", "ch",   "th"};
   std::map<std::string, std::uint64_t> keys;
   while (keys.size() < n) {
     std::string k;

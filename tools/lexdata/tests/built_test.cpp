@@ -3,12 +3,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <algorithm>
-#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,8 +75,9 @@ TEST(Built, CountsMatchTheFilesAndTheTargets) {
   }
   for (const char* kind : {"pairs_word", "pairs_slash", "pairs_dot", "pairs_plural", "pairs_rare"})
     EXPECT_GT(manifest_count(kind), 0u) << kind;
-  uint64_t kinds = manifest_count("pairs_word") + manifest_count("pairs_slash") + manifest_count("pairs_dot") +
-                   manifest_count("pairs_plural") + manifest_count("pairs_rare");
+  uint64_t kinds = manifest_count("pairs_word") + manifest_count("pairs_slash") +
+                   manifest_count("pairs_dot") + manifest_count("pairs_plural") +
+                   manifest_count("pairs_rare");
   EXPECT_EQ(kinds, manifest_count("pairs"));
 }
 
@@ -112,7 +113,8 @@ TEST(Built, KnownWordsAndCollisionsHaveSensibleCosts) {
     auto t = ln.find('\t');
     en[ln.substr(0, t)] = std::stoull(ln.substr(t + 1));
   }
-  for (const char* w : {"학교", "학교에", "학교에서", "학교에서는", "하다", "하고", "해서", "했습니다", "안녕하세요"})
+  for (const char* w : {"학교", "학교에", "학교에서", "학교에서는", "하다", "하고", "해서",
+                        "했습니다", "안녕하세요"})
     EXPECT_TRUE(ko.count(w)) << w;
   // English words that read as Korean on the 2-set layout stay cheaper in
   // English (stored values: 1/8 nat).
@@ -130,11 +132,12 @@ TEST(Built, KnownWordsAndCollisionsHaveSensibleCosts) {
 
 TEST(Built, SameInputsGiveTheSameBytes) {
   fs::path again = fs::temp_directory_path() / ("lexdata-again-" + std::to_string(::getpid()));
-  std::string cmd = std::string(LEXDATA_BIN) + " --data " + LEXDATA_DATA + " --out " + again.string() +
-                    " --threads 3 2>/dev/null";
+  std::string cmd = std::string(LEXDATA_BIN) + " --data " + LEXDATA_DATA + " --out " +
+                    again.string() + " --threads 3 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  for (const char* f : {"ko_words.tsv", "en_words.tsv", "kuni.bin", "bigrams.tsv", "kbix.bin", "kb2u.bin", "kbco.bin",
-                        "etri.bin", "typo.txt", "pairs.tsv", "meta.txt", "manifest.json"})
+  for (const char* f :
+       {"ko_words.tsv", "en_words.tsv", "kuni.bin", "bigrams.tsv", "kbix.bin", "kb2u.bin",
+        "kbco.bin", "etri.bin", "typo.txt", "pairs.tsv", "meta.txt", "manifest.json"})
     EXPECT_TRUE(slurp(kOut / f) == slurp(again / f)) << f;
   fs::remove_all(again);
 }

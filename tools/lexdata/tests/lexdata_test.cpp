@@ -16,10 +16,10 @@ std::string S(const std::u32string& s) { return u32_to_utf8(s); }
 const char* kFinal = "[ᆨᆫᆮᆯᆷᆸᆺᆼᆽᆾᆿᇀᇁᇂ]";
 const char* kVowel = "[ᅡᅢᅣᅤᅥᅦᅧᅨᅩᅪᅫᅬᅭᅮᅯᅰᅱᅲᅳᅴᅵ]";
 
-std::string rule(const char* flag, const char* strip, const char* add, const std::string& cond, int cont, double c1,
-                 double c2) {
-  return std::string("R\t") + flag + "\t" + strip + "\t" + add + "\t" + cond + "\t" + std::to_string(cont) + "\t" +
-         std::to_string(c1) + "\t" + std::to_string(c2);
+std::string rule(const char* flag, const char* strip, const char* add, const std::string& cond,
+                 int cont, double c1, double c2) {
+  return std::string("R\t") + flag + "\t" + strip + "\t" + add + "\t" + cond + "\t" +
+         std::to_string(cont) + "\t" + std::to_string(c1) + "\t" + std::to_string(c2);
 }
 
 // A noun class (subject particle, locative with a topic particle after
@@ -39,7 +39,8 @@ Paradigms fixture() {
   });
 }
 
-std::map<std::string, double> expand(const Paradigms& p, const char* stem, int cls, double cost, double limit) {
+std::map<std::string, double> expand(const Paradigms& p, const char* stem, int cls, double cost,
+                                     double limit) {
   std::map<std::string, double> out;
   p.expand(decompose(U(stem)), cls, cost, limit,
            [&](const std::u32string& f, double c) { out[S(compose(f))] = c; });
@@ -64,7 +65,8 @@ TEST(Jamo, KoreanKeys) {
   struct Case {
     const char* text;
     bool key;
-  } cases[] = {{"안녕하세요", true}, {"ㄱㅅ", true}, {"", false}, {"a가", false}, {"가 나", false}, {"ᄀ", false}};
+  } cases[] = {{"안녕하세요", true}, {"ㄱㅅ", true},   {"", false},
+               {"a가", false},       {"가 나", false}, {"ᄀ", false}};
   for (const auto& c : cases) EXPECT_EQ(korean_key(U(c.text)), c.key) << c.text;
 }
 
@@ -74,12 +76,13 @@ TEST(Condition, MatchesTheEndOfTheWord) {
     const char* word;
     bool match;
   } cases[] = {
-      {".", "가", true},         {"다", "하다", true},          {"하다", "가다", false},
-      {"[^ᆨ]다", "먹다", false}, {"[^ᆯ]다", "먹다", true},       {"[ᆨᆫ]", "책", true},
-      {"[ᆨᆫ]", "학교", false},   {"ᅡ다", "다", false},          {"[ᄃᄆ].", "하다", true},
+      {".", "가", true},          {"다", "하다", true},      {"하다", "가다", false},
+      {"[^ᆨ]다", "먹다", false}, {"[^ᆯ]다", "먹다", true}, {"[ᆨᆫ]", "책", true},
+      {"[ᆨᆫ]", "학교", false},  {"ᅡ다", "다", false},     {"[ᄃᄆ].", "하다", true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Condition(decompose(U(c.pattern))).matches(decompose(U(c.word))), c.match) << c.pattern << " " << c.word;
+    EXPECT_EQ(Condition(decompose(U(c.pattern))).matches(decompose(U(c.word))), c.match)
+        << c.pattern << " " << c.word;
 }
 
 TEST(Paradigms, ExpandsStemsIntoInflectedForms) {
@@ -90,10 +93,10 @@ TEST(Paradigms, ExpandsStemsIntoInflectedForms) {
     const char* form;
     double cost;  // < 0: must not be produced
   } cases[] = {
-      {"학교", 1, "학교", 10.5},      {"학교", 1, "학교가", 12.0},    {"학교", 1, "학교에서", 13.0},
-      {"학교", 1, "학교에서는", 14.5}, {"학교", 1, "학교이", -1},       {"책", 1, "책이", 12.0},
-      {"책", 1, "책가", -1},           {"책", 1, "책에서는", 14.5},       {"하다", 2, "하다", 11.0},
-      {"하다", 2, "하고", 12.5},       {"하다", 2, "해서", 13.0},       {"가다", 2, "가고", 12.5},
+      {"학교", 1, "학교", 10.5},       {"학교", 1, "학교가", 12.0}, {"학교", 1, "학교에서", 13.0},
+      {"학교", 1, "학교에서는", 14.5}, {"학교", 1, "학교이", -1},   {"책", 1, "책이", 12.0},
+      {"책", 1, "책가", -1},           {"책", 1, "책에서는", 14.5}, {"하다", 2, "하다", 11.0},
+      {"하다", 2, "하고", 12.5},       {"하다", 2, "해서", 13.0},   {"가다", 2, "가고", 12.5},
       {"가다", 2, "개서", -1},         {"하다", 2, "하는커녕", -1},
   };
   for (const auto& c : cases) {
@@ -121,8 +124,9 @@ TEST(Costs, QuantiseToEighthsOfANat) {
     double nats;
     uint64_t wide;
     uint8_t narrow;
-  } cases[] = {{11.25, 90, 90}, {11.3, 90, 90}, {11.32, 91, 91}, {0.0, 0, 0},       {-3.0, 0, 0},
-               {NAN, 0, 0},     {31.875, 255, 255}, {32.0, 256, 255}, {200.0, 1600, 255}};
+  } cases[] = {{11.25, 90, 90},    {11.3, 90, 90},   {11.32, 91, 91},
+               {0.0, 0, 0},        {-3.0, 0, 0},     {NAN, 0, 0},
+               {31.875, 255, 255}, {32.0, 256, 255}, {200.0, 1600, 255}};
   for (const auto& c : cases) {
     EXPECT_EQ(cost8(c.nats), c.wide) << c.nats;
     EXPECT_EQ(cost8_u8(c.nats), c.narrow) << c.nats;
@@ -133,11 +137,11 @@ TEST(Syllables, KeepsPairsSeenTwiceOrCheaperThanTheBackoff) {
   SyllableCounts counts;
   // 가 is common, 나 and 다 rare.
   for (int i = 0; i < 400; ++i) counts.add_word(U("가"), 1.0);
-  counts.add_word(U("나가"), 1.0);   // 나→가 once, from a short row: cheap against the back-off
-  counts.add_word(U("가가"), 1.0);   // 가→가 once, from a long row: dearer than the back-off
-  counts.add_word(U("다다"), 1.0);   // 다→다 once, 다 rare: cheap against its back-off
+  counts.add_word(U("나가"), 1.0);  // 나→가 once, from a short row: cheap against the back-off
+  counts.add_word(U("가가"), 1.0);  // 가→가 once, from a long row: dearer than the back-off
+  counts.add_word(U("다다"), 1.0);  // 다→다 once, 다 rare: cheap against its back-off
   counts.add_word(U("가다"), 1.0);
-  counts.add_word(U("가다"), 1.0);   // 가→다 twice
+  counts.add_word(U("가다"), 1.0);  // 가→다 twice
   SyllableModel m = syllable_model(counts);
   auto has = [&](const char* a, const char* b) {
     uint32_t x = std::string(a) == "#" ? kBoundary : uint32_t(token_id(U(a)[0]));
@@ -150,8 +154,8 @@ TEST(Syllables, KeepsPairsSeenTwiceOrCheaperThanTheBackoff) {
     const char* a;
     const char* b;
     bool kept;
-  } cases[] = {{"#", "가", true}, {"가", "#", true}, {"가", "다", true}, {"다", "다", true}, {"나", "가", true},
-                   {"가", "가", false}, {"다", "가", false}};
+  } cases[] = {{"#", "가", true},  {"가", "#", true},   {"가", "다", true}, {"다", "다", true},
+               {"나", "가", true}, {"가", "가", false}, {"다", "가", false}};
   for (const auto& c : cases) EXPECT_EQ(has(c.a, c.b), c.kept) << c.a << c.b;
   ASSERT_EQ(m.kuni.size(), kTokens);
   EXPECT_LT(m.kuni[token_id(U"가"[0])], m.kuni[token_id(U"나"[0])]);
@@ -171,36 +175,43 @@ TEST(Syllables, RowStartsCoverEveryEntry) {
 }
 
 TEST(Trigrams, ConditionalCostsPerContext) {
-  std::vector<uint8_t> t = trigram_table({{"##t", 90}, {"##a", 10}, {"#th", 50}, {"the", 50}, {"he#", 40}});
+  std::vector<uint8_t> t =
+      trigram_table({{"##t", 90}, {"##a", 10}, {"#th", 50}, {"the", 50}, {"he#", 40}});
   ASSERT_EQ(t.size(), kEtriSize);
-  auto at = [&](char a, char b, char c) { return t[(letter_class(a) * 28 + letter_class(b)) * 28 + letter_class(c)]; };
+  auto at = [&](char a, char b, char c) {
+    return t[(letter_class(a) * 28 + letter_class(b)) * 28 + letter_class(c)];
+  };
   EXPECT_LT(at('#', '#', 't'), at('#', '#', 'a'));
   EXPECT_LT(at('#', '#', 'a'), at('#', '#', 'z'));
   EXPECT_EQ(at('T', 'H', 'E'), at('t', 'h', 'e'));
-  EXPECT_EQ(t[27], 255);                       // class 27 never occurs
+  EXPECT_EQ(t[27], 255);  // class 27 never occurs
   EXPECT_EQ(t[(27 * 28 + 0) * 28 + 0], 255);
-  double sum = 0;                               // a context's costs are a distribution
-  for (int c = 0; c < 27; ++c) sum += std::exp(-t[(letter_class('#') * 28 + letter_class('#')) * 28 + c] * 0.125);
+  double sum = 0;  // a context's costs are a distribution
+  for (int c = 0; c < 27; ++c)
+    sum += std::exp(-t[(letter_class('#') * 28 + letter_class('#')) * 28 + c] * 0.125);
   EXPECT_NEAR(sum, 1.0, 0.08);
 }
 
 TEST(Typo, SortedByWholeLinesWithBadRowsDropped) {
-  std::string out = typo_table({
-      "않돼\t안 돼",
-      "가나다\t가나라",
-      "가나\t가다",
-      "가나\t가라",       // second row of a misspelling: dropped
-      "abc\t에이",        // misspelling not Hangul
-      "됬다\t됐다\textra", // an unknown source
-      "몇일\t며칠",
-      "같은\t같은",       // no change
-      "안됀\t",           // empty correction
-      "그어야\t거야\trep",         // made by rule, and a real word: dropped
-      "하빈다\t합니다\trep",       // made by rule, no word: kept
-      "몇일\t며칠\tautocorrect",  // listed as a misspelling, a known form: kept
-      "가다\t간다\tautocorrect",
-  }, [](const std::string& w) { return w == "그어야" || w == "몇일" || w == "가다"; });
-  EXPECT_EQ(out, "가나\t가다\n가나다\t가나라\n가다\t간다\n몇일\t며칠\n않돼\t안 돼\n하빈다\t합니다\n");
+  std::string out = typo_table(
+      {
+          "않돼\t안 돼",
+          "가나다\t가나라",
+          "가나\t가다",
+          "가나\t가라",         // second row of a misspelling: dropped
+          "abc\t에이",          // misspelling not Hangul
+          "됬다\t됐다\textra",  // an unknown source
+          "몇일\t며칠",
+          "같은\t같은",               // no change
+          "안됀\t",                   // empty correction
+          "그어야\t거야\trep",        // made by rule, and a real word: dropped
+          "하빈다\t합니다\trep",      // made by rule, no word: kept
+          "몇일\t며칠\tautocorrect",  // listed as a misspelling, a known form: kept
+          "가다\t간다\tautocorrect",
+      },
+      [](const std::string& w) { return w == "그어야" || w == "몇일" || w == "가다"; });
+  EXPECT_EQ(out,
+            "가나\t가다\n가나다\t가나라\n가다\t간다\n몇일\t며칠\n않돼\t안 돼\n하빈다\t합니다\n");
 }
 
 TEST(Pairs, KeysFollowTheGrammarOfEachKind) {
@@ -218,7 +229,8 @@ TEST(Pairs, KeysFollowTheGrammarOfEachKind) {
       {PairKind::Word, "in", "it", 0, "in it", 1},
       {PairKind::Word, "two words", "x", 3, nullptr, 0},
       {PairKind::Word, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "bbbbbbbbbb", 3, nullptr, 0},  // 41 bytes
-      {PairKind::Word, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "bbbbbbbbbb", 3, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaa bbbbbbbbbb", 3},
+      {PairKind::Word, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "bbbbbbbbbb", 3,
+       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaa bbbbbbbbbb", 3},
       {PairKind::Slash, "so", "much", 7, "so/much", 1},
       {PairKind::Slash, "what", "is", 1, nullptr, 0},
       {PairKind::Slash, "a", "lot", 1, nullptr, 0},
@@ -259,9 +271,10 @@ TEST(Meta, VersionAndBuildTimeFromTheSourceDate) {
   m.words_ko = 3;
   m.words_en = 2;
   m.bigrams = 1;
-  EXPECT_EQ(meta_text(m),
-            "version=2026103100\nmin_engine=10400\nbuilt=2026-10-31T03:15:39Z\nbuilt_unix=1793416539\n"
-            "words_ko=3\nwords_en=2\nbigrams=1\n");
+  EXPECT_EQ(
+      meta_text(m),
+      "version=2026103100\nmin_engine=10400\nbuilt=2026-10-31T03:15:39Z\nbuilt_unix=1793416539\n"
+      "words_ko=3\nwords_en=2\nbigrams=1\n");
   m.built_unix = 951782400;  // 2000-02-29, a leap day
   EXPECT_NE(meta_text(m).find("version=2000022900\n"), std::string::npos);
 }

@@ -9,16 +9,16 @@
 #include <string>
 
 #include "drovanel/base/json.h"
+#include "drovanel/testing/temp_dir.h"
 #include "fixture_lex.h"
-#include "fst.h"
+#include "fst/fst.h"
 #include "lexicon_payload.h"
-#include "pack/pack.h"
 #include "sign.h"
-#include "temp_dir.h"
+#include "signed/pack.h"
 
 namespace fs = std::filesystem;
-using drovanel_test::read_file;
-using drovanel_test::write_file;
+using drovanel_testing::read_file;
+using drovanel_testing::write_file;
 
 namespace {
 
@@ -65,7 +65,7 @@ class LexiconWriteProgram : public testing::Test {
     return {s.begin(), s.end()};
   }
 
-  drovanel_test::TempDir dir_;
+  drovanel_testing::TempDir dir_;
   std::string in_ = dir_ / "in";
   std::string out_ = dir_ / "out";
 };
@@ -165,8 +165,7 @@ TEST_F(LexiconWriteProgram, RefusesBadInput) {
        }},
       {"META without built",
        [](Files& f) { f["meta.txt"] = "version=1\nmin_engine=10400\nbuilt_unix=1\n"; }},
-      {"META count that disagrees",
-       [](Files& f) { f["meta.txt"] += "words_ko=4\n"; }},
+      {"META count that disagrees", [](Files& f) { f["meta.txt"] += "words_ko=4\n"; }},
       {"META line without =", [](Files& f) { f["meta.txt"] += "words\n"; }},
   };
   for (const auto& c : cases) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fst.h"
+#include "fst/fst.h"
 
 namespace lx = drovanel_tools::lexicon;
 namespace fst = drovanel_core::fst;
@@ -19,10 +19,11 @@ TEST(PairsWriter, KeyKinds) {
     std::optional<lx::PairKind> want;
   };
   const Case cases[] = {
-      {"good morning", Word}, {"사랑 해", Word},  {"and/or", Slash},  {"km/h", Slash},
-      {"node.js", Dot},       {"e.g", Dot},       {"/apples", Plural}, {".zephyr", Rare},
-      {"/", std::nullopt},    {".", std::nullopt}, {"hello", std::nullopt},
-      {"hello ", std::nullopt}, {"", std::nullopt},
+      {"good morning", Word}, {"사랑 해", Word},       {"and/or", Slash},
+      {"km/h", Slash},        {"node.js", Dot},        {"e.g", Dot},
+      {"/apples", Plural},    {".zephyr", Rare},       {"/", std::nullopt},
+      {".", std::nullopt},    {"hello", std::nullopt}, {"hello ", std::nullopt},
+      {"", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -31,8 +32,12 @@ TEST(PairsWriter, KeyKinds) {
 }
 
 TEST(PairsWriter, MapCountsAndDeterminism) {
-  const Entries entries = {{"thank you", 120}, {"/apples", 1}, {".zephyr", 1},
-                           {"and/or", 1},      {"node.js", 1}, {"see you", 60},
+  const Entries entries = {{"thank you", 120},
+                           {"/apples", 1},
+                           {".zephyr", 1},
+                           {"and/or", 1},
+                           {"node.js", 1},
+                           {"see you", 60},
                            {std::string(40, 'a').replace(5, 1, " "), 4}};
   const auto m = lx::write_pairs(entries);
   ASSERT_TRUE(m.ok()) << m.error;

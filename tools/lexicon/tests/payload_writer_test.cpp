@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fst.h"
 #include "fixture_lex.h"
-#include "lexicon.h"
+#include "fst/fst.h"
+#include "lexicon/lexicon.h"
 #include "lexicon_payload.h"
 
 namespace lx = drovanel_tools::lexicon;
@@ -132,25 +132,82 @@ TEST(PayloadWriter, Refusals) {
   const Case cases[] = {
       {"KUNI 11,223 bytes", [](auto& in) { in.kuni.pop_back(); }},
       {"ETRI 21,953 bytes", [](auto& in) { in.etri.push_back(0); }},
-      {"Korean word twice", [](auto& in) { in.korean.push_back({"안녕", 1}); }},
-      {"Korean word with a Latin letter", [](auto& in) { in.korean.push_back({"안녕a", 1}); }},
-      {"Korean word with a space", [](auto& in) { in.korean.push_back({"안 녕", 1}); }},
-      {"Korean word not UTF-8", [](auto& in) { in.korean.push_back({"\xEC\x95", 1}); }},
-      {"empty Korean word", [](auto& in) { in.korean.push_back({"", 1}); }},
-      {"English word twice", [](auto& in) { in.english.push_back({"a", 1}); }},
-      {"English word with a capital", [](auto& in) { in.english.push_back({"Hello", 1}); }},
-      {"English word with a space", [](auto& in) { in.english.push_back({"a b", 1}); }},
-      {"English word not ASCII", [](auto& in) { in.english.push_back({"naïve", 1}); }},
-      {"bigram id 11,224", [](auto& in) { in.bigrams.push_back({11224, 0, 1}); }},
-      {"second bigram id 11,224", [](auto& in) { in.bigrams.push_back({0, 11224, 1}); }},
-      {"bigram twice", [](auto& in) { in.bigrams.push_back({2, 7, 1}); }},
-      {"misspelling twice", [](auto& in) { in.typo.push_back({"됬다", "되었다"}); }},
-      {"misspelling with a TAB", [](auto& in) { in.typo.push_back({"가\t나", "다"}); }},
-      {"correction with a LF", [](auto& in) { in.typo.push_back({"가나", "다\n"}); }},
-      {"empty correction", [](auto& in) { in.typo.push_back({"가나", ""}); }},
-      {"META key with =", [](auto& in) { in.meta.push_back({"a=b", "c"}); }},
-      {"empty META key", [](auto& in) { in.meta.push_back({"", "c"}); }},
-      {"META value with LF", [](auto& in) { in.meta.push_back({"note", "a\nversion=9"}); }},
+      {"Korean word twice",
+       [](auto& in) {
+         in.korean.push_back({"안녕", 1});
+       }},
+      {"Korean word with a Latin letter",
+       [](auto& in) {
+         in.korean.push_back({"안녕a", 1});
+       }},
+      {"Korean word with a space",
+       [](auto& in) {
+         in.korean.push_back({"안 녕", 1});
+       }},
+      {"Korean word not UTF-8",
+       [](auto& in) {
+         in.korean.push_back({"\xEC\x95", 1});
+       }},
+      {"empty Korean word",
+       [](auto& in) {
+         in.korean.push_back({"", 1});
+       }},
+      {"English word twice",
+       [](auto& in) {
+         in.english.push_back({"a", 1});
+       }},
+      {"English word with a capital",
+       [](auto& in) {
+         in.english.push_back({"Hello", 1});
+       }},
+      {"English word with a space",
+       [](auto& in) {
+         in.english.push_back({"a b", 1});
+       }},
+      {"English word not ASCII",
+       [](auto& in) {
+         in.english.push_back({"naïve", 1});
+       }},
+      {"bigram id 11,224",
+       [](auto& in) {
+         in.bigrams.push_back({11224, 0, 1});
+       }},
+      {"second bigram id 11,224",
+       [](auto& in) {
+         in.bigrams.push_back({0, 11224, 1});
+       }},
+      {"bigram twice",
+       [](auto& in) {
+         in.bigrams.push_back({2, 7, 1});
+       }},
+      {"misspelling twice",
+       [](auto& in) {
+         in.typo.push_back({"됬다", "되었다"});
+       }},
+      {"misspelling with a TAB",
+       [](auto& in) {
+         in.typo.push_back({"가\t나", "다"});
+       }},
+      {"correction with a LF",
+       [](auto& in) {
+         in.typo.push_back({"가나", "다\n"});
+       }},
+      {"empty correction",
+       [](auto& in) {
+         in.typo.push_back({"가나", ""});
+       }},
+      {"META key with =",
+       [](auto& in) {
+         in.meta.push_back({"a=b", "c"});
+       }},
+      {"empty META key",
+       [](auto& in) {
+         in.meta.push_back({"", "c"});
+       }},
+      {"META value with LF",
+       [](auto& in) {
+         in.meta.push_back({"note", "a\nversion=9"});
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "lexicon_payload.h"
-#include "pack/pack.h"
-#include "rules.h"
+#include "signed/pack.h"
+#include "signed/rules.h"
 
 namespace sign = drovanel_tools::sign;
 namespace pack = drovanel_core::pack;
@@ -27,8 +27,9 @@ const char kMeta[] =
     "words_ko=2\nwords_en=1\nbigrams=0\n";
 
 Bytes payload(const std::string& meta) {
-  return drovanel_test::lexicon_payload(
-      {{"META", meta}, {"TYPO", "\xea\xb0\x80\t\xea\xb0\x81\n"}, {"ETRI", std::string(64, '\x10')}});
+  return drovanel_test::lexicon_payload({{"META", meta},
+                                         {"TYPO", "\xea\xb0\x80\t\xea\xb0\x81\n"},
+                                         {"ETRI", std::string(64, '\x10')}});
 }
 
 std::string text_of(const std::string& path) {
@@ -98,9 +99,15 @@ TEST(Sign, KeyText) {
     bool ok;
   };
   const Case cases[] = {
-      {hex, true},           {hex + "\n", true},     {std::string(64, 'F'), true},
-      {hex + "\n\n", false}, {hex.substr(1), false}, {hex + "a", false},
-      {"g" + hex.substr(1), false}, {" " + hex.substr(1), false}, {"", false},
+      {hex, true},
+      {hex + "\n", true},
+      {std::string(64, 'F'), true},
+      {hex + "\n\n", false},
+      {hex.substr(1), false},
+      {hex + "a", false},
+      {"g" + hex.substr(1), false},
+      {" " + hex.substr(1), false},
+      {"", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

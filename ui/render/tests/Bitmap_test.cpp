@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 #include "testing/Harness.h"
 
 namespace DrovanelUI {
@@ -27,17 +27,17 @@ TEST(Bitmap, PixelsAreReadUnpremultiplied) {
 }
 
 TEST(Bitmap, PNGRoundTrip) {
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   const Bitmap b = solidBitmap(5, 2, Rgba::hex(0x15181F, 0.5));
   ASSERT_TRUE(b.writePNG(dir / "a.png"));
   const std::vector<std::uint8_t> bytes = b.encodePNG();
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), drovanel_test::read_file(dir / "a.png"));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), drovanel_testing::read_file(dir / "a.png"));
   const std::optional<Bitmap> back = Bitmap::readPNG(dir / "a.png");
   ASSERT_TRUE(back);
   EXPECT_EQ(back->width(), 5);
   EXPECT_EQ(back->pixel(4, 1), b.pixel(4, 1));
   // Not a PNG, or no file: no bitmap.
-  drovanel_test::write_file(dir / "b.png", "not a png");
+  drovanel_testing::write_file(dir / "b.png", "not a png");
   EXPECT_FALSE(Bitmap::readPNG(dir / "b.png"));
   EXPECT_FALSE(Bitmap::readPNG(dir / "missing.png"));
   EXPECT_FALSE(b.writePNG(dir / "no/such/folder.png"));

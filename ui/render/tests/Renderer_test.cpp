@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "alloc_counter.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "render/Canvas.h"
 #include "testing/Harness.h"
 
@@ -236,7 +236,7 @@ TEST(Renderer, DrawingAFrameAllocatesNothingAfterWarmUp) {
   cairo_t* cr = cairo_create(b.surface());
   cairo_scale(cr, 2, 2);
   renderer.draw(cr, tree, Appearance::light);  // warm-up: layouts and scratch buffers
-  drovanel_test::AllocCounter allocs;
+  drovanel_testing::AllocCounter allocs;
   renderer.draw(cr, tree, Appearance::light);
   renderer.draw(cr, tree, Appearance::dark);
   EXPECT_EQ(allocs.count(), 0u);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "drovanel/testing/temp_dir.h"
 #include "testing/SampleScenes.h"
 
 extern char** environ;
@@ -95,7 +95,7 @@ TEST(Harness, SceneRendersByteIdenticalInTwoProcesses) {
     ASSERT_TRUE(renderImage(sampleCard(), sceneSize, Appearance::light, 2).writePNG(out));
     return;
   }
-  drovanel_test::TempDir dir;
+  drovanel_testing::TempDir dir;
   const auto renderIn = [&](const std::string& name) {
     const std::string path = dir / name;
     std::vector<std::string> env;
@@ -112,7 +112,7 @@ TEST(Harness, SceneRendersByteIdenticalInTwoProcesses) {
     int status = 0;
     EXPECT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return drovanel_test::read_file(path);
+    return drovanel_testing::read_file(path);
   };
   const std::string first = renderIn("first.png");
   const std::string second = renderIn("second.png");

@@ -28,11 +28,21 @@ constexpr bool all_letters(std::string_view s) {
 // E O P Q R T W in either case: the 2-set keys whose Shift form is another jamo.
 constexpr bool is_shift_key(char32_t c) {
   switch (c) {
-    case 'e': case 'o': case 'p': case 'q': case 'r': case 't': case 'w':
-    case 'E': case 'O': case 'P': case 'Q': case 'R': case 'T': case 'W':
-      return true;
-    default:
-      return false;
+    case 'e':
+    case 'o':
+    case 'p':
+    case 'q':
+    case 'r':
+    case 't':
+    case 'w':
+    case 'E':
+    case 'O':
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'T':
+    case 'W': return true;
+    default: return false;
   }
 }
 

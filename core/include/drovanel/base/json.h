@@ -30,8 +30,7 @@ class J {
   J(bool b) : v_(b) {}
   J(double d) : v_(d) {}
   template <std::integral I>
-    requires(!std::same_as<I, bool>)
-  J(I n) : v_(static_cast<double>(n)) {}
+  requires(!std::same_as<I, bool>) J(I n) : v_(static_cast<double>(n)) {}
   J(std::string s) : v_(std::move(s)) {}
   J(std::string_view s) : v_(std::string(s)) {}
   J(const char* s) : v_(std::string(s)) {}

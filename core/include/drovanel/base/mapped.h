@@ -36,7 +36,6 @@ class Mmap {
 // Tests: while set, every Mmap::map fails as on a system without mapping.
 void disable_mapping_for_testing(bool disabled);
 
-
 // Static bytes (never released), a file mapping or a heap buffer. Moving a
 // Storage never moves the bytes, so views into them stay valid.
 class Storage {

@@ -1,0 +1,87 @@
+#include "dict/dict_merge.h"
+
+#include <limits>
+#include <vector>
+
+namespace drovanel_core::dict {
+
+WordSet merge_set(const WordSet& base, const WordSet& mine, const WordSet& theirs) {
+  WordSet out = theirs;
+  for (const auto& w : mine) {
+    if (!base.contains(w)) out.insert(w);
+  }
+  for (const auto& w : base) {
+    if (!mine.contains(w)) out.erase(w);
+  }
+  return out;
+}
+
+WordCounts merge_map(const WordCounts& base, const WordCounts& mine, const WordCounts& theirs) {
+  WordCounts out = theirs;
+  for (const auto& [k, m] : mine) {
+    auto b = base.find(k);
+    std::uint32_t was = b == base.end() ? 0 : b->second;
+    if (m <= was) continue;
+    std::uint32_t& n = out[k];
+    std::uint32_t grow = m - was;
+    n = n > std::numeric_limits<std::uint32_t>::max() - grow
+            ? std::numeric_limits<std::uint32_t>::max()
+            : n + grow;
+  }
+  for (const auto& [k, _] : base) {
+    if (!mine.contains(k)) out.erase(k);
+  }
+  return out;
+}
+
+namespace {
+
+// A key in both sets leaves `first` only when mine has just put it into
+// `second` (base lacks it there); otherwise it leaves `second`.
+void settle_overlap(WordSet& first, WordSet& second, const WordSet& mine_second,
+                    const WordSet& base_second) {
+  std::vector<std::string> both;
+  for (const auto& k : first) {
+    if (second.contains(k)) both.push_back(k);
+  }
+  for (const auto& k : both) {
+    if (mine_second.contains(k) && !base_second.contains(k)) {
+      first.erase(k);
+    } else {
+      second.erase(k);
+    }
+  }
+}
+
+}  // namespace
+
+UserDict merge_dict(const UserDict& base, const UserDict& mine, const UserDict& theirs) {
+  UserDict out;
+  out.keep_set = merge_set(base.keep_set, mine.keep_set, theirs.keep_set);
+  out.force_set = merge_set(base.force_set, mine.force_set, theirs.force_set);
+  out.learned_set = merge_set(base.learned_set, mine.learned_set, theirs.learned_set);
+  out.auto_keep = merge_set(base.auto_keep, mine.auto_keep, theirs.auto_keep);
+  out.auto_force = merge_set(base.auto_force, mine.auto_force, theirs.auto_force);
+  out.undo_counts = merge_map(base.undo_counts, mine.undo_counts, theirs.undo_counts);
+  out.en_seen = merge_map(base.en_seen, mine.en_seen, theirs.en_seen);
+  settle_overlap(out.auto_keep, out.auto_force, mine.auto_force, base.auto_force);
+  // An explicit choice outranks a learned one.
+  for (const WordSet* chosen : {&out.keep_set, &out.force_set}) {
+    for (const auto& k : *chosen) {
+      out.auto_keep.erase(k);
+      out.auto_force.erase(k);
+    }
+  }
+  settle_overlap(out.keep_set, out.force_set, mine.force_set, base.force_set);
+  out.rules_keep = mine.rules_keep;
+  out.rules_force = mine.rules_force;
+  return out;
+}
+
+bool dict_eq(const UserDict& a, const UserDict& b) {
+  return a.keep_set == b.keep_set && a.force_set == b.force_set && a.learned_set == b.learned_set &&
+         a.undo_counts == b.undo_counts && a.en_seen == b.en_seen && a.auto_keep == b.auto_keep &&
+         a.auto_force == b.auto_force;
+}
+
+}  // namespace drovanel_core::dict

@@ -1,0 +1,49 @@
+#pragma once
+// The user dictionary's file in the data directory: read at start, then
+// stored by lock, read, three-way merge and atomic write.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dict/user_dict.h"
+
+namespace drovanel_core::dict {
+
+inline constexpr std::string_view kUserDictFile = "user_dict.json";
+
+class DictStore {
+ public:
+  // An empty text counts as no data directory: nothing is read or written.
+  explicit DictStore(std::optional<std::string> data_dir);
+
+  const std::optional<std::string>& data_dir() const { return data_dir_; }
+
+  // At engine start, without the lock: a file that reads as a JSON object
+  // is imported into user; base becomes a copy of user.
+  void load(UserDict& user);
+
+  // Merges live with the file and writes the result. With force, waits a
+  // bounded time for the lock; without, gives up at once when it is busy.
+  // Success adopts the result into live and base and clears dict_dirty;
+  // any failure leaves them as they were, dirty.
+  void store_dict(UserDict& live, bool force);
+
+  // Writes one file of the data directory atomically; true on success.
+  bool write_file(std::string_view name, std::string_view contents);
+
+  bool dict_dirty() const { return dict_dirty_; }
+  void mark_dirty() { dict_dirty_ = true; }
+  const UserDict& base() const { return base_; }
+
+  // The longest a forced store waits for the lock.
+  void set_lock_wait(std::chrono::milliseconds wait) { lock_wait_ = wait; }
+
+ private:
+  std::optional<std::string> data_dir_;
+  UserDict base_;
+  bool dict_dirty_ = false;
+  std::chrono::milliseconds lock_wait_{2000};
+};
+
+}  // namespace drovanel_core::dict
