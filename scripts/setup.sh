@@ -13,6 +13,7 @@ packages=(
   libcurl4-openssl-dev libsecret-1-dev libcpp-httplib-dev
   gnome-keyring openssl
   libcairo2-dev libpango1.0-dev libfontconfig-dev
+  libx11-dev libxext-dev xvfb xdotool
   valgrind python3
   wamerican-huge
 )
