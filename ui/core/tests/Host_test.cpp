@@ -248,11 +248,6 @@ TEST(HostAccessibilityTest, TraitsCombinedAndHiddenShowInDumps) {
   EXPECT_NE(d.find("label=\"Go on\" +button"), std::string::npos) << d;
 }
 
-}  // namespace
-}  // namespace DrovanelUI
-
-namespace DrovanelUI {
-namespace {
 
 TEST(HostAnimationTest, SpinnerTurnsOnlyWhileShown) {
   Box<bool> busy(true);
@@ -285,6 +280,37 @@ TEST(HostAnimationTest, SpinnerTurnsOnlyWhileShown) {
   const int builds = h.host().builds();
   h.advance(1);
   EXPECT_EQ(h.host().builds(), builds);
+}
+
+
+TEST(HostAnimationTest, ColoursAndShadowsMoveAndTheAppearanceReachesTheBody) {
+  Box<bool> lit(false);
+  Appearance seen = Appearance::light;
+  HeadlessHost h({100, 100}, [&](BuildContext& ctx) {
+    ctx.observe(lit);
+    seen = ctx.appearance();
+    const Color c = lit.v() ? Color::white() : Color::black();
+    return fill(Shape::rectangle(), c).frame(40, 40).shadow(c, 4).id("swatch");
+  });
+  h.host().withAnimation(Animation::linear(1), [&] { lit.set(true); });
+  h.advance(0.5);
+  const LayoutTree& t = h.tree();
+  Rgba fill, shadow;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i].kind() == NodeKind::shape) {
+      fill = std::get<Color>(*t[i].node->as<node::ShapeFill>().fill).resolve(Appearance::light);
+    }
+    if (t[i].kind() == NodeKind::shadow) {
+      shadow = t[i].node->as<node::Shadow>().color.resolve(Appearance::light);
+    }
+  }
+  EXPECT_NEAR(fill.red, 0.5, 0.02);
+  EXPECT_NEAR(shadow.green, 0.5, 0.02);
+  EXPECT_NEAR(probe(h.render(), {50, 50}, 1).red, 128, 6);
+
+  h.host().setAppearance(Appearance::dark);
+  h.settle();
+  EXPECT_EQ(seen, Appearance::dark);
 }
 
 }  // namespace

@@ -69,6 +69,24 @@ class X11HostTest : public ::testing::Test {
   bool xdotool(const std::vector<std::string>& args) {
     return (*server_)->xdotool(args, [this] { pump(); });
   }
+  // Binds each keysym to a key that has none.
+  void bindKeysyms(std::vector<KeySym> syms) {
+    Display* d = display_->display();
+    int lo = 0, hi = 0, per = 0;
+    XDisplayKeycodes(d, &lo, &hi);
+    KeySym* map = XGetKeyboardMapping(d, KeyCode(lo), hi - lo + 1, &per);
+    for (int k = hi; k >= lo && !syms.empty(); --k) {
+      bool empty = true;
+      for (int j = 0; j < per; ++j) empty = empty && map[(k - lo) * per + j] == NoSymbol;
+      if (!empty) continue;
+      KeySym pair[2] = {syms.back(), syms.back()};
+      XChangeKeyboardMapping(d, k, 2, pair, 1);
+      syms.pop_back();
+    }
+    XFree(map);
+    XSync(d, False);
+    ASSERT_TRUE(syms.empty());
+  }
   unsigned long focused() {
     Window w = 0;
     int revert = 0;
@@ -146,7 +164,10 @@ TEST_F(X11HostTest, WindowTakesClicksTypingAndKeysAndShowsItsOffscreenRender) {
   ASSERT_TRUE(xdotool({"type", "--delay", "10", "abc"}));
   ASSERT_TRUE(xdotool({"key", "Return"}));
   ASSERT_TRUE(waitFor([&] { return f.submitted == "abc"; }));
-  ASSERT_TRUE(xdotool({"type", "--delay", "60", "한글"}));
+  // Hangul keys bound for good, so xdotool needs no spare key that it
+  // would unbind before the window reads the key.
+  bindKeysyms({0x100D55C, 0x100AE00});  // 한 글
+  ASSERT_TRUE(xdotool({"type", "--delay", "20", "한글"}));
   ASSERT_TRUE(waitFor([&] { return f.field.v() == "abc한글"; })) << f.field.v();
   EXPECT_EQ(f.taps, 1);  // the click ran its action once
 
