@@ -14,6 +14,7 @@ packages=(
   gnome-keyring openssl
   libcairo2-dev libpango1.0-dev libfontconfig-dev
   libpulse-dev pulseaudio pulseaudio-utils
+  libx11-dev libxext-dev xvfb xdotool
   valgrind python3
   xdg-utils desktop-file-utils curl
   wamerican-huge

@@ -73,6 +73,9 @@ bool passesLayoutThrough(NodeKind k) {
     case NodeKind::environment:
     case NodeKind::accessibility:
     case NodeKind::identity:
+    case NodeKind::control:
+    case NodeKind::modal:
+    case NodeKind::transition:
       return true;
     default:
       return false;
@@ -157,6 +160,11 @@ std::string_view kindName(const Node& n) {
     case NodeKind::canvas: return "Canvas";
     case NodeKind::accessibility: return "Accessibility";
     case NodeKind::identity: return "Id";
+    case NodeKind::control: return "Control";
+    case NodeKind::textField: return "TextField";
+    case NodeKind::scroll: return "Scroll";
+    case NodeKind::modal: return "Modal";
+    case NodeKind::transition: return "Transition";
   }
   return "?";
 }
@@ -354,6 +362,20 @@ LayoutEngine::Measured LayoutEngine::compute(int i, ProposedSize p) {
       if (child < 0) return {};
       return measure(child, {f.horizontal ? std::nullopt : p.width,
                              f.vertical ? std::nullopt : p.height});
+    }
+    case NodeKind::textField: {
+      const node::TextField& f = node.as<node::TextField>();
+      const TextMetrics m = text_.measure(f.text.empty() ? f.prompt : f.text,
+                                          n.env.textStyle(), std::nullopt);
+      // The height of one line whatever the text.
+      const TextMetrics line = text_.measure("Ag", n.env.textStyle(), std::nullopt);
+      const double w = finite(p.width).value_or(m.size.width);
+      return {{w, line.size.height}, line.firstBaseline};
+    }
+    case NodeKind::scroll: {
+      const Measured c = child >= 0 ? measure(child, {p.width, std::nullopt}) : Measured{};
+      return {{finite(p.width).value_or(c.size.width), finite(p.height).value_or(c.size.height)},
+              {}};
     }
     default:  // background and overlay (their first child decides) and pass-through modifiers
       return child >= 0 ? measure(child, p) : Measured{};
@@ -569,6 +591,14 @@ void LayoutEngine::place(int i, Point origin, ProposedSize p) {
       const node::FixedSize& f = node.as<node::FixedSize>();
       place(child, origin,
             {f.horizontal ? std::nullopt : p.width, f.vertical ? std::nullopt : p.height});
+      return;
+    }
+    case NodeKind::scroll: {
+      if (child < 0) return;
+      const ProposedSize cp{p.width, std::nullopt};
+      const double overhang = std::max(0.0, measure(child, cp).size.height - m.size.height);
+      const double offset = std::clamp(node.as<node::Scroll>().offset, 0.0, overhang);
+      place(child, {origin.x, origin.y - offset}, cp);
       return;
     }
     default:

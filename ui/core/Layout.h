@@ -78,6 +78,8 @@ class LayoutTree {
   std::size_t size() const { return nodes_.size(); }
   bool empty() const { return nodes_.empty(); }
   const LayoutNode& operator[](std::size_t i) const { return nodes_[i]; }
+  // For hosts that present a tree with animated values.
+  LayoutNode& at(std::size_t i) { return nodes_[i]; }
   const View& root() const { return root_; }
 
   // The deepest node with a content shape that holds p, or -1.

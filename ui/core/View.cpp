@@ -77,21 +77,38 @@ View View::multilineTextAlignment(TextAlignment a) const { return environment({.
 View View::monospacedDigit() const { return environment({.tabularDigits = true}); }
 
 View View::accessibilityLabel(std::string label) const {
-  if (node_->kind() == NodeKind::accessibility) {  // one element carries both
-    node::Accessibility a = node_->as<node::Accessibility>();
-    a.label = std::move(label);
-    return View(std::move(a), node_->children);
-  }
-  return wrap(node::Accessibility{std::move(label), std::nullopt}, *this);
+  return editAccessibility([&](node::Accessibility& a) { a.label = std::move(label); });
 }
 
 View View::accessibilityValue(std::string value) const {
-  if (node_->kind() == NodeKind::accessibility) {
+  return editAccessibility([&](node::Accessibility& a) { a.value = std::move(value); });
+}
+
+View View::accessibilityTraits(AccessibilityTraits traits) const {
+  return editAccessibility([&](node::Accessibility& a) { a.traits |= traits; });
+}
+
+View View::accessibilityCombined() const {
+  return editAccessibility([](node::Accessibility& a) { a.combine = true; });
+}
+
+View View::accessibilityHidden(bool hidden) const {
+  return editAccessibility([&](node::Accessibility& a) { a.hidden = hidden; });
+}
+
+View View::editAccessibility(const std::function<void(node::Accessibility&)>& edit) const {
+  if (node_->kind() == NodeKind::accessibility) {  // one element carries all
     node::Accessibility a = node_->as<node::Accessibility>();
-    a.value = std::move(value);
+    edit(a);
     return View(std::move(a), node_->children);
   }
-  return wrap(node::Accessibility{std::nullopt, std::move(value)}, *this);
+  node::Accessibility a;
+  edit(a);
+  return wrap(std::move(a), *this);
+}
+
+View View::transition(TransitionKind kind) const {
+  return wrap(node::Transition{kind, 1}, *this);
 }
 
 View View::id(std::string id) const { return wrap(node::Identity{std::move(id)}, *this); }

@@ -57,6 +57,21 @@ struct TextEnvironment {
 
 using CanvasDraw = std::function<void(Canvas&, Size)>;
 
+// Traits of an accessibility element, or-ed together.
+using AccessibilityTraits = unsigned;
+namespace AccessibilityTrait {
+inline constexpr AccessibilityTraits button = 1;
+inline constexpr AccessibilityTraits header = 2;
+inline constexpr AccessibilityTraits selected = 4;
+inline constexpr AccessibilityTraits image = 8;
+inline constexpr AccessibilityTraits staticText = 16;
+}  // namespace AccessibilityTrait
+
+enum class KeyboardShortcut { none, cancelAction, defaultAction };
+
+// opacity: fades; scale: fades and grows from 0.9 about the centre.
+enum class TransitionKind { opacity, scale };
+
 namespace node {
 struct Text { std::string text; };
 struct ShapeFill {
@@ -104,14 +119,50 @@ struct Drawing { CanvasDraw draw; };
 struct Accessibility {
   std::optional<std::string> label;
   std::optional<std::string> value;
+  AccessibilityTraits traits = 0;
+  bool combine = false;  // the subtree reads as one element
+  bool hidden = false;   // the subtree is left out
 };
 struct Identity { std::string id; };
+// Something that takes clicks and keyboard shortcuts; its frame, in its hit
+// shape, is where a click lands.
+struct Control {
+  std::function<void()> action;
+  bool enabled = true;
+  std::string help;  // tooltip, empty for none
+  KeyboardShortcut shortcut = KeyboardShortcut::none;
+  Shape hitShape;
+};
+// A one-line text field; takes the width offered and the height of a line.
+struct TextField {
+  std::string key;  // the field's identity for focus and caret
+  std::string text;
+  std::string prompt;  // shown while the text is empty
+  std::optional<Paint> promptColor;
+  std::size_t caret = 0;  // byte offset into text
+  bool focused = false;
+  std::function<void(std::string)> onChange;
+  std::function<void()> onSubmit;
+};
+// A vertical scroll view: the content at its ideal height, moved up by the
+// offset (clamped to the content's overhang), clipped to the view.
+struct Scroll {
+  std::string key;
+  double offset = 0;
+};
+// A layer that takes all input while it is shown; dismiss closes it.
+struct Modal { std::function<void()> dismiss; };
+// How an inserted or removed view enters and leaves; progress 1 is at rest.
+struct Transition {
+  TransitionKind kind = TransitionKind::opacity;
+  double progress = 1;
+};
 }  // namespace node
 
 enum class NodeKind {
   text, shape, spacer, stack, layered, group, frame, flexFrame, padding, background, overlay,
   opacity, clip, contentShape, shadow, environment, aspectRatio, fixedSize, canvas,
-  accessibility, identity
+  accessibility, identity, control, textField, scroll, modal, transition
 };
 
 using NodeData = std::variant<node::Text, node::ShapeFill, node::Spacer, node::Stack,
@@ -119,7 +170,8 @@ using NodeData = std::variant<node::Text, node::ShapeFill, node::Spacer, node::S
                               node::Padding, node::Background, node::Overlay, node::Opacity,
                               node::Clip, node::ContentShape, node::Shadow, node::Environment,
                               node::AspectRatio, node::FixedSize, node::Drawing,
-                              node::Accessibility, node::Identity>;
+                              node::Accessibility, node::Identity, node::Control,
+                              node::TextField, node::Scroll, node::Modal, node::Transition>;
 
 struct Node {
   NodeData data;
@@ -161,9 +213,18 @@ class View {
 
   View accessibilityLabel(std::string label) const;
   View accessibilityValue(std::string value) const;
+  View accessibilityTraits(AccessibilityTraits traits) const;
+  // The subtree reads as one element with the labels of its texts.
+  View accessibilityCombined() const;
+  View accessibilityHidden(bool hidden = true) const;
   View id(std::string id) const;
 
+  // How the view enters and leaves when it is inserted or removed inside an
+  // animation.
+  View transition(TransitionKind kind) const;
+
  private:
+  View editAccessibility(const std::function<void(node::Accessibility&)>& edit) const;
   std::shared_ptr<const Node> node_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Host.h"
 #include "render/Canvas.h"
 #include "render/Painting.h"
 
@@ -36,6 +37,53 @@ void Renderer::draw(cairo_t* cr, const LayoutTree& tree, Appearance appearance) 
   drawNode(cr, 0);
   cairo_restore(cr);
   tree_ = nullptr;
+}
+
+void Renderer::drawSubtree(cairo_t* cr, const LayoutTree& tree, int i, Appearance appearance) {
+  if (i < 0 || std::size_t(i) >= tree.size()) return;
+  tree_ = &tree;
+  appearance_ = appearance;
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  drawNode(cr, i);
+  cairo_restore(cr);
+  tree_ = nullptr;
+}
+
+void drawHost(cairo_t* cr, Renderer& renderer, const ViewHost& host) {
+  renderer.draw(cr, host.presentation(), host.appearance());
+  for (const LeavingView& l : host.leaving()) {
+    renderer.drawSubtree(cr, *l.tree, l.node, host.appearance());
+  }
+  if (const LayoutTree* tip = host.tooltipLayer()) renderer.draw(cr, *tip, host.appearance());
+}
+
+void Renderer::drawTextField(cairo_t* cr, const LayoutNode& n) {
+  const node::TextField& f = n.node->as<node::TextField>();
+  const TextStyle style = n.env.textStyle();
+  const Paint& ink = n.env.foreground ? *n.env.foreground : defaultForeground();
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, n.frame.x, n.frame.y, n.frame.width, n.frame.height);
+  cairo_clip(cr);
+  const bool prompt = f.text.empty();
+  const std::string& shown = prompt ? f.prompt : f.text;
+  static const Paint promptInk = Color::dynamic(0xA2A8B5, 0x6B7389);
+  const TextMetrics m = text_.measure(shown, style, std::nullopt);
+  text_.draw(cr, shown, style, std::nullopt, {n.frame.x, n.frame.y, m.size.width, m.size.height},
+             prompt ? (f.promptColor ? *f.promptColor : promptInk) : ink, appearance_);
+  if (f.focused) {
+    const double x =
+        text_.measure(std::string_view(f.text).substr(0, std::min(f.caret, f.text.size())), style,
+                      std::nullopt)
+            .size.width;
+    cairo_new_path(cr);
+    cairo_rectangle(cr, n.frame.x + x, n.frame.y, 1, n.frame.height);
+    setSource(cr, ink, n.frame, appearance_);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
 }
 
 void Renderer::drawChildren(cairo_t* cr, int i) {
@@ -89,6 +137,32 @@ void Renderer::drawNode(cairo_t* cr, int i) {
       cairo_paint_with_alpha(cr, a);
       return;
     }
+    case NodeKind::textField:
+      drawTextField(cr, n);
+      return;
+    case NodeKind::transition: {
+      const node::Transition& tr = node.as<node::Transition>();
+      const double a = std::clamp(tr.progress, 0.0, 1.0);
+      if (a >= 1 && tr.progress == 1) {
+        drawChildren(cr, i);
+        return;
+      }
+      if (a <= 0) return;
+      cairo_save(cr);
+      if (tr.kind == TransitionKind::scale) {
+        const double k = 0.9 + 0.1 * tr.progress;
+        cairo_translate(cr, n.frame.midX(), n.frame.midY());
+        cairo_scale(cr, k, k);
+        cairo_translate(cr, -n.frame.midX(), -n.frame.midY());
+      }
+      cairo_push_group(cr);
+      drawChildren(cr, i);
+      cairo_pop_group_to_source(cr);
+      cairo_paint_with_alpha(cr, a);
+      cairo_restore(cr);
+      return;
+    }
+    case NodeKind::scroll:
     case NodeKind::clip:
       cairo_save(cr);
       cairo_new_path(cr);

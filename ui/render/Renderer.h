@@ -15,11 +15,14 @@ class Renderer {
   explicit Renderer(TextEngine& text) : text_(text) {}
 
   void draw(cairo_t* cr, const LayoutTree& tree, Appearance appearance);
+  // Draws node i of the tree and what lies below it.
+  void drawSubtree(cairo_t* cr, const LayoutTree& tree, int i, Appearance appearance);
 
  private:
   void drawNode(cairo_t* cr, int i);
   void drawChildren(cairo_t* cr, int i);
   void drawShape(cairo_t* cr, const LayoutNode& n);
+  void drawTextField(cairo_t* cr, const LayoutNode& n);
   void drawShadow(cairo_t* cr, int i);
   Rect inkBounds(int i) const;
 
@@ -28,5 +31,11 @@ class Renderer {
   const LayoutTree* tree_ = nullptr;
   Appearance appearance_ = Appearance::light;
 };
+
+class ViewHost;
+
+// Draws what the host shows now: its views, the views leaving with a
+// transition and the tooltip.
+void drawHost(cairo_t* cr, Renderer& renderer, const ViewHost& host);
 
 }  // namespace DrovanelUI

@@ -30,6 +30,16 @@ void dumpNode(const LayoutTree& t, int i, std::string& out) {
     const node::Accessibility& a = node.as<node::Accessibility>();
     if (a.label) out += " label=\"" + *a.label + "\"";
     if (a.value) out += " value=\"" + *a.value + "\"";
+    static const char* const traits[] = {"button", "header", "selected", "image", "staticText"};
+    for (unsigned b = 0; b < 5; ++b) {
+      if (a.traits & (1u << b)) out += std::string(" +") + traits[b];
+    }
+    if (a.combine) out += " combined";
+    if (a.hidden) out += " hidden";
+  }
+  if (node.kind() == NodeKind::textField) {
+    const node::TextField& f = node.as<node::TextField>();
+    out += " \"" + f.text + "\" prompt=\"" + f.prompt + "\"";
   }
   if (node.kind() == NodeKind::identity) out += " id=\"" + node.as<node::Identity>().id + "\"";
   out += '\n';
