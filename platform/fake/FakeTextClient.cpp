@@ -99,6 +99,25 @@ void FakeTextClient::type(std::u16string_view text) {
   marked_ = Range{};
 }
 
+void FakeTextClient::backspace() {
+  if (selection_.length == 0 && selection_.location > 0) {
+    const bool pair = selection_.location >= 2 &&
+                      Utf16::isLowSurrogate(text_[static_cast<std::size_t>(selection_.location - 1)]) &&
+                      Utf16::isHighSurrogate(text_[static_cast<std::size_t>(selection_.location - 2)]);
+    selection_ = Range{selection_.location - (pair ? 2 : 1), pair ? 2 : 1};
+  }
+  type(u"");
+}
+
+void FakeTextClient::edit(Range range, std::u16string_view text) {
+  const Range r = clamp(range);
+  if (!r.found()) return;
+  text_.replace(static_cast<std::size_t>(r.location), static_cast<std::size_t>(r.length), text);
+  const std::int64_t shift = static_cast<std::int64_t>(text.size()) - r.length;
+  if (selection_.location >= r.end()) selection_.location += shift;
+  if (marked_.found() && marked_.location >= r.end()) marked_.location += shift;
+}
+
 std::size_t FakeTextClient::count(Call call) const {
   return static_cast<std::size_t>(
       std::count_if(calls_.begin(), calls_.end(), [&](const Record& r) { return r.call == call; }));

@@ -49,6 +49,11 @@ class FakeTextClient final : public TextClient {
   void setText(std::u16string_view text);
   void select(Range range);
   void type(std::u16string_view text);
+  // The backspace key: the selection, else the character before the caret.
+  void backspace();
+  // Another edit of the document: range becomes text; the selection and
+  // the mark keep their place in the text around it.
+  void edit(Range range, std::u16string_view text);
   // The client commits its marked text by itself (the text stays).
   void endComposition() { marked_ = Range{}; }
 

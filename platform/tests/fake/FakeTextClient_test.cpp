@@ -81,6 +81,21 @@ TEST(FakeTextClient, TheHookRunsInsideEachCallButNotInsideItself) {
   EXPECT_EQ(c.calls().front(), (FakeTextClient::Record{Call::insertText, noReplacement, u"a"}));
 }
 
+TEST(FakeTextClient, TheUsersOwnEditsKeepTheMarkInPlace) {
+  FakeTextClient c;
+  c.setText(u"ab😀");
+  c.backspace();
+  EXPECT_EQ(c.text(), u"ab");
+  c.setMarkedText(marked(u"x"), Range{1, 0}, noReplacement);
+  c.edit(Range{0, 2}, u"q");
+  EXPECT_EQ(c.text(), u"qx");
+  EXPECT_EQ(c.marked(), (Range{1, 1}));
+  EXPECT_EQ(c.selection(), (Range{2, 0}));
+  c.select(Range{0, 1});
+  c.backspace();
+  EXPECT_EQ(c.text(), u"x");
+}
+
 TEST(FakeTextClient, TheClientCanEndTheCompositionItself) {
   FakeTextClient c;
   c.setMarkedText(marked(u"한"), Range{1, 0}, noReplacement);
