@@ -12,6 +12,13 @@ bool InputServer::start(std::string name, std::string bundleID, ControllerFactor
   return true;
 }
 
+void InputServer::stop() {
+  factory_ = nullptr;
+  // Moved out first: a controller's destructor may call back here.
+  std::map<const TextClient*, std::shared_ptr<ClientController>> gone;
+  gone.swap(controllers_);
+}
+
 void InputServer::connect(TextClient& client) {
   if (!started() || controllers_.contains(&client)) return;
   std::unique_ptr<ClientController> made = factory_(client);

@@ -47,6 +47,9 @@ class InputServer {
   // serve under the name, or when already started.
   bool start(std::string name, std::string bundleID, ControllerFactory factory);
   bool started() const { return static_cast<bool>(factory_); }
+  // Frees every controller and makes no new ones; for the program's end,
+  // before what the controllers use goes away.
+  void stop();
   const std::string& name() const { return name_; }
   const std::string& bundleIdentifier() const { return bundleID_; }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,18 @@ TEST(InputServer, AControllerDisconnectedInsideItsOwnCallLivesUntilItReturns) {
   EXPECT_TRUE(f.server.handle(f.a, InputEvent::keyDown(1)));
   EXPECT_EQ(f.log, (std::vector<std::string>{"app.a key 1", "still here", "app.a freed"}));
   EXPECT_EQ(f.server.controller(f.a), nullptr);
+}
+
+TEST(InputServer, StopFreesEveryControllerAndServesNoMore) {
+  Fixture f;
+  ASSERT_TRUE(f.start());
+  f.server.connect(f.a);
+  f.server.connect(f.b);
+  f.server.stop();
+  std::sort(f.log.begin(), f.log.end());
+  EXPECT_EQ(f.log, (std::vector<std::string>{"app.a freed", "app.b freed"}));
+  f.server.connect(f.a);
+  EXPECT_EQ(f.server.clientCount(), 0u);
 }
 
 TEST(InputServer, RecognizesKeysModifierChangesAndTheThreeMouseButtons) {
