@@ -86,6 +86,20 @@ TEST_F(CompositionTest, WithAMarkTheReplacementStartsBeforeItAndCoversIt) {
   EXPECT_EQ(comp->markedStart(), 0);
 }
 
+TEST_F(CompositionTest, ADeletionAloneMovesTheMarkAndTheCompositionFollowsIt) {
+  press("rf Bu");
+  ASSERT_EQ(comp->markedStart(), 2);
+  const DrvOut deleteOne{1, nullptr, 1, 0, DRV_LANG_ENGLISH, 0};
+  EXPECT_TRUE(comp->apply(deleteOne, client, Range{2, 1}, false));
+  EXPECT_EQ(client.utf8(), "ru");
+  EXPECT_EQ(client.marked(), (Range{1, 1}));
+  EXPECT_EQ(comp->markedStart(), 1);
+  std::optional<Range> mark;
+  EXPECT_TRUE(comp->checkMark(client, session.get(), mark));
+  EXPECT_EQ(mark, (Range{1, 1}));
+  EXPECT_FALSE(bed.sink.contains("composition ended by the client"));
+}
+
 TEST_F(CompositionTest, AnUnverifiedDeletionCommitsTheWordAsShownAndIsLogged) {
   press("rf Bu");
   client.edit(Range{0, 2}, u"ab");  // the text before the word changed meanwhile
