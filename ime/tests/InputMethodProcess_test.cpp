@@ -47,6 +47,9 @@ struct ProcessTest : ::testing::Test {
     options.workspace = &server.workspace();
     options.logSink = &bed.sink;
     options.dataDir = bed.dir / "data";
+    options.controllerMade = [this](TextClient& c, InputController& ctl) {
+      made.emplace_back(&c, &ctl);
+    };
     options.exit = ProcessExit{[this](int s) { exits.push_back("exit " + std::to_string(s)); },
                                [this](int s) { exits.push_back("exitNow " + std::to_string(s)); }};
     process = std::make_unique<InputMethodProcess>(server, bed.loop, bed.connection, *bundle,
@@ -57,6 +60,7 @@ struct ProcessTest : ::testing::Test {
     return *static_cast<InputController*>(server.controller(c));
   }
   std::unique_ptr<BundleInfo> bundle;
+  std::vector<std::pair<TextClient*, InputController*>> made;
 };
 
 TEST_F(ProcessTest, TheServerTakesTheBundlesConnectionNameElseTheBuiltInOne) {
@@ -74,6 +78,20 @@ TEST_F(ProcessTest, TheServerTakesTheBundlesConnectionNameElseTheBuiltInOne) {
   EXPECT_TRUE(second.start());
   EXPECT_EQ(other.listened(),
             std::vector<std::string>{"app.quillnest.inputmethod.drovanel_Connection"});
+}
+
+TEST_F(ProcessTest, TheFrontEndIsToldOfEachControllerWithItsClient) {
+  startWith("1");
+  FakeTextClient a, b;
+  server.connect(a);
+  server.connect(b);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[1].first, &b);
+  EXPECT_EQ(made[1].second, server.controller(b));
+  EXPECT_EQ(process->controllers().live().size(), 2u);
+  EXPECT_EQ(made[1].second->handleKey(DRV_KEY_CHARACTER, 'r', 0, false, 0, &b), true);
+  EXPECT_EQ(b.utf8(), "r");
+  EXPECT_EQ(b.marked(), (Range{0, 1}));
 }
 
 TEST_F(ProcessTest, AKeyRightAfterTheSettingsNotificationSeesTheNewSettings) {
@@ -206,7 +224,6 @@ int childMain(const std::string& scenario, const std::string& dir) {
   });
   InputMethodOptions options;
   options.dataDir = dir + "/data";
-  options.controllerMade = [](TextClient&, InputController&) {};
   loop.post([&] {
     server.connect(a);
     server.connect(b);
