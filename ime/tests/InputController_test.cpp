@@ -165,6 +165,26 @@ TEST_F(ControllerTest, DeactivationCommitsTheWord) {
   EXPECT_EQ(client.utf8(), "안녕아");
 }
 
+TEST_F(ControllerTest, AKeyDeliveredInsideAClientCallEndsTheOuterKey) {
+  type("dk");
+  std::size_t callsAtEnd = 0;
+  bool inner = false;
+  client.setHook([&](FakeTextClient::Call c) {
+    if (c != FakeTextClient::Call::setMarkedText || inner) return;
+    inner = true;
+    EXPECT_FALSE(key(Keys::space, Flag::command));  // a shortcut settles the word
+    callsAtEnd = client.calls().size();
+  });
+  key(1);  // 's'
+  EXPECT_TRUE(inner);
+  EXPECT_EQ(client.calls().size(), callsAtEnd);
+  EXPECT_EQ(client.marked(), Range{});
+  EXPECT_FALSE(drv_composing(controller->session()));
+  client.setHook(nullptr);
+  type("dk");
+  EXPECT_EQ(client.marked().length, 1);
+}
+
 TEST_F(ControllerTest, ChromiumIsAskedOncePerApplication) {
   bed.workspace.addChromiumApp("com.google.Chrome");
   FakeTextClient a("com.google.Chrome"), b("com.google.Chrome");
