@@ -234,7 +234,7 @@ bool IMEComposition::apply(const DrvOut& out, TextClient& client, std::optional<
     if (!count) {
       log_.error("retro delete {} not applied (anchor {}, app {})", out.del,
                  anchor == Range::notFound ? std::int64_t{-1} : anchor, Public{appID_});
-      if (!pre_.empty()) client.insertText(pre_, noReplacement);  // the word as shown
+      if (!pre_.empty()) client.insertText(std::u16string(pre_), noReplacement);  // as shown
       return false;
     }
     replacement = Range{anchor - *count, *count + (hasMark ? mark.length : 0)};
@@ -263,7 +263,7 @@ bool IMEComposition::apply(const DrvOut& out, TextClient& client, std::optional<
 
   if (!text || text->empty()) {
     if (!text && !pre_.empty()) {
-      client.insertText(pre_, replacement);
+      client.insertText(std::u16string(pre_), replacement);
     } else if (hasMark || replacement.found()) {
       client.setMarkedText(underlined(u""), Range{0, 0}, replacement);
     }
@@ -317,7 +317,7 @@ void IMEComposition::secureKey(TextClient& client, DrvSession* session) {
     const std::uint64_t rev = revision_;
     const Range r = client.markedRange();
     if (revision_ == rev && r.location == *markedStart_ && r.length == units(pre_)) {
-      client.insertText(pre_, noReplacement);
+      client.insertText(std::u16string(pre_), noReplacement);
     }
   }
   drv_key(session, DRV_KEY_IGNORED, 0, 0, DRV_MODE_RESET);

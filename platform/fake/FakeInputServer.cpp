@@ -8,10 +8,7 @@ bool FakeInputServer::listen(const std::string& name, const std::string&) {
 }
 
 void FakeInputServer::connect(FakeTextClient& client) {
-  if (client.chromium()) {
-    if (std::optional<std::string> id = client.bundleIdentifier()) workspace_.addChromiumApp(*id);
-    client.clearCalls();
-  }
+  if (client.chromium() && client.bundleID()) workspace_.addChromiumApp(*client.bundleID());
   InputServer::connect(client);
 }
 

@@ -36,6 +36,8 @@ class FakeTextClient final : public TextClient {
   void setMarkedText(const MarkedText& text, Range selection, Range replacement) override;
   std::optional<std::string> bundleIdentifier() override;
 
+  // The identifier it answers with (not a call).
+  const std::optional<std::string>& bundleID() const { return bundleID_; }
   // The buffer as the user sees it.
   const std::u16string& text() const { return text_; }
   std::string utf8() const;
