@@ -124,6 +124,19 @@ TEST_F(ProcessTest, SigtermCommitsEveryCompositionFlushesAndExits) {
   EXPECT_EQ(exits, std::vector<std::string>{"exit 0"});
 }
 
+TEST_F(ProcessTest, WillTerminateCommitsAndFlushesWithoutExiting) {
+  startWith("1");
+  FakeTextClient client;
+  server.connect(client);
+  server.focus(client);
+  typeKeys(controllerOf(client), client, "dkssud gksrmf");
+  process->willTerminate();
+  EXPECT_EQ(client.marked(), Range{});
+  EXPECT_EQ(client.utf8(), "안녕 한글");
+  EXPECT_TRUE(fs::exists(bed.dataFile("stats.json")));
+  EXPECT_TRUE(exits.empty());
+}
+
 TEST_F(ProcessTest, AReplacedBundleQuitsOnceInTwoPassesWithAWatchdog) {
   startWith("1");
   FakeTextClient a("app.a"), b("app.b");
