@@ -31,7 +31,7 @@ InputMethodProcess::InputMethodProcess(DrovanelPlatform::InputServer& server,
               options_.secureInput ? *options_.secureInput : noSecureInput_, bundle,
               options_.dataDir ? *options_.dataDir : Shared::defaultDataDir()),
       statics_(shared_, options_.workspace ? *options_.workspace : noWorkspace_, keyLog_) {
-  statics_.onReplacedBundle([this] { quitIfReplaced(); });
+  if (options_.quitWhenReplaced) statics_.onReplacedBundle([this] { quitIfReplaced(); });
 }
 
 InputMethodProcess::~InputMethodProcess() {

@@ -36,6 +36,9 @@ struct InputMethodOptions {
   DrovanelPlatform::LogSink* logSink = nullptr;                // none: stderr
   std::optional<std::string> dataDir;  // none: the system's data directory
   ProcessExit exit = ProcessExit::system();
+  // Quit when a newer build is installed over the running one (off for a
+  // desktop that does not start the new build by itself).
+  bool quitWhenReplaced = true;
   // Told of each new controller with its client (to wire a front end's key
   // classification to handleKey).
   std::function<void(TextClient&, InputController&)> controllerMade;

@@ -39,6 +39,8 @@ struct ProcessTest : ::testing::Test {
   std::vector<std::string> exits;
   std::unique_ptr<InputMethodProcess> process;
 
+  bool quitWhenReplaced = true;
+
   void startWith(const std::string& version, const std::string& extra = "") {
     writeBundle(bed.dir / "share", version, extra);
     bundle = std::make_unique<BundleInfo>(bed.dir / "share", "drovanel-ime");
@@ -47,6 +49,7 @@ struct ProcessTest : ::testing::Test {
     options.workspace = &server.workspace();
     options.logSink = &bed.sink;
     options.dataDir = bed.dir / "data";
+    options.quitWhenReplaced = quitWhenReplaced;
     options.controllerMade = [this](TextClient& c, InputController& ctl) {
       made.emplace_back(&c, &ctl);
     };
@@ -167,6 +170,18 @@ TEST_F(ProcessTest, AReplacedBundleQuitsOnceInTwoPassesWithAWatchdog) {
     quits += line.find("bundle replaced on disk (running build 1): quitting") != std::string::npos;
   }
   EXPECT_EQ(quits, 1u);
+}
+
+TEST_F(ProcessTest, AFrontEndCanLeaveTheReplacedBuildQuitUnarmed) {
+  quitWhenReplaced = false;
+  startWith("1");
+  FakeTextClient a;
+  server.connect(a);
+  writeBundle(bed.dir / "share", "2");
+  server.focus(a);
+  bed.loop.advance(5s);
+  EXPECT_FALSE(process->controllers().quitting());
+  EXPECT_TRUE(exits.empty());
 }
 
 TEST_F(ProcessTest, NoLogLineHoldsTypedText) {
