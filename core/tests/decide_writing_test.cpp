@@ -24,6 +24,32 @@ void type_cases(const Case* begin, const Case* end) {
   }
 }
 
+TEST(DecideWriting, EnglishLookingHeadsStayKorean) {
+  const Case cases[] = {
+      {"akdmf alsrksdlsemf dlTek ", "마을 민간인들 있다 "},
+      {"didqhgkaus whgdk ", "양보하면 좋아 "},
+      {"titdnpf rlqhs tjfwjd ", "샷웰 기본 설정 "},
+      {"did you ", "did you "},  // a real English head stays
+  };
+  type_cases(std::begin(cases), std::end(cases));
+}
+
+TEST(DecideWriting, ShiftJamoAtSentenceStart) {
+  const Case cases[] = {
+      {"hello.\nRoTdjdy. ", "hello.\n깼어요. "},
+      {"dkssud.\ndO dlrj ", "안녕.\n얘 이거 "},
+  };
+  type_cases(std::begin(cases), std::end(cases));
+}
+
+TEST(DecideWriting, ProgramNames) {
+  const Case cases[] = {
+      {"zshdmf tkdydgo ", "zsh을 사용해 "},
+      {"dpkg tmux nginx ", "dpkg tmux nginx "},
+  };
+  type_cases(std::begin(cases), std::end(cases));
+}
+
 TEST(DecideWriting, ParticlesAfterCodeLikeTokens) {
   const Case cases[] = {
       {"[ghkrdls]dmf snfmtpdy ", "[확인]을 누르세요 "},
