@@ -42,6 +42,15 @@ TEST(DecideWriting, ShiftJamoAtSentenceStart) {
   type_cases(std::begin(cases), std::end(cases));
 }
 
+TEST(DecideWriting, ShortPairBeforeLatinWord) {
+  const Case cases[] = {
+      {"to PDF vkdlfdmf aksemfdjdy. ", "새 PDF 파일을 만들어요. "},
+      {"rmfnq so admin rnjsgks ", "그룹 내 admin 권한 "},
+      {"I want to PDF files ", "I want to PDF files "},  // an English sentence keeps it
+  };
+  type_cases(std::begin(cases), std::end(cases));
+}
+
 TEST(DecideWriting, ProgramNames) {
   const Case cases[] = {
       {"zshdmf tkdydgo ", "zsh을 사용해 "},

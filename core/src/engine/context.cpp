@@ -438,6 +438,39 @@ bool Engine::korean_pair(std::size_t slot, std::string_view text) const {
   return k_score > e_score + 16;
 }
 
+std::optional<std::string_view> Engine::modifier_before_latin(std::size_t slot,
+                                                              std::string_view text,
+                                                              hangul::HBuf& buf) const {
+  if (slot + 1 >= history.size()) return std::nullopt;
+  const Done& r = history[slot];
+  const Done& latin = history[slot + 1];
+  const auto plain = [](const Done& d) {
+    return !d.korean && d.separator == " " && !d.manual && !d.no_auto && !d.after_number &&
+           d.segments == 1 && d.text == d.keys;
+  };
+  if (!plain(r) || !plain(latin) || r.margin >= 9.0f || r.keys.size() < 2 || r.keys.size() > 3 ||
+      !std::all_of(r.keys.begin(), r.keys.end(), [](char c) { return c >= 'a' && c <= 'z'; }) ||
+      !ascii_letters(latin.keys))
+    return std::nullopt;
+  if (user.learned(r.keys) || user.keep(r.keys) || !decide::en_word_cost(*lex, r.keys))
+    return std::nullopt;
+  // The sentence around is Korean: it starts here or follows Korean, and
+  // the open word is a Korean word.
+  if (slot > 0) {
+    const Done& before = history[slot - 1];
+    const bool starts = before.separator.find('\n') != std::string::npos || ends_sentence(before.keys);
+    if (!starts && !(before.korean && before.separator == " ")) return std::nullopt;
+  }
+  const std::string_view t = utf8::without_trailing_marks(text);
+  if (!whole_syllables(t) || !lex->ko_dict(t)) return std::nullopt;
+  // No English phrase the two make.
+  if (model::context_entry(*pairs, r.keys, ' ', latin.keys) != 0 || finishes_english_phrase(slot))
+    return std::nullopt;
+  const auto s = context::single_syllable(r.keys, r.sentence != 0, buf);
+  if (!s || !context::korean_modifier(*s) || !lex->ko_dict(*s)) return std::nullopt;
+  return s;
+}
+
 bool Engine::previous_bias_korean(std::size_t slot, std::string_view next,
                                   std::string_view open) const {
   if (slot >= history.size()) return false;
