@@ -68,6 +68,7 @@ TEST(DecideWriting, ParticlesAfterCodeLikeTokens) {
       {"\"$1\"dl(rk) djqttmqslek ", "\"$1\"이(가) 없습니다 "},
       {"vkdlf(/.psqlrc)dmf dlfrwl ", "파일(/.psqlrc)을 읽지 "},
       {"TLS_CERTfmf tjfwjd ", "TLS_CERT를 설정 "},
+      {"install_tokendl vkdlf ", "install_token이 파일 "},
       // Identifiers that merely end in particle keys stay as typed.
       {"my_dp test_sms https://a.com/sms -dms ", "my_dp test_sms https://a.com/sms -dms "},
       {"/usr/lib/algo ", "/usr/lib/algo "},

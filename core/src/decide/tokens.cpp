@@ -244,8 +244,9 @@ void add_range(CodeKorean& out, std::size_t begin, std::size_t end) {
   if (begin < end && out.count < CodeKorean::kMax) out.ranges[out.count++] = {begin, end};
 }
 
-// Where the particles begin inside a path's last component made of letters
-// only: after an English word, unless the whole component is one.
+// Where the particles begin inside the last part of a path or name made of
+// letters only: after an English word, unless the whole part is one or
+// composes into syllables.
 std::optional<std::size_t> particles_after_name(const lexicon::Lex& lex, std::string_view run,
                                                 bool complete) {
   if (run.size() < 5 || run.size() > kMaxKeys || is_english(lex, run)) return std::nullopt;
@@ -339,6 +340,11 @@ CodeKorean code_korean(const lexicon::Lex& lex, std::string_view keys, bool comp
   if (caps - r >= 2 && caps < end && is_lower(keys[caps]) &&
       particle_keys(core.substr(caps), complete)) {
     add_range(out, caps, end);
+    return out;
+  }
+  // The last part of a snake_case name: start_tls를, install_token이.
+  if (keys[r - 1] == '_' && r >= 2 && is_alnum(keys[r - 2])) {
+    if (const auto k = particles_after_name(lex, run, complete)) add_range(out, r + *k, end);
     return out;
   }
   const std::size_t slash = core.find_last_of("/\\");
