@@ -46,6 +46,7 @@ TEST(DecideWriting, ShortPairBeforeLatinWord) {
   const Case cases[] = {
       {"to PDF vkdlfdmf aksemfdjdy. ", "새 PDF 파일을 만들어요. "},
       {"rmfnq so admin rnjsgks ", "그룹 내 admin 권한 "},
+      {"to 3D ckxmfmf aksemf ", "새 3D 차트를 만들 "},
       {"I want to PDF files ", "I want to PDF files "},  // an English sentence keeps it
   };
   type_cases(std::begin(cases), std::end(cases));

@@ -450,7 +450,8 @@ std::optional<std::string_view> Engine::modifier_before_latin(std::size_t slot,
   };
   if (!plain(r) || !plain(latin) || r.margin >= 9.0f || r.keys.size() < 2 || r.keys.size() > 3 ||
       !std::all_of(r.keys.begin(), r.keys.end(), [](char c) { return c >= 'a' && c <= 'z'; }) ||
-      !ascii_letters(latin.keys))
+      !std::all_of(latin.keys.begin(), latin.keys.end(), decide::is_alnum) ||
+      !std::any_of(latin.keys.begin(), latin.keys.end(), decide::is_letter))
     return std::nullopt;
   if (user.learned(r.keys) || user.keep(r.keys) || !decide::en_word_cost(*lex, r.keys))
     return std::nullopt;
