@@ -62,6 +62,9 @@ def tokens(line):
 # ---- running text -----------------------------------------------------------
 
 
+_LATIN_THEN_HANGUL = re.compile(r"[A-Za-z0-9][\x21-\x7e]*?([\uac00-\ud7a3]+)")
+
+
 class KoreanText:
     def __init__(self):
         self.forms = collections.Counter()   # whole Hangul tokens
@@ -88,6 +91,12 @@ class KoreanText:
                     self.pairs[(prev, t)] += 1
                 prev = t
             else:
+                # The Korean ending of a token that starts in Latin letters
+                # or digits (Thursday라서, README.md를, 2008년) is a form too.
+                m = _LATIN_THEN_HANGUL.fullmatch(t)
+                if m:
+                    self.forms[m.group(1)] += 1
+                    self.tokens += 1
                 prev = None
 
 
