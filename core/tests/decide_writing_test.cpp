@@ -70,6 +70,8 @@ TEST(DecideWriting, ParticlesAfterCodeLikeTokens) {
       {"vkdlf(/.psqlrc)dmf dlfrwl ", "파일(/.psqlrc)을 읽지 "},
       {"TLS_CERTfmf tjfwjd ", "TLS_CERT를 설정 "},
       {"install_tokendl vkdlf ", "install_token이 파일 "},
+      {"server_idrk djqtsp ", "server_id가 없네 "},
+      {"dksgdms(http://) vpdlwl ", "않은(http://) 페이지 "},
       // Identifiers that merely end in particle keys stay as typed.
       {"my_dp test_sms https://a.com/sms -dms ", "my_dp test_sms https://a.com/sms -dms "},
       {"/usr/lib/algo ", "/usr/lib/algo "},

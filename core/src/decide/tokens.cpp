@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "decide/cost.h"
+#include "decide/segment.h"
 #include "hangul.h"
 #include "lexicon.h"
 #include "utf8.h"
@@ -249,13 +250,15 @@ void add_range(CodeKorean& out, std::size_t begin, std::size_t end) {
 // composes into syllables.
 std::optional<std::size_t> particles_after_name(const lexicon::Lex& lex, std::string_view run,
                                                 bool complete) {
-  if (run.size() < 5 || run.size() > kMaxKeys || is_english(lex, run)) return std::nullopt;
+  if (run.size() < 4 || run.size() > kMaxKeys || is_english(lex, run)) return std::nullopt;
   hangul::HBuf hb;
   hangul::compose_into(run, hb);
   if (whole_syllables(hb)) return std::nullopt;
   char buf[kMaxKeys];
   std::string_view low;
   lower_into(run, buf, low);
+  // One of the abbreviations that take particles: server_id가.
+  if (abbreviation_with_particle(lex, low.substr(0, 2), run.substr(2))) return 2;
   for (std::size_t k = 3; k + 2 <= run.size(); ++k) {
     const auto w = lex.en_dict(low.substr(0, k));
     if (w && *w <= 14.5f && particle_keys(run.substr(k), complete))
@@ -268,6 +271,13 @@ std::optional<std::size_t> particles_after_name(const lexicon::Lex& lex, std::st
 
 CodeKorean code_korean(const lexicon::Lex& lex, std::string_view keys, bool complete) {
   CodeKorean out;
+  // A Korean word that starts the token right before an opening bracket, as
+  // in 파일(/.psqlrc)을 or 않은(http://).
+  std::size_t lead = 0;
+  while (lead < keys.size() && is_letter(keys[lead])) ++lead;
+  if (lead > 0 && lead < keys.size() && (keys[lead] == '(' || keys[lead] == '[') &&
+      korean_pieces(lex, keys.substr(0, lead)))
+    add_range(out, 0, lead);
   if (keys.find("://") != std::string_view::npos || keys.starts_with("www.") ||
       keys.find('@') != std::string_view::npos || keys.starts_with('-'))
     return out;
@@ -292,14 +302,6 @@ CodeKorean code_korean(const lexicon::Lex& lex, std::string_view keys, bool comp
       }
     }
   }
-
-  // A Korean word that starts the token right before an opening bracket, as
-  // in 파일(/.psqlrc)을.
-  std::size_t lead = 0;
-  while (lead < core.size() && is_letter(core[lead])) ++lead;
-  if (lead > 0 && lead < core.size() && (core[lead] == '(' || core[lead] == '[') &&
-      !out.within(0, lead) && korean_pieces(lex, core.substr(0, lead)))
-    add_range(out, 0, lead);
 
   // Particles after a closing bracket or quote: at the end, or before a
   // bracketed alternative as in "$1"이(가).
