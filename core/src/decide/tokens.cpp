@@ -231,14 +231,11 @@ constexpr std::string_view kClosing = ")]}>\"'`";
 // the start of one).
 bool particle_keys(std::string_view keys, bool complete) {
   if (keys.empty() || keys.size() > kMaxKeys) return false;
-  char buf[kMaxKeys];
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (is_upper(keys[i]) && !is_shift_letter(keys[i])) return false;
-    buf[i] = keys[i];
-  }
-  const std::string_view lowered(buf, keys.size());
-  if (tables::suffix_cost(lowered)) return true;
-  return !complete && is_lower(keys[0]) && tables::suffix_key_prefix(lowered);
+  if (std::any_of(keys.begin(), keys.end(),
+                  [](char c) { return is_upper(c) && !is_shift_letter(c); }))
+    return false;
+  if (tables::suffix_cost(keys)) return true;
+  return !complete && is_lower(keys[0]) && tables::suffix_key_prefix(keys);
 }
 
 void add_range(CodeKorean& out, std::size_t begin, std::size_t end) {
