@@ -37,6 +37,9 @@ TEST(DecideWriting, EnglishLookingHeadsStayKorean) {
 TEST(DecideWriting, ShiftJamoAtSentenceStart) {
   const Case cases[] = {
       {"hello.\nRoTdjdy. ", "hello.\n깼어요. "},
+      {"dkssud.\nRoTsp. ", "안녕.\n깼네. "},
+      {"dkssud. RoTsp. ", "안녕. 깼네. "},
+      {"iPhonedmf tkTek ", "iPhone을 샀다 "},
       {"dkssud.\ndO dlrj ", "안녕.\n얘 이거 "},
   };
   type_cases(std::begin(cases), std::end(cases));

@@ -151,6 +151,14 @@ struct Seg {
     return w ? static_cast<float>(*w) * 0.125f : kInf;
   }
 
+  // A head with a Shift-letter capital after its first key, in keys whose
+  // capitals are all Shift letters and that compose into syllables: Shift
+  // jamo, not an English word (RoTsp is 깼네, not RoT네).
+  bool shift_jamo_head(std::string_view head) const {
+    return std::any_of(head.begin() + 1, head.end(), is_upper) && plain_caps_free(keys) &&
+           whole_syllables(scan.buf);
+  }
+
   // The keys as typed read as a Korean word, or a word followed by suffix
   // words (computed once, on first use).
   bool korean_material();
@@ -194,11 +202,12 @@ bool Seg::korean_material() {
 
 // The first key's Shift spells the word: the Shift reading is a word at
 // least as likely as the lower-cased one; another capital that is a Shift
-// letter (RoTdjdy, 깼어요) shows Shift typing, and then being a word is enough.
+// letter (RoTdjdy, 깼어요) shows Shift typing, and then it is enough that the
+// Shift reading is a word or the lower-cased one is none either.
 bool Seg::shift_spelt(char first) const {
-  if (!is_shift_letter(first) || !plain_caps_free(keys) || !scan.found) return false;
-  if (std::any_of(keys.begin() + 1, keys.end(), is_upper)) return true;
-  return !low_scan.found || scan.lex_cost <= low_scan.lex_cost;
+  if (!is_shift_letter(first) || !plain_caps_free(keys)) return false;
+  if (std::any_of(keys.begin() + 1, keys.end(), is_upper)) return scan.found || !low_scan.found;
+  return scan.found && (!low_scan.found || scan.lex_cost <= low_scan.lex_cost);
 }
 
 // Rule: the first key's Shift may be a sentence capital or the host's.
@@ -385,9 +394,10 @@ std::optional<SegResult> Seg::split_search() {
     // A short lower-case head does not split Korean word material, nor a
     // Hangul word whose head is a whole syllable before a Korean word (샷웰).
     const bool korean_run =
-        hw && short_lower_head(head) &&
-        (korean_material() || (!suffix_tail && syllable_head && buf.count == 1 &&
-                               whole_syllables(scan.buf)));
+        (hw && short_lower_head(head) &&
+         (korean_material() || (!suffix_tail && syllable_head && buf.count == 1 &&
+                                whole_syllables(scan.buf)))) ||
+        shift_jamo_head(head);
     if (cost < ko && !korean_run) {
       ko = cost;
       pick = Pick::split(k);
