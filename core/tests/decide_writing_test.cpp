@@ -51,6 +51,7 @@ TEST(DecideWriting, ShortPairBeforeLatinWord) {
       {"rmfnq so admin rnjsgks ", "그룹 내 admin 권한 "},
       {"to 3D ckxmfmf aksemf ", "새 3D 차트를 만들 "},
       {"I want to PDF files ", "I want to PDF files "},  // an English sentence keeps it
+      {"I want to PDF vkdlfdmf ", "I want to PDF 파일을 "},    // English before it keeps it too
   };
   type_cases(std::begin(cases), std::end(cases));
 }

@@ -461,6 +461,8 @@ std::optional<std::string_view> Engine::modifier_before_latin(std::size_t slot,
     const Done& before = history[slot - 1];
     const bool starts = before.separator.find('\n') != std::string::npos || ends_sentence(before.keys);
     if (!starts && !(before.korean && before.separator == " ")) return std::nullopt;
+  } else if (!sentence_start) {
+    return std::nullopt;
   }
   const std::string_view t = utf8::without_trailing_marks(text);
   if (!whole_syllables(t) || !lex->ko_dict(t)) return std::nullopt;
