@@ -391,6 +391,7 @@ std::optional<SegResult> Seg::split_search() {
     if (!hw || syllable_head || one_syllable_word) p += 3.0f;
 
     const float cost = *t + h + p;
+    if (!(cost < ko)) continue;
     // A short lower-case head does not split Korean word material, nor a
     // Hangul word whose head is a whole syllable before a Korean word (샷웰).
     const bool korean_run =
@@ -398,7 +399,7 @@ std::optional<SegResult> Seg::split_search() {
          (korean_material() || (!suffix_tail && syllable_head && buf.count == 1 &&
                                 whole_syllables(scan.buf)))) ||
         shift_jamo_head(head);
-    if (cost < ko && !korean_run) {
+    if (!korean_run) {
       ko = cost;
       pick = Pick::split(k);
     }
