@@ -46,7 +46,7 @@ function(drovanel_tool tgt)
 endfunction()
 
 set(DROVANEL_BUILT_IN_LEXICON_TESTS
-  decide_dev_words_test engine_context_test engine_keys_test engine_toggle_test
+  decide_dev_words_test decide_writing_test engine_context_test engine_keys_test engine_toggle_test
   CACHE INTERNAL "Test executables that need the built-in lexicon")
 
 if(DROVANEL_TESTS)

@@ -62,6 +62,9 @@ def tokens(line):
 # ---- running text -----------------------------------------------------------
 
 
+_LATIN_THEN_HANGUL = re.compile(r"[A-Za-z0-9][\x21-\x7e]*?([\uac00-\ud7a3]+)")
+
+
 class KoreanText:
     def __init__(self):
         self.forms = collections.Counter()   # whole Hangul tokens
@@ -88,6 +91,12 @@ class KoreanText:
                     self.pairs[(prev, t)] += 1
                 prev = t
             else:
+                # The Korean ending of a token that starts in Latin letters
+                # or digits (Thursday라서, README.md를, 2008년) is a form too.
+                m = _LATIN_THEN_HANGUL.fullmatch(t)
+                if m:
+                    self.forms[m.group(1)] += 1
+                    self.tokens += 1
                 prev = None
 
 
@@ -566,9 +575,36 @@ def english(en):
     shift = 11.0 - ranked[4999]
     for w in cost:
         cost[w] = max(0.5, cost[w] + shift)
+    programs = program_names(en, cost, shift)
     write_xz("en/words.tsv.xz", ["%s\t%s" % (w, nats(cost[w])) for w in sorted(cost)])
     write_xz("en/trigrams.tsv.xz", ["%s\t%d" % (t, n) for t, n in sorted(en.tri.items())])
-    return {"en_words": len(cost), "en_shift": round(shift, 3), "en_subtlex_total": total}, cost, levels
+    return {"en_words": len(cost), "en_shift": round(shift, 3), "en_subtlex_total": total,
+            "en_program_names": programs}, cost, levels
+
+
+_PAGE = re.compile(r"^([a-z][a-z0-9]{2,39})\.[18][a-z]*(?:\.gz)?$")
+
+
+def program_names(en, cost, shift):
+    """Adds the names of the man pages of sections 1 and 8 (commands and
+    system programs) to the English costs: their frequency in the English
+    running text on the word scale, one nat dearer than a word of the lists,
+    kept between the common words (11.25) and the limit of an English head
+    (14.5). Returns how many names were added."""
+    names = set()
+    for p in glob.glob(EX + "/*/usr/share/**/man[18]/*", recursive=True):
+        m = _PAGE.match(os.path.basename(p))
+        if m:
+            names.add(m.group(1))
+    n = max(sum(en.words.values()), 1)
+    added = 0
+    for w in sorted(names):
+        c = -math.log((en.words.get(w, 0) + 1) / n) + shift + 1.0
+        c = min(14.0, max(11.5, c))
+        if w not in cost:
+            cost[w] = c
+            added += 1
+    return added
 
 
 # ---- word pairs, plurals, rare words, dots, typos ---------------------------

@@ -143,6 +143,30 @@ def html_lines(text):
     return "".join(p.parts).split("\n")
 
 
+class _MallardText(_HtmlText):
+    """A Mallard help page: its blocks, without the page's info (credits, licence)."""
+    BLOCK = _HtmlText.BLOCK | {"item", "section", "note", "code", "screen", "desc", "terms",
+                               "list", "steps", "table", "example", "media", "synopsis"}
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "info":
+            self.skip += 1
+        else:
+            super().handle_starttag(tag, attrs)
+
+    def handle_endtag(self, tag):
+        if tag == "info" and self.skip:
+            self.skip -= 1
+        else:
+            super().handle_endtag(tag)
+
+
+def mallard_lines(text):
+    p = _MallardText()
+    p.feed(text)
+    return "".join(p.parts).split("\n")
+
+
 _FTL = re.compile(r"^\s*(?:[A-Za-z0-9_-]+|\.[A-Za-z0-9_-]+)\s*=\s*(.*)$")
 _PROP = re.compile(r"^\s*[^#!=\s][^=]*=\s*(.*)$")
 _DTD = re.compile(r"<!ENTITY\s+\S+\s+\"([^\"]*)\"")
@@ -199,6 +223,7 @@ _XML_TAG = re.compile(r"<[^>]*>")
 
 KO_MO_DIRS = ("usr/share/locale/ko/LC_MESSAGES", "usr/share/locale/ko_KR/LC_MESSAGES",
               "usr/share/locale-langpack/ko/LC_MESSAGES")
+KO_HELP_DIR = "usr/share/help/ko"
 
 
 def _ko_mo_packages():
@@ -244,6 +269,11 @@ def korean_documents():
         for d in KO_MO_DIRS:
             for p in sorted(glob.glob(os.path.join(root, d, "*.mo"))):
                 yield "debian-mo-ko", pkg + "/" + os.path.relpath(p, root), mo_strings(open(p, "rb").read())
+    # Korean help pages (Mallard) that the pinned packages ship.
+    for pkg in sorted(os.listdir(EX)):
+        root = os.path.join(EX, pkg)
+        for p in sorted(glob.glob(os.path.join(root, KO_HELP_DIR, "**", "*.page"), recursive=True)):
+            yield "debian-help-ko", pkg + "/" + os.path.relpath(p, root), mallard_lines(open(p, encoding="utf-8", errors="replace").read())
 
 
 def english_documents():

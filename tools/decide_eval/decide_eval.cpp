@@ -4,6 +4,8 @@
 //   decide-eval top SENTENCES.tsv N > dev-top-words.tsv
 //   decide-eval typos SENTENCES.tsv   (words typed with one slip)
 //   decide-eval explain < keys   (one key string per line)
+//   decide-eval selfcheck LEXDATA_DIR TOP_WORDS.tsv   (tables built from the
+//     lexicon's word lists and the development words; exit 1 below 99.9%)
 // SENTENCES.tsv: kind TAB source TAB sentence per line.
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +22,8 @@
 #include "decide/analyze.h"
 #include "decide/cost.h"
 #include "drovanel/base/utf8.h"
+#include "drovanel/testing/simulate.h"
+#include "engine/engine.h"
 #include "hangul/hangul.h"
 #include "lexicon/lexicon.h"
 
@@ -293,6 +297,177 @@ int explain() {
   return 0;
 }
 
+// --- Self-checks built from the lexicon ------------------------------------
+
+struct Form {
+  std::uint64_t cost;
+  std::string word;
+};
+
+// word TAB cost8 lines of a lexdata word list.
+bool read_word_list(const std::string& path, std::vector<Form>& out) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t t = line.find('\t');
+    if (t == std::string::npos) continue;
+    out.push_back({std::strtoull(line.c_str() + t + 1, nullptr, 10), line.substr(0, t)});
+  }
+  return true;
+}
+
+bool whole_syllables(std::string_view w) {
+  if (w.empty()) return false;
+  for (std::size_t i = 0; i < w.size();) {
+    std::size_t len;
+    if (!h::is_syllable(drovanel_core::base::utf8::decode(w, i, len))) return false;
+    i += len;
+  }
+  return true;
+}
+
+// The word's keys begin with an English word of at most 4 letters that the
+// split search would take as a head (at most 14.5 nats).
+bool english_head(const Lex& lex, std::string_view keys) {
+  for (std::size_t k = 1; k <= 4 && k < keys.size(); ++k) {
+    const std::string_view head = keys.substr(0, k);
+    if (!std::all_of(head.begin(), head.end(), [](char c) { return c >= 'a' && c <= 'z'; })) break;
+    const auto c = lex.en_dict(head);
+    if (c && *c <= 14.5f) return true;
+  }
+  return false;
+}
+
+// A Shift jamo: ㄲ ㄸ ㅃ ㅆ ㅉ ㅒ ㅖ.
+bool has_shift_jamo(std::string_view keys) {
+  return keys.find_first_of("EOPQRTW") != std::string_view::npos;
+}
+
+struct Checker {
+  const Lex& lex;
+  std::string before, after;  // Korean words around the form, as keys
+  std::string english;        // an English sentence before a line, as keys
+  d::Analysis a;
+
+  bool alone(const std::string& keys, const std::string& word) {
+    d::DecideCtx ctx;
+    ctx.lex = &lex;
+    ctx.ko = 1;
+    ctx.complete = 1;
+    d::analyze_into(keys, ctx, a);
+    return a.text == word;
+  }
+
+  // Types the line on a fresh engine after a first line (Korean or
+  // English) and compares its word at index pos.
+  static bool typed(const std::string& first, const std::string& line, std::size_t pos,
+                    const std::string& word) {
+    auto e = drovanel_core::engine::Engine::create(std::nullopt);
+    std::string screen = drovanel_testing::simulate(*e, first + "\n" + line + " ");
+    const std::size_t nl = screen.rfind('\n');
+    std::istringstream in(screen.substr(nl == std::string::npos ? 0 : nl + 1));
+    std::string w;
+    for (std::size_t i = 0; in >> w; ++i)
+      if (i == pos) return w == word;
+    return false;
+  }
+};
+
+void report(const char* name, const Tally& t, bool* ok, std::vector<std::string>& wrong,
+            std::size_t show) {
+  std::printf("%-48s %7.3f%%  (%zu / %zu)\n", name, t.share(), t.right, t.total);
+  if (ok && t.share() < 99.9) *ok = false;
+  for (std::size_t i = 0; i < wrong.size() && i < show; ++i) std::printf("    %s\n", wrong[i].c_str());
+  wrong.clear();
+}
+
+int selfcheck(const std::string& lexdata, const char* top_words, std::size_t show) {
+  const Lex& lex = Lex::embedded();
+  std::vector<Form> ko;
+  if (!read_word_list(lexdata + "/ko_words.tsv", ko)) return 1;
+  std::sort(ko.begin(), ko.end(), [](const Form& x, const Form& y) {
+    return x.cost != y.cost ? x.cost < y.cost : x.word < y.word;
+  });
+  // The frame: the most frequent Korean words and English words of the
+  // development sentences.
+  std::vector<std::string> top_ko, top_en;
+  {
+    std::ifstream in(top_words);
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
+      if (t1 == std::string::npos || t2 == std::string::npos) continue;
+      const std::string kind = line.substr(0, t1), w = line.substr(t1 + 1, t2 - t1 - 1);
+      auto& list = kind == "ko" ? top_ko : top_en;
+      if (list.size() < 4 && (kind != "ko" || whole_syllables(w))) list.push_back(w);
+    }
+  }
+  if (top_ko.size() < 2 || top_en.size() < 3) {
+    std::fprintf(stderr, "cannot read the frame words of %s\n", top_words);
+    return 1;
+  }
+  Checker c{lex, h::hangul_to_keys(top_ko[0]), h::hangul_to_keys(top_ko[1]),
+            top_en[0] + " " + top_en[1] + " " + top_en[2] + ".", {}};
+  const std::string korean_line = c.before + " " + c.after + ".";
+
+  // (a) the 20,000 most frequent forms whose keys begin with an English word.
+  std::vector<const Form*> heads, shifted;
+  for (const Form& f : ko) {
+    if (heads.size() >= 20000) break;
+    if (!whole_syllables(f.word)) continue;
+    if (english_head(lex, h::hangul_to_keys(f.word))) heads.push_back(&f);
+  }
+  // (b) the forms with a Shift jamo among the 20,000 most frequent.
+  std::size_t seen = 0;
+  for (const Form& f : ko) {
+    if (seen >= 20000) break;
+    if (!whole_syllables(f.word)) continue;
+    ++seen;
+    if (has_shift_jamo(h::hangul_to_keys(f.word))) shifted.push_back(&f);
+  }
+
+  bool ok = true;
+  std::vector<std::string> wrong;
+  Tally t;
+  const auto run = [&](const char* name, const std::vector<const Form*>& forms, bool checked,
+                       auto&& check) {
+    t = {};
+    for (const Form* f : forms) {
+      const std::string keys = h::hangul_to_keys(f->word);
+      const bool right = check(keys, f->word);
+      t.add(right);
+      if (!right) wrong.push_back(f->word + " (" + keys + ")");
+    }
+    report(name, t, checked ? &ok : nullptr, wrong, show);
+  };
+  run("(a) English-looking heads, alone", heads, true,
+      [&](const std::string& k, const std::string& w) { return c.alone(k, w); });
+  run("(a) English-looking heads, in a Korean sentence", heads, true,
+      [&](const std::string& k, const std::string& w) {
+        return Checker::typed(korean_line, c.before + " " + k + " " + c.after, 1, w);
+      });
+  run("(b) Shift jamo, at a Korean sentence start", shifted, true,
+      [&](const std::string& k, const std::string& w) {
+        return Checker::typed(korean_line, k + " " + c.after, 0, w);
+      });
+  run("(b) Shift jamo, in a Korean sentence", shifted, true,
+      [&](const std::string& k, const std::string& w) {
+        return Checker::typed(korean_line, c.before + " " + k + " " + c.after, 1, w);
+      });
+  // Reported, not checked: a line that starts after an English line reads a
+  // Shift on the first key as a sentence capital when the plain reading is
+  // the likelier word (까지 typed Rkwl there gives 가지).
+  run("    Shift jamo, at a line start after English", shifted, false,
+      [&](const std::string& k, const std::string& w) {
+        return Checker::typed(c.english, k + " " + c.after, 0, w);
+      });
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -309,10 +484,13 @@ int main(int argc, char** argv) {
   if (cmd == "top" && argc == 4) return top(argv[2], std::strtoul(argv[3], nullptr, 10));
   if (cmd == "explain") return explain();
   if (cmd == "typos" && argc == 3) return typos(argv[2]);
+  if (cmd == "selfcheck" && argc >= 4)
+    return selfcheck(argv[2], argv[3], argc >= 5 ? std::strtoul(argv[4], nullptr, 10) : 10);
   std::fprintf(stderr,
                "usage: decide-eval score SENTENCES.tsv [--errors N] [--kind K]\n"
                "       decide-eval top SENTENCES.tsv N\n"
                "       decide-eval typos SENTENCES.tsv\n"
-               "       decide-eval explain < keys\n");
+               "       decide-eval explain < keys\n"
+               "       decide-eval selfcheck LEXDATA_DIR TOP_WORDS.tsv [SHOW]\n");
   return 2;
 }

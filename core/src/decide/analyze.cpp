@@ -187,9 +187,11 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx, std::span<c
     lang = ctx.fixed ? (ctx.ko ? 1 : 0) : user_language(keys, ctx, user);
   }
   bool chat = false;
+  CodeKorean code_ko;
   if (lang > 1) {
     chat = chat_face(keys) || (ctx.ko && korean_chat_token(lex, keys));
     if (!chat) out.code = code_like(lex, keys) ? 1 : 0;
+    if (out.code) code_ko = code_korean(lex, keys, ctx.complete != 0);
   }
 
   std::uint8_t lone = 0;
@@ -236,6 +238,8 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx, std::span<c
                                                                                   : Pick::ko();
     } else if (out.code) {
       pick = Pick::en();
+      if (const CodeKorean::Range* r = code_ko.within(i, j))
+        pick = r->begin == i ? Pick::ko() : Pick::split(r->begin - i);
     } else if (lone && ctx.after_number && is_unit(s) && !(!user.is_empty() && user.force(s))) {
       pick = Pick::en();
       margin = 0.0f;

@@ -15,6 +15,11 @@
 namespace drovanel_core::decide {
 namespace {
 
+using base::ascii::is_alnum;
+using base::ascii::is_letter;
+using base::ascii::is_lower;
+using base::ascii::is_upper;
+
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 constexpr std::string_view kUnits[] = {"mm", "cm", "km", "kg", "mg",  "ml",  "gb",
@@ -151,10 +156,24 @@ struct Seg {
     return w ? static_cast<float>(*w) * 0.125f : kInf;
   }
 
+  // A head with a Shift-letter capital after its first key, in keys whose
+  // capitals are all Shift letters and that compose into syllables: Shift
+  // jamo, not an English word (RoTsp is 깼네, not RoT네).
+  bool shift_jamo_head(std::string_view head) const {
+    return std::any_of(head.begin() + 1, head.end(), is_upper) && plain_caps_free(keys) &&
+           whole_syllables(scan.buf);
+  }
+
+  // The keys as typed read as a Korean word, or a word followed by suffix
+  // words (computed once, on first use).
+  bool korean_material();
+  std::int8_t material = -1;
+
   SegResult result(Pick p, float margin) const { return {p, margin, ko, en}; }
   SegResult korean(float margin) const { return {pick, margin, ko, en}; }
 
   void sentence_capital();
+  bool shift_spelt(char first) const;
   std::optional<SegResult> after_digit();
   std::optional<SegResult> single_capital();
   std::optional<SegResult> english_words();
@@ -162,6 +181,39 @@ struct Seg {
   std::optional<SegResult> short_korean_word() const;
   SegResult final_comparison() const;
 };
+
+// An English-word head that the split search must not take from Korean word
+// material: three lower-case keys or fewer, neither a unit nor an abbreviation.
+bool short_lower_head(std::string_view head) {
+  return head.size() <= 3 && std::all_of(head.begin(), head.end(), is_lower) &&
+         !one_of(kUnits, head) && !one_of(kAbbreviations, head);
+}
+
+bool Seg::korean_material() {
+  if (material < 0) {
+    material = 0;
+    hangul::HBuf buf;
+    if (scan.found) {
+      material = 1;
+    } else {
+      for (std::size_t j = 1; j < n && material == 0; ++j) {
+        if (suffix_cost(lowered.substr(j)) && syllable_word(lex, keys.substr(0, j), kTailWord, buf))
+          material = 1;
+      }
+    }
+  }
+  return material == 1;
+}
+
+// The first key's Shift spells the word: the Shift reading is a word at
+// least as likely as the lower-cased one; another capital that is a Shift
+// letter (RoTdjdy, 깼어요) shows Shift typing, and then it is enough that the
+// Shift reading is a word or the lower-cased one is none either.
+bool Seg::shift_spelt(char first) const {
+  if (!base::ascii::is_shift_capital(first) || !plain_caps_free(keys)) return false;
+  if (std::any_of(keys.begin() + 1, keys.end(), is_upper)) return scan.found || !low_scan.found;
+  return scan.found && (!low_scan.found || scan.lex_cost <= low_scan.lex_cost);
+}
 
 // Rule: the first key's Shift may be a sentence capital or the host's.
 void Seg::sentence_capital() {
@@ -184,6 +236,7 @@ void Seg::sentence_capital() {
   } else {
     const float d = ko - ko2;
     if (d <= 0.0f || !whole_syllables(low_scan.buf)) return;
+    if (shift_spelt(first)) return;
     const bool longer = low_scan.buf.syllables > 1;
     const std::string_view text = low_scan.buf.str();
     if (!scan.found) {
@@ -344,7 +397,15 @@ std::optional<SegResult> Seg::split_search() {
     if (!hw || syllable_head || one_syllable_word) p += 3.0f;
 
     const float cost = *t + h + p;
-    if (cost < ko) {
+    if (!(cost < ko)) continue;
+    // A short lower-case head does not split Korean word material, nor a
+    // Hangul word whose head is a whole syllable before a Korean word (샷웰).
+    const bool korean_run =
+        (hw && short_lower_head(head) &&
+         (korean_material() || (!suffix_tail && syllable_head && buf.count == 1 &&
+                                whole_syllables(scan.buf)))) ||
+        shift_jamo_head(head);
+    if (!korean_run) {
       ko = cost;
       pick = Pick::split(k);
     }
@@ -384,9 +445,12 @@ std::optional<SegResult> Seg::short_korean_word() const {
 
 SegResult Seg::final_comparison() const {
   const bool whole_ko = pick.kind != Pick::Kind::Split;
-  // Short keys: a rare Korean syllable loses to a common English word.
+  // Short keys: a rare Korean syllable loses to a common English word, but
+  // not to Shift jamo typed in Korean text (dO 얘, Wha 쫌).
+  const bool shift_jamo = ctx.lean_ko && plain_caps_free(keys) &&
+                          std::any_of(keys.begin(), keys.end(), is_upper);
   if (en > ko && whole_ko && n <= 3 && !ctx.after_digit && !ctx.suffix_reading &&
-      !(has_user() && user.force(keys))) {
+      !shift_jamo && !(has_user() && user.force(keys))) {
     const bool common_ko = reading->found && reading->lex_cost <= kShortWord;
     const bool common_en = en_word_nats() <= kCommonEn;
     if (!common_ko && common_en) return result(Pick::en(), 0.0f);

@@ -2,15 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "decide/cost.h"
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
 #include "hangul/hangul.h"
 #include "lexicon/lexicon.h"
+#include "decide/segment.h"
 
 namespace drovanel_core::decide {
 namespace {
+
+using base::ascii::is_alnum;
+using base::ascii::is_letter;
+using base::ascii::is_lower;
+using base::ascii::is_upper;
 
 constexpr std::string_view kChatReplies[] = {
     "아", "어", "오", "야", "응", "와", "음",   "예",   "네",   "앗",
@@ -217,6 +224,145 @@ bool code_like(const lexicon::Lex& lex, std::string_view keys) {
     if (is_web_suffix(low) || lex.en_dict(low)) return true;
   }
   return false;
+}
+
+const CodeKorean::Range* CodeKorean::within(std::size_t begin, std::size_t end) const {
+  for (std::size_t i = 0; i < count; ++i)
+    if (ranges[i].begin >= begin && ranges[i].begin < end) return &ranges[i];
+  return nullptr;
+}
+
+namespace {
+
+constexpr std::string_view kClosing = ")]}>\"'`";
+
+// Letter keys that read as one or two suffix words of T (while typing, also
+// the start of one).
+bool particle_keys(std::string_view keys, bool complete) {
+  if (keys.empty() || keys.size() > kMaxKeys) return false;
+  if (std::any_of(keys.begin(), keys.end(),
+                  [](char c) { return is_upper(c) && !base::ascii::is_shift_capital(c); }))
+    return false;
+  if (tables::suffix_cost(keys)) return true;
+  return !complete && is_lower(keys[0]) && tables::suffix_key_prefix(keys);
+}
+
+void add_range(CodeKorean& out, std::size_t begin, std::size_t end) {
+  if (begin < end && out.count < CodeKorean::kMax) out.ranges[out.count++] = {begin, end};
+}
+
+// Where the particles begin inside the last part of a path or name made of
+// letters only: after an English word, unless the whole part is one or
+// composes into syllables.
+std::optional<std::size_t> particles_after_name(const lexicon::Lex& lex, std::string_view run,
+                                                bool complete) {
+  if (run.size() < 4 || run.size() > kMaxKeys || is_english(lex, run)) return std::nullopt;
+  hangul::HBuf hb;
+  hangul::compose_into(run, hb);
+  if (whole_syllables(hb)) return std::nullopt;
+  char buf[kMaxKeys];
+  std::string_view low;
+  lower_into(run, buf, low);
+  // One of the abbreviations that take particles: server_id가.
+  if (abbreviation_with_particle(lex, low.substr(0, 2), run.substr(2))) return 2;
+  for (std::size_t k = 3; k + 2 <= run.size(); ++k) {
+    const auto w = lex.en_dict(low.substr(0, k));
+    if (w && *w <= 14.5f && particle_keys(run.substr(k), complete))
+      return k;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+CodeKorean code_korean(const lexicon::Lex& lex, std::string_view keys, bool complete) {
+  CodeKorean out;
+  // A Korean word that starts the token right before an opening bracket, as
+  // in 파일(/.psqlrc)을 or 않은(http://).
+  std::size_t lead = 0;
+  while (lead < keys.size() && is_letter(keys[lead])) ++lead;
+  if (lead > 0 && lead < keys.size() && (keys[lead] == '(' || keys[lead] == '[') &&
+      korean_pieces(lex, keys.substr(0, lead)))
+    add_range(out, 0, lead);
+  if (keys.find("://") != std::string_view::npos || keys.starts_with("www.") ||
+      keys.find('@') != std::string_view::npos || keys.starts_with('-'))
+    return out;
+  std::size_t end = keys.size();
+  while (end > 0 && !is_alnum(keys[end - 1])) --end;
+  const std::string_view core = keys.substr(0, end);
+
+  // Words inside brackets (the opening one may lie in an earlier token).
+  for (std::size_t c = 0; c < keys.size(); ++c) {
+    const char close = keys[c];
+    if (close != ']' && close != ')') continue;
+    const char open = close == ']' ? '[' : '(';
+    std::size_t o = c;
+    while (o > 0 && keys[o - 1] != open && keys[o - 1] != close) --o;
+    const std::string_view inner = keys.substr(o, c - o);
+    if (std::any_of(inner.begin(), inner.end(), is_letter) && korean_pieces(lex, inner)) {
+      for (std::size_t i = o; i < c;) {
+        std::size_t j = i;
+        while (j < c && is_letter(keys[j])) ++j;
+        add_range(out, i, j);
+        i = j == i ? i + 1 : j;
+      }
+    }
+  }
+
+  // Particles after a closing bracket or quote: at the end, or before a
+  // bracketed alternative as in "$1"이(가).
+  for (std::size_t i = 1; i < core.size(); ++i) {
+    if (!is_letter(core[i]) || !in(kClosing, core[i - 1])) continue;
+    std::size_t j = i;
+    while (j < core.size() && is_letter(core[j])) ++j;
+    if ((j == core.size() || core[j] == '(') && particle_keys(core.substr(i, j - i), complete) &&
+        !out.within(i, j))
+      add_range(out, i, j);
+  }
+
+  // The last letter run: after a file name's suffix or a path's last component.
+  std::size_t r = end;
+  while (r > 0 && is_letter(keys[r - 1])) --r;
+  if (r == end || r == 0 || out.within(r, end)) return out;
+  const std::string_view run = core.substr(r);
+  if (keys[r - 1] == '.' && r >= 2 && is_alnum(keys[r - 2])) {
+    char buf[kMaxKeys];
+    std::string_view low;
+    if (!lower_into(run, buf, low)) return out;
+    std::size_t best = 0;
+    for (const std::string_view s : kWebSuffixes) {
+      if (s.size() > best && s.size() < low.size() && low.starts_with(s) &&
+          particle_keys(run.substr(s.size()), complete))
+        best = s.size();
+    }
+    if (best > 0) {
+      add_range(out, r + best, end);
+    } else if (const auto k = particles_after_name(lex, run, complete)) {
+      add_range(out, r + *k, end);  // a dotted name's last part: org.gnome.preferences의
+    }
+    return out;
+  }
+  // An identifier in capitals followed by particles in lower case: TLS_CERT를.
+  std::size_t caps = r;
+  while (caps < end && is_upper(keys[caps])) ++caps;
+  if (caps - r >= 2 && caps < end && is_lower(keys[caps]) &&
+      particle_keys(core.substr(caps), complete)) {
+    add_range(out, caps, end);
+    return out;
+  }
+  // The last part of a snake_case name: start_tls를, install_token이.
+  if (keys[r - 1] == '_' && r >= 2 && is_alnum(keys[r - 2])) {
+    if (const auto k = particles_after_name(lex, run, complete)) add_range(out, r + *k, end);
+    return out;
+  }
+  const std::size_t slash = core.find_last_of("/\\");
+  if (slash == std::string_view::npos || slash >= r) return out;
+  if (slash + 1 < r) {
+    if (particle_keys(run, complete)) add_range(out, r, end);
+  } else if (const auto k = particles_after_name(lex, run, complete)) {
+    add_range(out, r + *k, end);
+  }
+  return out;
 }
 
 }  // namespace drovanel_core::decide

@@ -33,4 +33,22 @@ bool korean_pieces(const lexicon::Lex& lex, std::string_view text);
 // command-line option or identifier.
 bool code_like(const lexicon::Lex& lex, std::string_view keys);
 
+// The Korean inside a code-like token, as byte ranges of letter keys: words
+// inside brackets that korean_pieces reads as Korean, and particles typed
+// right after a closing bracket or quote, a file name's suffix or a path's
+// last component ([확인]을, "README.md"를, /etc/hosts는). Everything else of
+// the token stays as typed; URLs, e-mail addresses and options keep all of it.
+struct CodeKorean {
+  static constexpr std::size_t kMax = 8;
+  struct Range {
+    std::size_t begin = 0, end = 0;
+  };
+  Range ranges[kMax];
+  std::size_t count = 0;
+
+  // The Korean range that begins inside [begin, end), if any.
+  const Range* within(std::size_t begin, std::size_t end) const;
+};
+CodeKorean code_korean(const lexicon::Lex& lex, std::string_view keys, bool complete);
+
 }  // namespace drovanel_core::decide

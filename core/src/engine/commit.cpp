@@ -589,6 +589,32 @@ std::uint8_t Engine::retro_fix() {
   return kRewrote;
 }
 
+std::uint8_t Engine::fix_modifier_before_latin() {
+  if (tok.picks.empty() || analysis.code || tok.no_auto || tok.toggled || history.size() < 2 ||
+      tok.picks.back().is_en())
+    return 0;
+  const std::size_t slot = history.last_slot() - 1;
+  Done& r = history[slot];
+  const Done& latin = history[slot + 1];
+  hangul::HBuf buf;
+  const auto s = modifier_before_latin(slot, tok.shown, buf);
+  if (!s) return 0;
+  const std::string fixed(*s);
+  const std::uint32_t back = diff_into(r.text, fixed, edit_buf);
+  out.back = back + 1 + static_cast<std::uint32_t>(nchars(latin.text)) + 1 +
+             static_cast<std::uint32_t>(nchars(target_buf));
+  edit_buf += ' ';
+  edit_buf += latin.text;
+  edit_buf += ' ';
+  edit_buf += tok.shown;
+  out.text.swap(edit_buf);
+  r.text = fixed;
+  r.korean = 1;
+  ++usage_.counts().retro_fixes;
+  out.flags |= kRewrote;
+  return kRewrote;
+}
+
 // --- Learning of English words -----------------------------------------------
 
 std::uint8_t Engine::learn(std::string_view body) {
@@ -654,8 +680,8 @@ const Edit& Engine::commit(std::string_view separator, bool typed) {
   target_buf.assign(tok.shown);
   apply(typed ? 1 : 0, 0);
 
-  // A retroactive fix of the previous word.
-  retro_fix();
+  // A retroactive fix of the previous word, else of a modifier before it.
+  if (retro_fix() == 0) fix_modifier_before_latin();
 
   // Learning.
   std::uint8_t learn_counted = 0;

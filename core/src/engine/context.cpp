@@ -5,6 +5,7 @@
 
 #include "decide/cost.h"
 #include "decide/segment.h"
+#include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
 #include "engine/engine.h"
 #include "lexicon/lexicon.h"
@@ -449,6 +450,43 @@ bool Engine::korean_pair(std::size_t slot, std::string_view text) const {
   if (!w1.empty() && context::english_complement(w1, keys)) e_score += 32;
   if (keys == "to" && finishes_english_phrase(slot)) e_score += 32;
   return k_score > e_score + 16;
+}
+
+std::optional<std::string_view> Engine::modifier_before_latin(std::size_t slot,
+                                                              std::string_view text,
+                                                              hangul::HBuf& buf) const {
+  if (slot + 1 >= history.size()) return std::nullopt;
+  const Done& r = history[slot];
+  const Done& latin = history[slot + 1];
+  const auto plain = [](const Done& d) {
+    return !d.korean && d.separator == " " && !d.manual && !d.no_auto && !d.after_number &&
+           d.segments == 1 && d.text == d.keys;
+  };
+  if (!plain(r) || !plain(latin) || r.margin >= 9.0f || r.keys.size() < 2 || r.keys.size() > 3 ||
+      !std::all_of(r.keys.begin(), r.keys.end(), [](char c) { return c >= 'a' && c <= 'z'; }) ||
+      !std::all_of(latin.keys.begin(), latin.keys.end(), base::ascii::is_alnum) ||
+      !std::any_of(latin.keys.begin(), latin.keys.end(), base::ascii::is_letter))
+    return std::nullopt;
+  if (learning_.dict().learned(r.keys) || learning_.dict().keep(r.keys) ||
+      !decide::en_word_cost(lexicons_.lex(), r.keys))
+    return std::nullopt;
+  // The sentence around is Korean: it starts here or follows Korean, and
+  // the open word is a Korean word.
+  if (slot > 0) {
+    const Done& before = history[slot - 1];
+    const bool starts = before.separator.find('\n') != std::string::npos || ends_sentence(before.keys);
+    if (!starts && !(before.korean && before.separator == " ")) return std::nullopt;
+  } else if (!sentence_start) {
+    return std::nullopt;
+  }
+  const std::string_view t = base::utf8::without_trailing_marks(text);
+  if (!whole_syllables(t) || !lexicons_.lex().ko_dict(t)) return std::nullopt;
+  // No English phrase the two make.
+  if (lexicon::context_entry(lexicons_.pairs(), r.keys, ' ', latin.keys) != 0 || finishes_english_phrase(slot))
+    return std::nullopt;
+  const auto s = context::single_syllable(r.keys, r.sentence != 0, buf);
+  if (!s || !context::korean_modifier(*s) || !lexicons_.lex().ko_dict(*s)) return std::nullopt;
+  return s;
 }
 
 bool Engine::previous_bias_korean(std::size_t slot, std::string_view next,

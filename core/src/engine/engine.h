@@ -24,6 +24,7 @@
 #include "engine/stats.h"
 #include "engine/usage_stats.h"
 #include "signed/signature.h"
+#include "hangul/hangul.h"
 
 namespace drovanel_core::engine {
 
@@ -231,6 +232,11 @@ class Engine {
   bool question_to(std::size_t slot) const;
   bool finishes_english_phrase(std::size_t slot) const;
   bool korean_pair(std::size_t slot, std::string_view text) const;
+  // The short English-looking record at slot, followed by a Latin word and
+  // then the Korean text, was a Korean modifier (to PDF 파일을: 새): the
+  // modifier, held in buf.
+  std::optional<std::string_view> modifier_before_latin(std::size_t slot, std::string_view text,
+                                                        hangul::HBuf& buf) const;
   // The previous-word biases of commit. Korean record at slot before the
   // Korean word next and the open English word open: reads Korean.
   bool previous_bias_korean(std::size_t slot, std::string_view next, std::string_view open) const;
@@ -307,6 +313,9 @@ class Engine {
   std::uint8_t retro_fix();
   std::optional<std::uint8_t> previous_weight(bool proper_noun) const;
   void rewrite_previous(Done& p, std::string_view new_text, std::uint8_t new_korean);
+  // Rewrites the word before the previous one as a Korean modifier when the
+  // open Korean word settles it; returns kRewrote or 0.
+  std::uint8_t fix_modifier_before_latin();
   std::uint8_t learn(std::string_view body);
 
   LearningStore learning_;
