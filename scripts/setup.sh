@@ -13,7 +13,7 @@ packages=(
   libcurl4-openssl-dev libsecret-1-dev libcpp-httplib-dev
   gnome-keyring openssl
   libcairo2-dev libpango1.0-dev libfontconfig-dev
-  valgrind python3
+  valgrind python3 python3-fonttools
   xdg-utils desktop-file-utils curl
   wamerican-huge
 )
