@@ -198,18 +198,16 @@ TEST(Brand, IconHasKeyShadowsFromSixtyFourPixels) {
 }
 
 TEST(Brand, IconStrokesKeepTheirMinimumWidths) {
-  // At 16 pixels u = 1/64: the outer stroke is 0.5 px, the highlight 1 px,
-  // so the outline's pixels stay visibly darker than the white body.
-  const Bitmap tiny = drawn(16, 16, 1, [](Canvas& c) { Brand::paintMacIcon(c, 16); });
-  const Bitmap big = drawn(16, 16, 1, [](Canvas& c) {
-    c.scale(1.0 / 64, 1.0 / 64);
-    Brand::paintMacIcon(c, 1024);
-  });
-  // The highlight and the outline, from 0.5 and 1 px wide, shade the top edge
-  // row more than the thin strokes of the large icon scaled down would.
-  const Pixel edgeTiny = tiny.pixel(8, 1);
-  const Pixel edgeBig = big.pixel(8, 1);
-  EXPECT_NE(edgeTiny, edgeBig);
+  // The 16-unit icon drawn 64 times as large: its outline (0.5 units, not
+  // 1/64) and highlight (1 unit, not 3/64) are wider than those of the
+  // 1024-unit icon, whose geometry it otherwise shares.
+  const Bitmap tiny = drawn(16, 16, 64, [](Canvas& c) { Brand::paintMacIcon(c, 16); });
+  const Bitmap big = drawn(1024, 1024, 1, [](Canvas& c) { Brand::paintMacIcon(c, 1024); });
+  const Pixel outsideTiny = tiny.pixel(512, 90), outsideBig = big.pixel(512, 90);
+  EXPECT_GE(int(outsideTiny.alpha) - int(outsideBig.alpha), 10);
+  // Inside the bottom edge, past the outline's inner half (16 px), within the highlight's (32 px).
+  const Pixel insideTiny = tiny.pixel(512, 900), insideBig = big.pixel(512, 900);
+  EXPECT_GE(int(insideTiny.red) - int(insideBig.red), 15);
 }
 
 TEST(Brand, BitmapOfNoSizeNeverDraws) {
