@@ -73,13 +73,15 @@ TEST(Brand, GiyeokIsTwoBarsTiltedAboutTheRectangleCentre) {
   EXPECT_GT(b.height, 34);
 }
 
-TEST(Brand, GlyphPathCentresTheOutlineOnThePoint) {
-  Bitmap img = drawn(100, 100, 1, [](Canvas& c) {
+TEST(Brand, GlyphPathCentresTheOutlineOnThePointAndKeepsTheCanvasPath) {
+  drawn(100, 100, 1, [](Canvas& c) {
+    c.addRect({1, 2, 3, 4});
     const Path a = Brand::glyphPath(c, "A", "Pretendard-Bold", 40, {30, 60});
     const Rect b = a.bounds();
     EXPECT_NEAR(b.midX(), 30, 0.5);
     EXPECT_NEAR(b.midY(), 60, 0.5);
     EXPECT_GT(b.height, 25);
+    EXPECT_EQ(Path::current(c.cairo()).bounds(), (Rect{1, 2, 3, 4}));
   });
 }
 
