@@ -16,6 +16,7 @@ packages=(
   libpulse-dev pulseaudio pulseaudio-utils
   libx11-dev libxext-dev xvfb xdotool
   valgrind python3
+  valgrind python3 python3-fonttools
   xdg-utils desktop-file-utils curl
   wamerican-huge
 )

@@ -20,7 +20,7 @@ inline constexpr int goldenChannelTolerance = 16;
 // With this variable set, goldens are written instead of compared.
 inline constexpr const char* updateGoldensVariable = "DROVANEL_UPDATE_GOLDENS";
 
-// The font files the companion ships (resources/fonts/*.otf), sorted.
+// The font files the companion ships (app/resources/Fonts), sorted.
 std::vector<std::string> vendoredFontFiles();
 
 // A text engine over a private fontconfig configuration holding only the
