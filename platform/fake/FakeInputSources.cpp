@@ -19,8 +19,7 @@ InputSourceIDs FakeInputSources::macIDs() {
 FakeInputSources::FakeInputSources() : ids_(macIDs()) {}
 
 void FakeInputSources::notify() {
-  auto copy = observers_;
-  for (auto& [id, fn] : copy) fn();
+  observers_.callAll();
 }
 
 void FakeInputSources::userSelects(std::string id) {
@@ -56,10 +55,9 @@ bool FakeInputSources::registerInputMethod(const std::filesystem::path& path) {
 }
 
 ObserverToken FakeInputSources::onSelectedChanged(Observer fn) {
-  observers_[next_] = std::move(fn);
-  return ObserverToken(next_++);
+  return observers_.add(std::move(fn));
 }
 
-void FakeInputSources::stopObserving(ObserverToken token) { observers_.erase(token.id()); }
+void FakeInputSources::stopObserving(ObserverToken token) { observers_.remove(token); }
 
 }  // namespace DrovanelPlatform

@@ -1,8 +1,8 @@
 #pragma once
 // Input sources in memory with the macOS identifiers. A selection tells
 // the observers at once, as the system's notice would.
-#include <map>
 
+#include "CallbackList.h"
 #include "InputSources.h"
 
 namespace DrovanelPlatform {
@@ -42,8 +42,7 @@ class FakeInputSources final : public InputSources {
   void notify();
 
   InputSourceIDs ids_;
-  std::uint64_t next_ = 1;
-  std::map<std::uint64_t, Observer> observers_;
+  CallbackList observers_;
 };
 
 }  // namespace DrovanelPlatform

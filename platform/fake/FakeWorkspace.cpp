@@ -4,8 +4,7 @@ namespace DrovanelPlatform {
 
 void FakeWorkspace::activate(int pid) {
   frontmostPid = pid;
-  auto copy = observers_;
-  for (auto& [id, fn] : copy) fn();
+  observers_.callAll();
 }
 
 std::optional<RunningApp> FakeWorkspace::frontmostApp() {
@@ -27,11 +26,10 @@ std::vector<RunningApp> FakeWorkspace::appsByID(std::string_view bundleID) {
 }
 
 ObserverToken FakeWorkspace::onFrontmostChanged(Observer fn) {
-  observers_[next_] = std::move(fn);
-  return ObserverToken(next_++);
+  return observers_.add(std::move(fn));
 }
 
-void FakeWorkspace::stopObserving(ObserverToken token) { observers_.erase(token.id()); }
+void FakeWorkspace::stopObserving(ObserverToken token) { observers_.remove(token); }
 
 bool FakeWorkspace::openURL(std::string_view url) {
   openedURLs.emplace_back(url);

@@ -1,9 +1,8 @@
 #pragma once
 // Running applications in memory; the test sets the frontmost one.
-#include <map>
 #include <vector>
 
-#include "ObserverList.h"
+#include "CallbackList.h"
 #include "Workspace.h"
 
 namespace DrovanelPlatform {
@@ -25,8 +24,7 @@ class FakeWorkspace final : public Workspace {
   bool openURL(std::string_view url) override;
 
  private:
-  std::uint64_t next_ = 1;
-  std::map<std::uint64_t, Observer> observers_;
+  CallbackList observers_;
 };
 
 }  // namespace DrovanelPlatform

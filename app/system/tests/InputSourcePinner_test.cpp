@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "temp_dir.h"
+
 #include "fake/FailingFiles.h"
 #include "fake/FakeInputSources.h"
 #include "fake/FakeProcesses.h"
@@ -23,25 +25,16 @@ const std::string kKorean = "com.apple.inputmethod.Korean.2SetKorean";
 const std::string kIME = "app.quillnest.inputmethod.drovanel";
 const std::string kAuto = "app.quillnest.inputmethod.drovanel.auto";
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "pinner.XXXXXX").string();
-    path = mkdtemp(t.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
-
 struct Fixture {
   VirtualClock clock;
   ManualLoop loop{clock};
   FakeInputSources sources;
-  TempDir tmp;
+  drovanel_test::TempDir tmp;
   LinuxFiles disk;
   FailingFiles files{disk};
   FakeProcesses processes{loop};
   FakeWorkspace workspace;
-  IMEPaths paths = IMEPaths::forLinux(tmp.path / "share", tmp.path / "data");
+  IMEPaths paths = IMEPaths::forLinux(fs::path(tmp.path()) / "share", fs::path(tmp.path()) / "data");
   InputSourcePinner pinner{{sources, files, processes, workspace, loop}, paths};
   int korean = 0;
   std::vector<std::string> unknown;

@@ -1,0 +1,96 @@
+#include "linux/LinuxProcesses.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "../RunLoop.h"
+
+extern char** environ;
+
+namespace DrovanelPlatform {
+namespace {
+
+// A child of the test that the test reaps itself.
+struct Child {
+  pid_t pid = -1;
+  explicit Child(std::vector<const char*> argv) {
+    argv.push_back(nullptr);
+    posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv.data()), environ);
+  }
+  ~Child() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  int reap() {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+    return status;
+  }
+};
+
+TEST(LinuxProcesses, ListsOwnProcessesWithTheirExecutableAndStartTime) {
+  SystemClock clock;
+  GLibLoop loop(clock);
+  LinuxProcesses procs(loop);
+  Child child({"/bin/sleep", "30"});
+  ASSERT_GT(child.pid, 0);
+  auto all = procs.list();
+  auto it = std::find_if(all.begin(), all.end(), [&](auto& e) { return e.pid == child.pid; });
+  ASSERT_NE(it, all.end());
+  EXPECT_EQ(std::filesystem::canonical("/bin/sleep"), it->exe);
+  auto start = procs.startTime(child.pid);
+  ASSERT_TRUE(start);
+  EXPECT_NEAR(*start, clock.now(), 5.0);
+  EXPECT_EQ(procs.startTime(-1), std::nullopt);
+}
+
+TEST(LinuxProcesses, TerminateAndTheExitWatch) {
+  SystemClock clock;
+  GLibLoop loop(clock);
+  LinuxProcesses procs(loop);
+  Child child({"/bin/sh", "-c", "trap '' TERM; sleep 30"});
+  auto h = procs.open(child.pid);
+  ASSERT_TRUE(h);
+  bool exited = false;
+  h->onExit([&] {
+    exited = true;
+    loop.quit();
+  });
+  usleep(100 * 1000);  // let the shell set its trap
+  EXPECT_TRUE(h->terminate());
+  loop.postAfter(std::chrono::milliseconds(300), [&] { loop.quit(); });
+  loop.run();
+  EXPECT_FALSE(exited);  // the shell ignores SIGTERM
+  EXPECT_TRUE(h->kill());
+  ASSERT_TRUE(DrovanelPlatformTest::runUntilQuit(loop));
+  EXPECT_TRUE(exited);
+  EXPECT_TRUE(h->exited());
+  EXPECT_TRUE(WIFSIGNALED(child.reap()));
+}
+
+TEST(LinuxProcesses, AHandleNeverSignalsAfterItsProcessIsGone) {
+  SystemClock clock;
+  GLibLoop loop(clock);
+  LinuxProcesses procs(loop);
+  Child child({"/bin/sleep", "30"});
+  auto h = procs.open(child.pid);
+  ASSERT_TRUE(h);
+  ::kill(child.pid, SIGKILL);
+  child.reap();
+  // The pid is free for another program now; the handle refuses.
+  EXPECT_TRUE(h->exited());
+  EXPECT_FALSE(h->terminate());
+  EXPECT_FALSE(h->kill());
+  EXPECT_EQ(procs.open(0), nullptr);
+}
+
+}  // namespace
+}  // namespace DrovanelPlatform
