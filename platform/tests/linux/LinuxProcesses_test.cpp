@@ -1,40 +1,17 @@
 #include "linux/LinuxProcesses.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "../RunLoop.h"
-
-extern char** environ;
+#include "ChildProcess.h"
 
 namespace DrovanelPlatform {
 namespace {
 
-// A child of the test that the test reaps itself.
-struct Child {
-  pid_t pid = -1;
-  explicit Child(std::vector<const char*> argv) {
-    argv.push_back(nullptr);
-    posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv.data()), environ);
-  }
-  ~Child() {
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  int reap() {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = -1;
-    return status;
-  }
-};
+using Child = DrovanelPlatformTest::ChildProcess;
 
 TEST(LinuxProcesses, ListsOwnProcessesWithTheirExecutableAndStartTime) {
   SystemClock clock;

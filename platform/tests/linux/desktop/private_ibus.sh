@@ -2,15 +2,9 @@
 # Runs a test program on a private session bus with a private ibus-daemon
 # (the xkb engines and the in-memory config from a temporary component
 # folder), in a temporary HOME; stops the daemon by its own pid.
-if [ -z "${DROVANEL_PRIVATE_IBUS:-}" ]; then
-  DROVANEL_PRIVATE_IBUS=1 exec dbus-run-session -- sh "$0" "$@"
-fi
-set -u
-tmp=$(mktemp -d)
-export HOME="$tmp" XDG_CONFIG_HOME="$tmp/config" XDG_CACHE_HOME="$tmp/cache"
-export XDG_DATA_HOME="$tmp/data" XDG_RUNTIME_DIR="$tmp/run" GSETTINGS_BACKEND=memory
+. "$(dirname "$0")/private_home.sh"
 export IBUS_COMPONENT_PATH="$tmp/components" IBUS_ADDRESS_FILE="$tmp/ibus-address"
-mkdir -p "$tmp/run" "$tmp/components" && chmod 700 "$tmp/run"
+mkdir -p "$tmp/components"
 cp /usr/share/ibus/component/simple.xml /usr/share/ibus/component/memconf.xml "$tmp/components/"
 ibus-daemon --panel=disable --emoji-extension=disable --config=/usr/libexec/ibus-memconf \
   --cache=none --address="unix:path=$tmp/ibus-socket" >"$tmp/daemon.log" 2>&1 &
