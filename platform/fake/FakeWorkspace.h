@@ -1,20 +1,31 @@
 #pragma once
-// A workspace for tests: application folders by identifier, and
-// identifiers that count as Chromium applications outright.
+// A workspace for tests: application folders by identifier, identifiers
+// that count as Chromium applications outright, and running applications in
+// memory, the frontmost one set by the test.
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "CallbackList.h"
 #include "Workspace.h"
 
 namespace DrovanelPlatform {
 
 class FakeWorkspace final : public Workspace {
  public:
+  std::vector<RunningApp> apps;
+  std::optional<int> frontmostPid;
+  std::vector<std::string> openedURLs;
+
   void setApplicationDir(std::string bundleID, std::string dir) {
     dirs_[std::move(bundleID)] = std::move(dir);
   }
   void addChromiumApp(std::string bundleID) { chromium_.insert(std::move(bundleID)); }
+  // How often a folder was looked up.
+  int lookups() const { return lookups_; }
+  // Makes pid frontmost and tells the observers directly.
+  void activate(int pid);
 
   std::optional<std::string> applicationDir(std::string_view bundleID) const override {
     ++lookups_;
@@ -24,13 +35,18 @@ class FakeWorkspace final : public Workspace {
   bool isChromium(std::string_view bundleID) const override {
     return chromium_.contains(bundleID) || Workspace::isChromium(bundleID);
   }
-  // How often a folder was looked up.
-  int lookups() const { return lookups_; }
+  std::optional<RunningApp> frontmostApp() override;
+  std::optional<RunningApp> appByPid(int pid) override;
+  std::vector<RunningApp> appsByID(std::string_view bundleID) override;
+  ObserverToken onFrontmostChanged(Observer fn) override;
+  void stopObserving(ObserverToken token) override;
+  bool openURL(std::string_view url) override;
 
  private:
   std::map<std::string, std::string, std::less<>> dirs_;
   std::set<std::string, std::less<>> chromium_;
   mutable int lookups_ = 0;
+  CallbackList observers_;
 };
 
 }  // namespace DrovanelPlatform

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Runs a test program on a private session bus and a private Xvfb (no
+# window manager) with its own accessibility bus launcher, in a temporary
+# HOME; stops both by their own pids.
+. "$(dirname "$0")/private_home.sh"
+unset NO_AT_BRIDGE GTK_MODULES
+exec 3>"$tmp/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+xvfb=$!
+i=0
+while [ ! -s "$tmp/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+DISPLAY=":$(head -n1 "$tmp/display")"
+export DISPLAY
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$tmp/a11y.log" 2>&1 &
+launcher=$!
+i=0
+until gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.a11y.Bus.GetAddress >/dev/null 2>&1 || [ $i -ge 50 ]; do
+  sleep 0.1; i=$((i + 1))
+done
+"$@"
+rc=$?
+kill "$launcher" "$xvfb" 2>/dev/null
+wait "$launcher" "$xvfb" 2>/dev/null
+rm -rf "$tmp"
+exit $rc
