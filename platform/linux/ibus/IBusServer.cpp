@@ -99,9 +99,8 @@ void engineReset(IBusEngine* engine) {
   if (IBusServer::Context* c = contextOf(engine); c && g_server) g_server->reset(*c);
 }
 
-void askSurrounding(IBusEngine* engine);
-
-void engineEnable(IBusEngine* engine) { askSurrounding(engine); }
+// Enabled in a context: as a focus in (once per focus).
+void engineEnable(IBusEngine* engine) { engineFocusIn(engine); }
 
 void engineDisable(IBusEngine* engine) { engineFocusOut(engine); }
 
