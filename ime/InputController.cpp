@@ -46,8 +46,8 @@ InputController::~InputController() { std::erase(statics_.live_, this); }
 
 IMEComposition& InputController::composition() {
   if (!composition_) {
-    composition_ = std::make_unique<IMEComposition>(appID_, statics_.isChromium(appID_),
-                                                    statics_.keyLog());
+    const bool chromium = statics_.isChromium(appID_) || (client_ && !client_->givesText());
+    composition_ = std::make_unique<IMEComposition>(appID_, chromium, statics_.keyLog());
   }
   return *composition_;
 }

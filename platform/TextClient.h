@@ -39,6 +39,9 @@ class TextClient {
   virtual void setMarkedText(const MarkedText& text, Range selection, Range replacement) = 0;
   // The application's identifier; none when the client gives none.
   virtual std::optional<std::string> bundleIdentifier() = 0;
+  // False for a client that never gives its text: its composition reads
+  // nothing before the caret, as in a Chromium application.
+  virtual bool givesText() const { return true; }
 };
 
 }  // namespace DrovanelPlatform

@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev liblzma-dev
   libglib2.0-dev libsystemd-dev dbus-daemon
+  ibus libibus-1.0-dev
   libebur128-dev sox
   libcurl4-openssl-dev libsecret-1-dev libcpp-httplib-dev
   gnome-keyring openssl

@@ -16,8 +16,8 @@ void erase(Set& set, std::string_view key) {
 bool AppPolicy::isDisabled(std::optional<std::string_view> bundleID) const {
   if (!bundleID) return false;
   if (userDisabled.contains(*bundleID)) return true;
-  if (Launchers::bundleIDs().contains(*bundleID)) return true;
-  if (DefaultOffApps::all().contains(*bundleID)) return !userEnabledOverrides.contains(*bundleID);
+  if (Launchers::contains(*bundleID)) return true;
+  if (DefaultOffApps::contains(*bundleID)) return !userEnabledOverrides.contains(*bundleID);
   return false;
 }
 
@@ -28,7 +28,7 @@ void AppPolicy::setDisabled(bool disabled, std::string_view bundleID) {
     return;
   }
   erase(userDisabled, bundleID);
-  if (DefaultOffApps::all().contains(bundleID)) userEnabledOverrides.emplace(bundleID);
+  if (DefaultOffApps::contains(bundleID)) userEnabledOverrides.emplace(bundleID);
 }
 
 }  // namespace DrovanelKit

@@ -1,5 +1,7 @@
 #include "DefaultOffApps.h"
 
+#include "LinuxApps.h"
+
 namespace DrovanelKit {
 
 namespace DefaultOffApps {
@@ -116,6 +118,16 @@ const AppTable& all() {
   return table;
 }
 
+bool contains(std::string_view id) {
+  namespace onLinux = DrovanelPlatform::LinuxApps;
+  if (all().contains(id)) return true;
+  for (const onLinux::Table* group : {&onLinux::drawingAnd3D(), &onLinux::remoteAndVM(), &onLinux::games(),
+                                    &onLinux::terminalsAndEditors()}) {
+    if (group->contains(id)) return true;
+  }
+  return false;
+}
+
 }  // namespace DefaultOffApps
 
 namespace Launchers {
@@ -125,6 +137,10 @@ const std::set<std::string, std::less<>>& bundleIDs() {
                                                       "com.runningwithcrayons.Alfred-Preferences",
                                                       "com.raycast.macos", "at.obdev.LaunchBar"};
   return ids;
+}
+
+bool contains(std::string_view id) {
+  return bundleIDs().contains(id) || DrovanelPlatform::LinuxApps::launchers().contains(id);
 }
 
 }  // namespace Launchers

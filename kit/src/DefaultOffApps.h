@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace DrovanelKit {
 
@@ -17,11 +18,16 @@ const AppTable& remoteAndVM();
 const AppTable& games();
 const AppTable& terminalsAndEditors();
 const AppTable& all();
+// Off by default here: a row of all() or its Linux counterpart in either
+// form the desktop reports (the program name, the desktop-file ID).
+bool contains(std::string_view id);
 }  // namespace DefaultOffApps
 
 // Keyboard launchers: always off, whatever the user lists say.
 namespace Launchers {
 const std::set<std::string, std::less<>>& bundleIDs();
+// One of bundleIDs() or a Linux launcher in either form.
+bool contains(std::string_view id);
 }  // namespace Launchers
 
 }  // namespace DrovanelKit

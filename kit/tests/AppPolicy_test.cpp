@@ -31,6 +31,16 @@ TEST(AppPolicy, IsDisabledTable) {
       {{}, {}, "com.figma.Desktop", true},
       {{}, {}, "app.quillnest.brightmoss.client", true},
       {{}, {}, "", false},
+      // Linux identifiers, as a program name and as a desktop-file ID.
+      {{}, {}, "gnome-terminal-server", true},
+      {{}, {}, "org.gnome.Terminal.desktop", true},
+      {{}, {"gnome-terminal-server"}, "gnome-terminal-server", false},
+      {{}, {"gnome-terminal-server"}, "org.gnome.Terminal.desktop", true},
+      {{}, {}, "gimp-2.10", true},
+      {{}, {}, "com.valvesoftware.Steam.desktop", true},
+      {{}, {}, "krunner", true},
+      {{}, {"rofi"}, "rofi", true},
+      {{}, {}, "gedit", false},
   };
   for (const Case& c : cases) {
     AppPolicy p{c.userDisabled, c.overrides};
@@ -60,6 +70,8 @@ TEST(AppPolicy, UserChoicesTable) {
       {"ordinary app switched off and on",
        {{"com.example.mail", true, true, {"com.example.mail"}, {}},
         {"com.example.mail", false, false, {}, {}}}},
+      {"Linux default-off app switched on",
+       {{"kitty", false, false, {}, {"kitty"}}, {"kitty", true, true, {"kitty"}, {}}}},
       {"ordinary app switched on", {{"com.example.mail", false, false, {}, {}}}},
   };
   for (const Case& c : cases) {
