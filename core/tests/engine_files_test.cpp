@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "drovanel/testing/lock_holder.h"
 #include "drovanel/testing/simulate.h"
@@ -116,6 +121,71 @@ TEST(EngineStats, DropFlushesPendingCounts) {
   words(*e::Engine::create(tmp.path()), 3);
   EXPECT_EQ(e::load_stats(tmp.path()).words, 3u);
   EXPECT_TRUE(fs::exists(tmp / "user_dict.json"));
+}
+
+TEST(EngineDict, UnwrittenWordsStayPendingAndAreReported) {
+  TempDir tmp;
+  auto eng = e::Engine::create(tmp.path());
+  eng->set_lock_wait(10ms);
+  eng->set_exit_wait(20ms);
+  {
+    drovanel_testing::LockHolder holder(tmp.path());
+    ASSERT_TRUE(holder.held());
+    eng->keep_word("zqa");
+    EXPECT_EQ(eng->save_state(), e::SaveState::Pending);
+    EXPECT_EQ(eng->flush(), e::SaveState::Pending);
+    EXPECT_EQ(eng->finish(), e::SaveState::Pending);
+    EXPECT_FALSE(fs::exists(tmp / "user_dict.json"));
+  }
+  EXPECT_EQ(eng->flush(), e::SaveState::Saved);  // retried
+  EXPECT_EQ(eng->save_state(), e::SaveState::Saved);
+  EXPECT_NE(read_file(tmp / "user_dict.json").find("\"zqa\""), std::string::npos);
+}
+
+// Eight processes each keep three words and exit while another holds the lock
+// longer than any word operation waits: the exit flush waits for it.
+TEST(EngineDict, ExitFlushWaitsOutABusyLock) {
+  TempDir tmp;
+  constexpr int kProcs = 8;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> kids;
+  for (int k = 0; k < kProcs; ++k) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      char c;
+      if (::read(start[0], &c, 1) != 1) ::_exit(3);
+      auto eng = e::Engine::create(tmp.path());
+      eng->set_lock_wait(10ms);
+      for (int w = 0; w < 3; ++w) eng->keep_word(std::string("zq") + char('a' + k) + char('a' + w));
+      const bool reported = eng->save_state() == e::SaveState::Pending;
+      eng.reset();  // the exit flush
+      ::_exit(reported ? 0 : 4);
+    }
+    kids.push_back(pid);
+  }
+  {
+    // Made after the children, so none of them holds its pipe open.
+    drovanel_testing::LockHolder holder(tmp.path());
+    ASSERT_TRUE(holder.held());
+    ASSERT_EQ(::write(start[1], "01234567", kProcs), kProcs);
+    std::this_thread::sleep_for(2500ms);
+  }
+  for (const pid_t pid : kids) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  const std::string file = read_file(tmp / "user_dict.json");
+  for (int k = 0; k < kProcs; ++k) {
+    for (int w = 0; w < 3; ++w) {
+      const std::string word = std::string("zq") + char('a' + k) + char('a' + w);
+      EXPECT_NE(file.find('"' + word + '"'), std::string::npos) << word;
+    }
+  }
 }
 
 TEST(EngineDict, WordOperations) {

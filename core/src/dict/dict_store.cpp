@@ -24,6 +24,10 @@ void DictStore::load(UserDict& user) {
 }
 
 void DictStore::store_dict(UserDict& live, bool force) {
+  store_dict(live, force ? lock_wait_ : std::chrono::milliseconds(0));
+}
+
+void DictStore::store_dict(UserDict& live, std::chrono::milliseconds wait) {
   if (!data_dir_) return;
   dict_dirty_ = true;
   std::optional<UserDict> theirs;
@@ -39,11 +43,8 @@ void DictStore::store_dict(UserDict& live, bool force) {
     if (theirs && dict::dict_eq(*theirs, *result)) return std::nullopt;
     return result->to_json();
   };
-  const auto wait = force ? lock_wait_ : std::chrono::milliseconds(0);
-  if (!base::data_file::succeeded(
-          base::data_file::update(*data_dir_, kUserDictFile, wait, read, merge))) {
-    return;
-  }
+  last_store_ = base::data_file::update(*data_dir_, kUserDictFile, wait, read, merge);
+  if (!base::data_file::succeeded(last_store_)) return;
   base_ = result->clone();
   live = std::move(*result);
   dict_dirty_ = false;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dict/user_dict.h"
+#include "drovanel/base/data_file.h"
 
 namespace drovanel_core::dict {
 
@@ -28,6 +29,8 @@ class DictStore {
   // Success adopts the result into live and base and clears dict_dirty;
   // any failure leaves them as they were, dirty.
   void store_dict(UserDict& live, bool force);
+  // The same, waiting at most wait for the lock.
+  void store_dict(UserDict& live, std::chrono::milliseconds wait);
 
   // Writes one file of the data directory atomically; true on success.
   bool write_file(std::string_view name, std::string_view contents);
@@ -35,6 +38,8 @@ class DictStore {
   bool dict_dirty() const { return dict_dirty_; }
   void mark_dirty() { dict_dirty_ = true; }
   const UserDict& base() const { return base_; }
+  // How the last store ended (Unchanged before the first).
+  base::data_file::Update last_store() const { return last_store_; }
 
   // The longest a forced store waits for the lock.
   void set_lock_wait(std::chrono::milliseconds wait) { lock_wait_ = wait; }
@@ -43,6 +48,7 @@ class DictStore {
   std::optional<std::string> data_dir_;
   UserDict base_;
   bool dict_dirty_ = false;
+  base::data_file::Update last_store_ = base::data_file::Update::Unchanged;
   std::chrono::milliseconds lock_wait_{2000};
 };
 

@@ -13,6 +13,14 @@
 
 namespace drovanel_core::engine {
 
+// Whether every change reached the disk, and when not, why.
+enum class SaveState : std::uint8_t {
+  Saved = 0,       // nothing is waiting to be written
+  Pending = 1,     // not yet written (the lock was busy); retried at the next flush and at exit
+  Unreadable = 2,  // the file exists but cannot be read; it is left alone
+  Failed = 3,      // the file could not be written or set aside
+};
+
 class LearningStore {
  public:
   // Reads the dictionary's file when there is a data directory (an empty
@@ -25,6 +33,8 @@ class LearningStore {
 
   // Merges the dictionary with its file and writes it; see DictStore.
   void store(bool force) { store_.store_dict(user_, force); }
+  void store(std::chrono::milliseconds wait) { store_.store_dict(user_, wait); }
+  SaveState state() const;
   bool write_file(std::string_view name, std::string_view contents) {
     return store_.write_file(name, contents);
   }

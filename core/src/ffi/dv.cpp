@@ -28,6 +28,10 @@ static_assert(DV_LANG_KOREAN == static_cast<int>(Lang::Korean));
 static_assert(DV_CONVERT_AS_TYPED == static_cast<int>(ConvertMode::AsTyped));
 static_assert(DV_CONVERT_TO_KOREAN == static_cast<int>(ConvertMode::ToKorean));
 static_assert(DV_CONVERT_TO_ENGLISH == static_cast<int>(ConvertMode::ToEnglish));
+static_assert(DV_SAVED == static_cast<int>(engine::SaveState::Saved));
+static_assert(DV_SAVE_PENDING == static_cast<int>(engine::SaveState::Pending));
+static_assert(DV_SAVE_UNREADABLE == static_cast<int>(engine::SaveState::Unreadable));
+static_assert(DV_SAVE_FAILED == static_cast<int>(engine::SaveState::Failed));
 static_assert(DV_EDIT_REWROTE_EARLIER == engine::kRewrote);
 static_assert(DV_EDIT_UNDO_COUNTED == engine::kUndoCounted);
 static_assert(DV_EDIT_LEARNED == engine::kLearned);
@@ -109,6 +113,14 @@ void dv_engine_free(DVEngine* h) DV_NOEXCEPT { delete h; }
 
 void dv_flush(DVEngine* h) DV_NOEXCEPT {
   if (h) h->engine->flush();
+}
+
+int32_t dv_save_status(DVEngine* h) DV_NOEXCEPT {
+  return h ? static_cast<int32_t>(h->engine->save_state()) : int32_t{DV_SAVED};
+}
+
+int32_t dv_finish(DVEngine* h) DV_NOEXCEPT {
+  return h ? static_cast<int32_t>(h->engine->finish()) : int32_t{DV_SAVED};
 }
 
 const char* dv_version(void) DV_NOEXCEPT {
