@@ -12,6 +12,8 @@
 namespace drovanel_core::dict {
 
 inline constexpr std::string_view kUserDictFile = "user_dict.json";
+// How many set-aside copies of the dictionary's file are kept.
+inline constexpr std::size_t kDictSetAsideKept = 10;
 
 class DictStore {
  public:
@@ -21,13 +23,15 @@ class DictStore {
   const std::optional<std::string>& data_dir() const { return data_dir_; }
 
   // At engine start, without the lock: a file that reads as a JSON object
-  // is imported into user; base becomes a copy of user.
+  // is imported into user; base becomes a copy of user. A file with
+  // malformed UTF-8 gives every entry that is valid.
   void load(UserDict& user);
 
   // Merges live with the file and writes the result. With force, waits a
   // bounded time for the lock; without, gives up at once when it is busy.
   // Success adopts the result into live and base and clears dict_dirty;
-  // any failure leaves them as they were, dirty.
+  // any failure leaves them as they were, dirty. A file with malformed UTF-8
+  // is set aside and replaced by the merge with its valid entries.
   void store_dict(UserDict& live, bool force);
   // The same, waiting at most wait for the lock.
   void store_dict(UserDict& live, std::chrono::milliseconds wait);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "drovanel/base/atomic_file.h"
 #include "drovanel/base/fs.h"
 
 namespace drovanel_core::base::data_file {
@@ -33,8 +34,10 @@ using Merge = std::function<std::optional<std::string>()>;
 
 // Makes dir when missing and takes the lock on dir/.lock (a zero wait tries
 // once). A missing file is not read; a present one goes to read. Then merge
-// gives the contents, which are written atomically over dir/name.
+// gives the contents, which are written atomically over dir/name. A
+// malformed file is set aside keeping set_aside_kept copies.
 Update update(const std::string& dir, std::string_view name, std::chrono::milliseconds wait,
-              const Read& read, const Merge& merge, Fs& fs = posix_fs());
+              const Read& read, const Merge& merge, Fs& fs = posix_fs(),
+              std::size_t set_aside_kept = atomic_file::kSetAsideKept);
 
 }  // namespace drovanel_core::base::data_file
