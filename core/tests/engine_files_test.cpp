@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -186,6 +188,59 @@ TEST(EngineDict, ExitFlushWaitsOutABusyLock) {
       EXPECT_NE(file.find('"' + word + '"'), std::string::npos) << word;
     }
   }
+}
+
+// Hostile states of the data folder: the store says which, and nothing in
+// the folder is overwritten.
+TEST(EngineDict, HostileFolderStatesAreReported) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& dir)> make;
+    e::SaveState want;
+    std::function<bool(const std::string& dir)> intact;
+  };
+  const auto lock = [](const std::string& d) { return d + "/.lock"; };
+  const auto file = [](const std::string& d) { return d + "/user_dict.json"; };
+  const Case cases[] = {
+      {"lock is a link",
+       [&](const std::string& d) {
+         drovanel_testing::write_file(d + "/target", "keep me");
+         fs::create_symlink(d + "/target", lock(d));
+       },
+       e::SaveState::LockRefused,
+       [&](const std::string& d) {
+         return fs::is_symlink(lock(d)) && read_file(d + "/target") == "keep me";
+       }},
+      {"lock is a folder", [&](const std::string& d) { fs::create_directory(lock(d)); },
+       e::SaveState::LockRefused, [&](const std::string& d) { return fs::is_directory(lock(d)); }},
+      {"dictionary is a FIFO", [&](const std::string& d) { ::mkfifo(file(d).c_str(), 0600); },
+       e::SaveState::Unreadable, [&](const std::string& d) { return fs::is_fifo(file(d)); }},
+      {"dictionary is a folder", [&](const std::string& d) { fs::create_directory(file(d)); },
+       e::SaveState::Unreadable, [&](const std::string& d) { return fs::is_directory(file(d)); }},
+      {"dictionary is a device",
+       [&](const std::string& d) { fs::create_symlink("/dev/null", file(d)); },
+       e::SaveState::Unreadable, [&](const std::string& d) { return fs::is_symlink(file(d)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    c.make(tmp.path());
+    auto eng = e::Engine::create(tmp.path());
+    eng->set_exit_wait(10ms);
+    eng->keep_word("zqa");
+    EXPECT_EQ(eng->save_state(), c.want);
+    EXPECT_EQ(eng->flush(), c.want);
+    eng.reset();
+    EXPECT_TRUE(c.intact(tmp.path()));
+  }
+  // A data folder that is a file.
+  TempDir tmp;
+  drovanel_testing::write_file(tmp / "data", "not a folder");
+  auto eng = e::Engine::create(tmp / "data");
+  eng->keep_word("zqa");
+  EXPECT_EQ(eng->save_state(), e::SaveState::NoFolder);
+  EXPECT_EQ(eng->finish(), e::SaveState::NoFolder);
+  EXPECT_EQ(read_file(tmp / "data"), "not a folder");
 }
 
 TEST(EngineDict, WordOperations) {

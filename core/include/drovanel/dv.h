@@ -71,10 +71,13 @@ enum {
   DV_SAVED = 0,           /* every change is on disk */
   DV_SAVE_PENDING = 1,    /* not yet written: the data folder's lock was busy */
   DV_SAVE_UNREADABLE = 2, /* user_dict.json exists but cannot be read; left alone */
-  DV_SAVE_FAILED = 3      /* the file could not be written */
+  DV_SAVE_FAILED = 3,     /* the file could not be written */
+  DV_SAVE_NO_FOLDER = 4,  /* the data folder is no folder of this user, or its name is not UTF-8 */
+  DV_SAVE_LOCK_REFUSED = 5 /* .lock is a link, folder or FIFO, or another user's */
 };
 
-/* Lifecycle. data_dir NULL, empty or not UTF-8: nothing is read or written.
+/* Lifecycle. data_dir NULL, empty or not UTF-8: nothing is read or written
+ * (a name that is not UTF-8 makes the save status DV_SAVE_NO_FOLDER).
  * dv_engine_free runs the exit flush when something is unwritten. */
 DV_API DVEngine* dv_engine_new(const char* data_dir) DV_NOEXCEPT;
 DV_API void dv_engine_free(DVEngine* h) DV_NOEXCEPT;

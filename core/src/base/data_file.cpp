@@ -8,9 +8,14 @@ namespace drovanel_core::base::data_file {
 
 Update update(const std::string& dir, std::string_view name, std::chrono::milliseconds wait,
               const Read& read, const Merge& merge, Fs& fs, std::size_t set_aside_kept) {
-  if (!data_dir::ensure(dir, fs).usable) return Update::LockBusy;
+  if (!data_dir::ensure(dir, fs).usable) return Update::NoFolder;
   const file_lock::Lock lock = file_lock::acquire(atomic_file::join(dir, kLockFile), wait, fs);
-  if (!lock) return Update::LockBusy;
+  if (!lock) {
+    const auto why = lock.failure();
+    return why == file_lock::Failure::NotAFile || why == file_lock::Failure::OtherOwner
+               ? Update::LockRefused
+               : Update::LockBusy;
+  }
 
   std::string text;
   switch (atomic_file::read(atomic_file::join(dir, name), text, atomic_file::kMaxFileSize, fs)) {

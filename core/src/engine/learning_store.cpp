@@ -15,6 +15,8 @@ SaveState LearningStore::state() const {
   switch (store_.last_store()) {
     case base::data_file::Update::Unreadable: return SaveState::Unreadable;
     case base::data_file::Update::Failed: return SaveState::Failed;
+    case base::data_file::Update::NoFolder: return SaveState::NoFolder;
+    case base::data_file::Update::LockRefused: return SaveState::LockRefused;
     default: return SaveState::Pending;
   }
 }

@@ -15,10 +15,12 @@ namespace drovanel_core::engine {
 
 // Whether every change reached the disk, and when not, why.
 enum class SaveState : std::uint8_t {
-  Saved = 0,       // nothing is waiting to be written
-  Pending = 1,     // not yet written (the lock was busy); retried at the next flush and at exit
-  Unreadable = 2,  // the file exists but cannot be read; it is left alone
-  Failed = 3,      // the file could not be written or set aside
+  Saved = 0,        // nothing is waiting to be written
+  Pending = 1,      // not yet written (the lock was busy); retried at the next flush and at exit
+  Unreadable = 2,   // the file exists but cannot be read; it is left alone
+  Failed = 3,       // the file could not be written or set aside
+  NoFolder = 4,     // the data folder is not a folder of this user, or its name is not UTF-8
+  LockRefused = 5,  // the lock file is a link, folder or FIFO, or another user's
 };
 
 class LearningStore {

@@ -17,11 +17,13 @@ namespace drovanel_core::base::data_file {
 inline constexpr std::string_view kLockFile = ".lock";
 
 enum class Update {
-  Written,     // the merge's result is on disk
-  Unchanged,   // the file already held it; nothing was written
-  LockBusy,    // the lock was not had in time (or the folder could not be made)
-  Unreadable,  // the file exists but cannot be read (or is too large); it is left alone
-  Failed,      // a malformed file could not be set aside, or the write failed
+  Written,      // the merge's result is on disk
+  Unchanged,    // the file already held it; nothing was written
+  LockBusy,     // the lock was not had in time, or its file could not be opened
+  NoFolder,     // the folder is no usable data folder (not a folder, another user's)
+  LockRefused,  // the lock file is a link, folder or FIFO, or another user's
+  Unreadable,   // the file exists but cannot be read (or is too large); it is left alone
+  Failed,       // a malformed file could not be set aside, or the write failed
 };
 
 inline bool succeeded(Update u) { return u == Update::Written || u == Update::Unchanged; }
