@@ -66,7 +66,9 @@ int finish(DVEngine* h) {
   switch (dv_finish(h)) {
     case DV_SAVED: return 0;
     case DV_SAVE_PENDING: why = "the data folder stayed locked by another program"; break;
-    case DV_SAVE_UNREADABLE: why = "user_dict.json cannot be read (not a regular file?)"; break;
+    case DV_SAVE_UNREADABLE:
+      why = "user_dict.json cannot be read (no regular file, or above 64 MiB)";
+      break;
     case DV_SAVE_NO_FOLDER: why = "the data folder is not a folder of this user"; break;
     case DV_SAVE_LOCK_REFUSED: why = ".lock is a link, folder or FIFO, or another user's"; break;
     default: why = "the data folder cannot be written"; break;

@@ -63,6 +63,22 @@ TEST(LearningStore, WordsWithJamoWithoutKeysKeepTheirListAcrossRestarts) {
   }
 }
 
+// An import text above the cap is refused whole; the file stays as it was.
+TEST(LearningStore, ImportAboveTheCapIsRefused) {
+  TempDir tmp;
+  engine::LearningStore store(tmp.path());
+  store.keep_word("gksrmf");
+  const std::string before = drovanel_testing::read_file(tmp / "user_dict.json");
+  std::string big = R"({"keep":["abc"]})";
+  big.append(engine::kMaxImportSize + 1 - big.size(), ' ');
+  EXPECT_EQ(store.import_json(big, false), -2);
+  EXPECT_FALSE(store.dict().keep_set.contains("abc"));
+  EXPECT_EQ(drovanel_testing::read_file(tmp / "user_dict.json"), before);
+  big.pop_back();  // at the cap: read
+  EXPECT_EQ(store.import_json(big, false), 1);
+  EXPECT_TRUE(store.dict().keep_set.contains("abc"));
+}
+
 TEST(LearningStore, WithoutADataDirectoryNothingIsWritten) {
   engine::LearningStore store(std::string{});
   EXPECT_FALSE(store.data_dir().has_value());

@@ -104,6 +104,8 @@ DV_API char* dv_convert_text(DVEngine* h, const char* text, uint8_t mode) DV_NOE
 DV_API void dv_keep_word(DVEngine* h, const char* word) DV_NOEXCEPT;
 DV_API void dv_force_word(DVEngine* h, const char* word) DV_NOEXCEPT;
 DV_API void dv_forget_word(DVEngine* h, const char* word) DV_NOEXCEPT;
+/* dv_user_dict_import: the count of entries taken, or one of these. */
+enum { DV_IMPORT_NOT_JSON = -1, DV_IMPORT_TOO_LARGE = -2 /* above 64 MiB */ };
 DV_API int32_t dv_user_dict_import(DVEngine* h, const char* json) DV_NOEXCEPT;
 DV_API char* dv_user_dict_json(DVEngine* h) DV_NOEXCEPT;
 

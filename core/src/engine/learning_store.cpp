@@ -22,6 +22,7 @@ SaveState LearningStore::state() const {
 }
 
 std::int32_t LearningStore::import_json(std::string_view text, bool from_file) {
+  if (text.size() > kMaxImportSize) return -2;
   const auto v = base::json::parse(text);
   if (!v || !v->is_object()) return -1;
   const std::int32_t n = user_.import(*v, from_file);

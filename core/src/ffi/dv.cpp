@@ -28,6 +28,7 @@ static_assert(DV_LANG_KOREAN == static_cast<int>(Lang::Korean));
 static_assert(DV_CONVERT_AS_TYPED == static_cast<int>(ConvertMode::AsTyped));
 static_assert(DV_CONVERT_TO_KOREAN == static_cast<int>(ConvertMode::ToKorean));
 static_assert(DV_CONVERT_TO_ENGLISH == static_cast<int>(ConvertMode::ToEnglish));
+static_assert(DV_IMPORT_TOO_LARGE == -2 && engine::kMaxImportSize == 64u << 20);
 static_assert(DV_SAVED == static_cast<int>(engine::SaveState::Saved));
 static_assert(DV_SAVE_PENDING == static_cast<int>(engine::SaveState::Pending));
 static_assert(DV_SAVE_UNREADABLE == static_cast<int>(engine::SaveState::Unreadable));
