@@ -60,6 +60,23 @@ int fail(const std::string& msg) {
   return 2;
 }
 
+// The exit flush: words that could not be saved are a warning and exit 1.
+int finish(DVEngine* h) {
+  const char* why = nullptr;
+  switch (dv_finish(h)) {
+    case DV_SAVED: return 0;
+    case DV_SAVE_PENDING: why = "the data folder stayed locked by another program"; break;
+    case DV_SAVE_UNREADABLE:
+      why = "user_dict.json cannot be read (no regular file, or above 64 MiB)";
+      break;
+    case DV_SAVE_NO_FOLDER: why = "the data folder is not a folder of this user"; break;
+    case DV_SAVE_LOCK_REFUSED: why = ".lock is a link, folder or FIFO, or another user's"; break;
+    default: why = "the data folder cannot be written"; break;
+  }
+  std::fprintf(stderr, "drovanel: warning: words could not be saved: %s\n", why);
+  return 1;
+}
+
 const char* load_error(int32_t code) {
   switch (code) {
     case -1: return "cannot be opened or read";
@@ -236,9 +253,9 @@ const char* c_str(const std::optional<std::string>& s) { return s ? s->c_str() :
 
 int render(const Options& o) {
   std::vector<float> frames(dv_sound_max_frames());
-  const int32_t n = dv_sound_render(o.recipe.c_str(), o.kind, o.variant, c_str(o.tune),
-                                    c_str(o.material), frames.data(),
-                                    static_cast<uint32_t>(frames.size()));
+  const int32_t n =
+      dv_sound_render(o.recipe.c_str(), o.kind, o.variant, c_str(o.tune), c_str(o.material),
+                      frames.data(), static_cast<uint32_t>(frames.size()));
   if (n == DV_SOUND_BAD_RECIPE) return fail("recipe " + o.recipe_path + " is not a JSON object");
   if (n <= 0) return fail("recipe " + o.recipe_path + " has no sound of this kind");
   frames.resize(static_cast<std::size_t>(n));
@@ -357,6 +374,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (data_dir && !drovanel_core::base::utf8::valid(*data_dir)) {
+    return fail("--data-dir: the folder name is not UTF-8");
+  }
   if (data_dir) {
     if (const auto opened = drovanel_core::base::data_dir::open(*data_dir); !opened.usable) {
       return fail("--data-dir: " + opened.error);
@@ -381,7 +401,7 @@ int main(int argc, char** argv) {
 
   if (cmd == "info") {
     std::printf("%s\n%s\n", dv_version(), take_heap(dv_pack_info_json(h)).c_str());
-    return 0;
+    return finish(h);
   }
 
   const std::string input = read_all(std::cin);
@@ -391,7 +411,7 @@ int main(int argc, char** argv) {
 
   if (cmd == "convert") {
     std::fputs(take_heap(dv_convert_text(h, input.c_str(), mode)).c_str(), stdout);
-    return 0;
+    return finish(h);
   }
 
   Typist typist{h, trace, {}};
@@ -411,5 +431,6 @@ int main(int argc, char** argv) {
     std::printf("%s\n", out.c_str());
     start = end + 1;
   }
-  return 0;
+  std::fflush(stdout);
+  return finish(h);
 }

@@ -133,10 +133,11 @@ TEST_F(DictStoreTest, LoadIgnoresUnreadableFiles) {
   EXPECT_TRUE(dict_eq(store.base(), live));
 }
 
-TEST_F(DictStoreTest, UnreadableFileIsSetAsideAndOnlyThreeAreKept) {
-  const std::string old[] = {
-      "user_dict.json.bad-1600000000.000000001", "user_dict.json.bad-1600000000.000000002",
-      "user_dict.json.bad-1700000000.000000000", "user_dict.json.bad-1700000001.500000000"};
+TEST_F(DictStoreTest, UnreadableFileIsSetAsideAndOnlyTenAreKept) {
+  std::vector<std::string> old;
+  for (int i = 0; i < 11; ++i) {
+    old.push_back("user_dict.json.bad-16000000" + std::to_string(10 + i) + ".000000001");
+  }
   const std::string bad_texts[] = {"[]", "\xff\xfe", "{\"keep\":", "null", "  "};
   for (const auto& text : bad_texts) {
     SCOPED_TRACE(text);
@@ -150,12 +151,46 @@ TEST_F(DictStoreTest, UnreadableFileIsSetAsideAndOnlyThreeAreKept) {
     EXPECT_EQ(read_file(file), live.to_json());
     EXPECT_FALSE(store.dict_dirty());
     auto bad = bad_names(dir);
-    ASSERT_EQ(bad.size(), 3u);
+    ASSERT_EQ(bad.size(), 10u);
     EXPECT_EQ(bad[0], old[2]);
-    EXPECT_EQ(bad[1], old[3]);
-    EXPECT_EQ(read_file(dir + "/" + bad[2]), text);  // the file just set aside
-    EXPECT_EQ(bad[2].size(), std::string("user_dict.json.bad-").size() + 10 + 1 + 9);
+    EXPECT_EQ(bad[8], old[10]);
+    EXPECT_EQ(read_file(dir + "/" + bad[9]), text);  // the file just set aside
+    EXPECT_EQ(bad[9].size(), std::string("user_dict.json.bad-").size() + 10 + 1 + 9);
   }
+}
+
+// One byte a Latin-1 editor wrote loses only the entry that holds it: the
+// rest are read at start and stored, the original is set aside.
+TEST_F(DictStoreTest, MalformedUtf8KeepsEveryValidEntry) {
+  std::string text = R"({"keep":[)";
+  for (int i = 0; i < 500; ++i) text += (i ? ",\"" : "\"") + ("w" + std::to_string(i)) + '"';
+  text += ",\"caf\xe9\"],\"force\":[\"gks\"],\"en_seen\":{\"na\xefve\":2,\"ok\":1}}";
+  put(text);
+  DictStore store(dir);
+  UserDict live;
+  store.load(live);
+  EXPECT_EQ(live.keep_set.size(), 500u);
+  EXPECT_TRUE(live.force_set.contains("gks"));
+  EXPECT_EQ(live.en_seen.size(), 1u);
+  EXPECT_EQ(read_file(file), text);  // reading changes nothing
+  live.keep_set.insert("new");
+  store.store_dict(live, true);
+  EXPECT_FALSE(store.dict_dirty());
+  UserDict again = dict(read_file(file).c_str());
+  EXPECT_EQ(again.keep_set.size(), 501u);
+  EXPECT_TRUE(again.keep_set.contains("w499"));
+  EXPECT_TRUE(again.force_set.contains("gks"));
+  EXPECT_EQ(again.en_seen.size(), 1u);
+  const auto bad = bad_names(dir);
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_EQ(read_file(dir + "/" + bad[0]), text);
+  // A store that changes nothing after a salvage still writes the file.
+  put(text);
+  DictStore other(dir);
+  UserDict mine;
+  other.store_dict(mine, true);
+  EXPECT_EQ(dict(read_file(file).c_str()).keep_set.size(), 500u);
+  EXPECT_EQ(bad_names(dir).size(), 2u);
 }
 
 TEST_F(DictStoreTest, WriteFileReplacesAtomically) {

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "drovanel/testing/lock_holder.h"
 #include "drovanel/testing/simulate.h"
@@ -116,6 +123,124 @@ TEST(EngineStats, DropFlushesPendingCounts) {
   words(*e::Engine::create(tmp.path()), 3);
   EXPECT_EQ(e::load_stats(tmp.path()).words, 3u);
   EXPECT_TRUE(fs::exists(tmp / "user_dict.json"));
+}
+
+TEST(EngineDict, UnwrittenWordsStayPendingAndAreReported) {
+  TempDir tmp;
+  auto eng = e::Engine::create(tmp.path());
+  eng->set_lock_wait(10ms);
+  eng->set_exit_wait(20ms);
+  {
+    drovanel_testing::LockHolder holder(tmp.path());
+    ASSERT_TRUE(holder.held());
+    eng->keep_word("zqa");
+    EXPECT_EQ(eng->save_state(), e::SaveState::Pending);
+    EXPECT_EQ(eng->flush(), e::SaveState::Pending);
+    EXPECT_EQ(eng->finish(), e::SaveState::Pending);
+    EXPECT_FALSE(fs::exists(tmp / "user_dict.json"));
+  }
+  EXPECT_EQ(eng->flush(), e::SaveState::Saved);  // retried
+  EXPECT_EQ(eng->save_state(), e::SaveState::Saved);
+  EXPECT_NE(read_file(tmp / "user_dict.json").find("\"zqa\""), std::string::npos);
+}
+
+// Eight processes each keep three words and exit while another holds the lock
+// longer than any word operation waits: the exit flush waits for it.
+TEST(EngineDict, ExitFlushWaitsOutABusyLock) {
+  TempDir tmp;
+  constexpr int kProcs = 8;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> kids;
+  for (int k = 0; k < kProcs; ++k) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      char c;
+      if (::read(start[0], &c, 1) != 1) ::_exit(3);
+      auto eng = e::Engine::create(tmp.path());
+      eng->set_lock_wait(10ms);
+      for (int w = 0; w < 3; ++w) eng->keep_word(std::string("zq") + char('a' + k) + char('a' + w));
+      const bool reported = eng->save_state() == e::SaveState::Pending;
+      eng.reset();  // the exit flush
+      ::_exit(reported ? 0 : 4);
+    }
+    kids.push_back(pid);
+  }
+  {
+    // Made after the children, so none of them holds its pipe open.
+    drovanel_testing::LockHolder holder(tmp.path());
+    ASSERT_TRUE(holder.held());
+    ASSERT_EQ(::write(start[1], "01234567", kProcs), kProcs);
+    std::this_thread::sleep_for(2500ms);
+  }
+  for (const pid_t pid : kids) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  const std::string file = read_file(tmp / "user_dict.json");
+  for (int k = 0; k < kProcs; ++k) {
+    for (int w = 0; w < 3; ++w) {
+      const std::string word = std::string("zq") + char('a' + k) + char('a' + w);
+      EXPECT_NE(file.find('"' + word + '"'), std::string::npos) << word;
+    }
+  }
+}
+
+// Hostile states of the data folder: the store says which, and nothing in
+// the folder is overwritten.
+TEST(EngineDict, HostileFolderStatesAreReported) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& dir)> make;
+    e::SaveState want;
+    std::function<bool(const std::string& dir)> intact;
+  };
+  const auto lock = [](const std::string& d) { return d + "/.lock"; };
+  const auto file = [](const std::string& d) { return d + "/user_dict.json"; };
+  const Case cases[] = {
+      {"lock is a link",
+       [&](const std::string& d) {
+         drovanel_testing::write_file(d + "/target", "keep me");
+         fs::create_symlink(d + "/target", lock(d));
+       },
+       e::SaveState::LockRefused,
+       [&](const std::string& d) {
+         return fs::is_symlink(lock(d)) && read_file(d + "/target") == "keep me";
+       }},
+      {"lock is a folder", [&](const std::string& d) { fs::create_directory(lock(d)); },
+       e::SaveState::LockRefused, [&](const std::string& d) { return fs::is_directory(lock(d)); }},
+      {"dictionary is a FIFO", [&](const std::string& d) { ::mkfifo(file(d).c_str(), 0600); },
+       e::SaveState::Unreadable, [&](const std::string& d) { return fs::is_fifo(file(d)); }},
+      {"dictionary is a folder", [&](const std::string& d) { fs::create_directory(file(d)); },
+       e::SaveState::Unreadable, [&](const std::string& d) { return fs::is_directory(file(d)); }},
+      {"dictionary is a device",
+       [&](const std::string& d) { fs::create_symlink("/dev/null", file(d)); },
+       e::SaveState::Unreadable, [&](const std::string& d) { return fs::is_symlink(file(d)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    c.make(tmp.path());
+    auto eng = e::Engine::create(tmp.path());
+    eng->set_exit_wait(10ms);
+    eng->keep_word("zqa");
+    EXPECT_EQ(eng->save_state(), c.want);
+    EXPECT_EQ(eng->flush(), c.want);
+    eng.reset();
+    EXPECT_TRUE(c.intact(tmp.path()));
+  }
+  // A data folder that is a file.
+  TempDir tmp;
+  drovanel_testing::write_file(tmp / "data", "not a folder");
+  auto eng = e::Engine::create(tmp / "data");
+  eng->keep_word("zqa");
+  EXPECT_EQ(eng->save_state(), e::SaveState::NoFolder);
+  EXPECT_EQ(eng->finish(), e::SaveState::NoFolder);
+  EXPECT_EQ(read_file(tmp / "data"), "not a folder");
 }
 
 TEST(EngineDict, WordOperations) {

@@ -42,6 +42,10 @@ TEST(Ffi, EnginesWithoutDataDirectoryWriteNothing) {
     for (const char c : std::string("hello world dkssud ")) dv_key(h, static_cast<uint32_t>(c), 0);
     dv_keep_word(h, "teh");
     dv_flush(h);
+    // Nothing to write, unless a folder was named that cannot be used.
+    const int32_t want = dir && dir[0] != '\0' ? DV_SAVE_NO_FOLDER : DV_SAVED;
+    EXPECT_EQ(dv_save_status(h), want);
+    EXPECT_EQ(dv_finish(h), want);
     dv_engine_free(h);
   }
   std::filesystem::current_path(old);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,25 +85,48 @@ void expect_loaded(const pack::Loaded& l) {
 
 }  // namespace
 
-TEST(PackLoad, MappedPackIsOwnedByItsLexicon) {
+TEST(PackLoad, LoadedPackOwnsACopyOfItsBytes) {
   drovanel_testing::TempDir dir;
   const Bytes file = signed_pack(fixture().payload());
   const std::string path = write_pack(dir, "drovanel-lexicon-2026.12.31.1.dvpk", file);
-  {
+  auto loaded = pack::load(path, test_key().public_key);
+  ASSERT_TRUE(loaded) << loaded.code();
+  EXPECT_EQ(loaded->lex.storage().kind(), base::mapped::Storage::Kind::Heap);
+  EXPECT_EQ(loaded->lex.storage().bytes().size(), file.size());
+  expect_loaded(*loaded);
+  EXPECT_FALSE(mapped(path));  // the file itself is never mapped
+  // Moving the lexicon keeps the bytes and every view into them.
+  const auto* kofs = loaded->lex.korean().bytes().data();
+  drovanel_core::lexicon::Lex moved = std::move(loaded->lex);
+  EXPECT_EQ(moved.korean().bytes().data(), kofs);
+  EXPECT_TRUE(moved.ko_dict("안녕"));
+}
+
+// Another program truncating or rewriting the file after the load changes
+// nothing: the lexicon uses the bytes that were verified.
+TEST(PackLoad, ChangingTheFileAfterTheLoadChangesNothing) {
+  drovanel_testing::TempDir dir;
+  const Bytes file = signed_pack(fixture().payload());
+  const std::string path = write_pack(dir, "p.dvpk", file);
+  for (const bool truncate : {true, false}) {
+    SCOPED_TRACE(truncate ? "truncated" : "rewritten");
+    drovanel_testing::write_file(path, std::string(file.begin(), file.end()));
     auto loaded = pack::load(path, test_key().public_key);
     ASSERT_TRUE(loaded) << loaded.code();
-    EXPECT_EQ(loaded->lex.storage().kind(), base::mapped::Storage::Kind::Mapped);
-    EXPECT_EQ(loaded->lex.storage().bytes().size(), file.size());
+    if (truncate) {
+      std::filesystem::resize_file(path, 0);
+    } else {
+      // In place, as an editor that does not rename would: every byte flipped.
+      std::string other(file.begin(), file.end());
+      for (char& c : other) c = static_cast<char>(~c);
+      std::FILE* f = std::fopen(path.c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(std::fwrite(other.data(), 1, other.size(), f), other.size());
+      std::fclose(f);
+    }
     expect_loaded(*loaded);
-    EXPECT_TRUE(mapped(path));
-    // Moving the lexicon keeps the mapping and every view into it.
-    const auto* kofs = loaded->lex.korean().bytes().data();
-    drovanel_core::lexicon::Lex moved = std::move(loaded->lex);
-    EXPECT_EQ(moved.korean().bytes().data(), kofs);
-    EXPECT_TRUE(moved.ko_dict("안녕"));
-    EXPECT_TRUE(mapped(path));
+    EXPECT_TRUE(loaded->lex.ko_dict("안녕"));
   }
-  EXPECT_FALSE(mapped(path));
 }
 
 TEST(PackLoad, HeapFallbackGivesTheSameLexicon) {

@@ -46,7 +46,7 @@ TEST(UserDict, ToKeysTable) {
   const Case cases[] = {
       {"한국", "gksrnr", true},     {"  한국\u3000", "gksrnr", true},
       {" hello\t", "hello", false}, {"ㅎ", "g", true},
-      {"\u318d", "\u318d", true},   {"a한", "agks", true},
+      {"\u318d", "\u318d", false},  {"a한", "agks", true},  // ㆍ has no keys
       {"\u3000 \n", "", false},     {"", "", false},
       {"a b", "a b", false},
   };

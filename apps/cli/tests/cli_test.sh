@@ -46,6 +46,17 @@ touch "$scratch/file"
 expect data-dir-is-file 2 ""                   $'dkssud\n' --data-dir "$scratch/file" type
 expect data-dir-made    0 "안녕"               $'dkssud\n' --data-dir "$scratch/new/dir" type
 [ -d "$scratch/new/dir" ] || { echo "FAIL data-dir-made: no directory"; failures=$((failures + 1)); }
+# Words that cannot be stored are a warning and a failing exit, after the output.
+mkdir -p "$scratch/blocked/user_dict.json"
+expect unsaved-words    1 "안녕"               $'dkssud\n' --data-dir "$scratch/blocked" type
+grep -q "warning: words could not be saved" /tmp/drovanel-cli-err.$$ ||
+  { echo "FAIL unsaved-words: no warning"; failures=$((failures + 1)); }
+mkdir -p "$scratch/locked/.lock"
+expect lock-is-a-folder 1 "안녕"               $'dkssud\n' --data-dir "$scratch/locked" type
+grep -q "words could not be saved: .lock is a link, folder or FIFO" /tmp/drovanel-cli-err.$$ ||
+  { echo "FAIL lock-is-a-folder: no warning"; failures=$((failures + 1)); }
+[ -d "$scratch/locked/.lock" ] || { echo "FAIL lock-is-a-folder: replaced"; failures=$((failures + 1)); }
+expect data-dir-not-utf8 2 ""                  $'dkssud\n' --data-dir "$scratch/"$'\xff' type
 rm -rf "$scratch"
 
 # A NUL byte cannot travel in a shell variable.

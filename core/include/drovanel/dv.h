@@ -65,10 +65,28 @@ enum {
   DV_LOAD_NO_ENGINE = -7
 };
 
-/* Lifecycle. data_dir NULL, empty or not UTF-8: nothing is read or written. */
+/* Results of dv_save_status and dv_finish. A change not written stays in
+ * memory and is retried at every later flush and at exit. */
+enum {
+  DV_SAVED = 0,           /* every change is on disk */
+  DV_SAVE_PENDING = 1,    /* not yet written: the data folder's lock was busy */
+  DV_SAVE_UNREADABLE = 2, /* user_dict.json exists but cannot be read; left alone */
+  DV_SAVE_FAILED = 3,     /* the file could not be written */
+  DV_SAVE_NO_FOLDER = 4,  /* the data folder is no folder of this user, or its name is not UTF-8 */
+  DV_SAVE_LOCK_REFUSED = 5 /* .lock is a link, folder or FIFO, or another user's */
+};
+
+/* Lifecycle. data_dir NULL, empty or not UTF-8: nothing is read or written
+ * (a name that is not UTF-8 makes the save status DV_SAVE_NO_FOLDER).
+ * dv_engine_free runs the exit flush when something is unwritten. */
 DV_API DVEngine* dv_engine_new(const char* data_dir) DV_NOEXCEPT;
 DV_API void dv_engine_free(DVEngine* h) DV_NOEXCEPT;
 DV_API void dv_flush(DVEngine* h) DV_NOEXCEPT;
+/* Whether the last flush or word operation got everything to disk; DV_SAVED
+ * for a NULL handle. */
+DV_API int32_t dv_save_status(DVEngine* h) DV_NOEXCEPT;
+/* The exit flush: waits up to a minute for the lock; the resulting status. */
+DV_API int32_t dv_finish(DVEngine* h) DV_NOEXCEPT;
 DV_API const char* dv_version(void) DV_NOEXCEPT;
 
 /* Keys and language. */
@@ -86,6 +104,8 @@ DV_API char* dv_convert_text(DVEngine* h, const char* text, uint8_t mode) DV_NOE
 DV_API void dv_keep_word(DVEngine* h, const char* word) DV_NOEXCEPT;
 DV_API void dv_force_word(DVEngine* h, const char* word) DV_NOEXCEPT;
 DV_API void dv_forget_word(DVEngine* h, const char* word) DV_NOEXCEPT;
+/* dv_user_dict_import: the count of entries taken, or one of these. */
+enum { DV_IMPORT_NOT_JSON = -1, DV_IMPORT_TOO_LARGE = -2 /* above 64 MiB */ };
 DV_API int32_t dv_user_dict_import(DVEngine* h, const char* json) DV_NOEXCEPT;
 DV_API char* dv_user_dict_json(DVEngine* h) DV_NOEXCEPT;
 

@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace drovanel_core::base::atomic_file {
 
 namespace {
@@ -93,8 +92,8 @@ bool make_dirs(const std::string& dir, unsigned mode, Fs& fs) {
   return fs.stat(path, st, true) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool write(const std::string& dir, std::string_view name, std::string_view contents,
-           unsigned mode, Fs& fs) {
+bool write(const std::string& dir, std::string_view name, std::string_view contents, unsigned mode,
+           Fs& fs) {
   if (!plain_name(name) || !make_dirs(dir, 0777, fs)) return false;
   std::string tmp;
   const int fd = create_temp(dir, name, tmp, fs);
@@ -186,20 +185,20 @@ std::string bad_name(std::string_view name, std::timespec ts) {
   return bad_prefix(name) + std::to_string(ts.tv_sec) + "." + nanos;
 }
 
-// Keeps the three newest set-aside files; errors are ignored.
-void prune_bad(const std::string& dir, std::string_view name, Fs& fs) {
+// Keeps the keep newest set-aside files; errors are ignored.
+void prune_bad(const std::string& dir, std::string_view name, std::size_t keep, Fs& fs) {
   const std::string prefix = bad_prefix(name);
   std::vector<std::string> bad;
   if (fs.list(dir, bad) != 0) return;
   std::erase_if(bad, [&](const std::string& file) { return !file.starts_with(prefix); });
-  if (bad.size() <= 3) return;
+  if (bad.size() <= keep) return;
   std::sort(bad.begin(), bad.end());
-  for (std::size_t i = 0; i + 3 < bad.size(); ++i) fs.unlink(join(dir, bad[i]));
+  for (std::size_t i = 0; i + keep < bad.size(); ++i) fs.unlink(join(dir, bad[i]));
 }
 
 }  // namespace
 
-bool set_aside(const std::string& dir, std::string_view name, Fs& fs) {
+bool set_aside(const std::string& dir, std::string_view name, std::size_t keep, Fs& fs) {
   std::timespec ts{};
   ::clock_gettime(CLOCK_REALTIME, &ts);
   std::string target;
@@ -210,7 +209,7 @@ bool set_aside(const std::string& dir, std::string_view name, Fs& fs) {
     if (++ts.tv_nsec == 1'000'000'000) ts.tv_nsec = 0, ++ts.tv_sec;
   }
   if (fs.rename(join(dir, name), target) != 0) return false;
-  prune_bad(dir, name, fs);
+  prune_bad(dir, name, keep, fs);
   return true;
 }
 
@@ -229,8 +228,8 @@ int remove_stale_temps(const std::string& dir, std::chrono::system_clock::time_p
                        std::chrono::seconds min_age, Fs& fs) {
   std::vector<std::string> names;
   if (fs.list(dir, names) != 0) return 0;
-  const auto cutoff = std::chrono::duration_cast<std::chrono::seconds>(
-                          (now - min_age).time_since_epoch()).count();
+  const auto cutoff =
+      std::chrono::duration_cast<std::chrono::seconds>((now - min_age).time_since_epoch()).count();
   int removed = 0;
   for (const std::string& name : names) {
     if (!is_temp_name(name)) continue;

@@ -7,10 +7,13 @@
 #include <string_view>
 
 #include "dict/user_dict.h"
+#include "drovanel/base/data_file.h"
 
 namespace drovanel_core::dict {
 
 inline constexpr std::string_view kUserDictFile = "user_dict.json";
+// How many set-aside copies of the dictionary's file are kept.
+inline constexpr std::size_t kDictSetAsideKept = 10;
 
 class DictStore {
  public:
@@ -20,14 +23,18 @@ class DictStore {
   const std::optional<std::string>& data_dir() const { return data_dir_; }
 
   // At engine start, without the lock: a file that reads as a JSON object
-  // is imported into user; base becomes a copy of user.
+  // is imported into user; base becomes a copy of user. A file with
+  // malformed UTF-8 gives every entry that is valid.
   void load(UserDict& user);
 
   // Merges live with the file and writes the result. With force, waits a
   // bounded time for the lock; without, gives up at once when it is busy.
   // Success adopts the result into live and base and clears dict_dirty;
-  // any failure leaves them as they were, dirty.
+  // any failure leaves them as they were, dirty. A file with malformed UTF-8
+  // is set aside and replaced by the merge with its valid entries.
   void store_dict(UserDict& live, bool force);
+  // The same, waiting at most wait for the lock.
+  void store_dict(UserDict& live, std::chrono::milliseconds wait);
 
   // Writes one file of the data directory atomically; true on success.
   bool write_file(std::string_view name, std::string_view contents);
@@ -35,6 +42,8 @@ class DictStore {
   bool dict_dirty() const { return dict_dirty_; }
   void mark_dirty() { dict_dirty_ = true; }
   const UserDict& base() const { return base_; }
+  // How the last store ended (Unchanged before the first).
+  base::data_file::Update last_store() const { return last_store_; }
 
   // The longest a forced store waits for the lock.
   void set_lock_wait(std::chrono::milliseconds wait) { lock_wait_ = wait; }
@@ -43,6 +52,7 @@ class DictStore {
   std::optional<std::string> data_dir_;
   UserDict base_;
   bool dict_dirty_ = false;
+  base::data_file::Update last_store_ = base::data_file::Update::Unchanged;
   std::chrono::milliseconds lock_wait_{2000};
 };
 

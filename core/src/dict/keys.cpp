@@ -28,7 +28,9 @@ std::pair<std::string, bool> to_keys(std::string_view word) {
     std::size_t len = 1;
     char32_t c = base::utf8::decode(t, i, len);
     i += len;
-    if (hangul::is_hangul_char(c)) return {hangul::hangul_to_keys(t), true};
+    // Only a character with keys makes the word Hangul: the filler and the
+    // archaic jamo are copied as they are, so the word reads back the same.
+    if (hangul::is_syllable(c) || hangul::jamo_to_key(c)) return {hangul::hangul_to_keys(t), true};
   }
   return {std::string(t), false};
 }

@@ -153,7 +153,7 @@ Engine::Engine(std::optional<std::string> data_dir)
 }
 
 Engine::~Engine() {
-  if (usage_.pending() != 0 || dict_dirty()) flush();
+  if (usage_.pending() != 0 || dict_dirty()) finish();
 }
 
 void Engine::set_lock_wait(std::chrono::milliseconds wait) {
@@ -167,9 +167,21 @@ void Engine::bump_stats() {
   if (usage_.bump() && dict_dirty()) store_dict(false);
 }
 
-void Engine::flush() {
-  usage_.flush();
+SaveState Engine::flush() {
+  stats_unsaved_ = !usage_.flush();
   store_dict(true);
+  return save_state();
+}
+
+SaveState Engine::finish() {
+  stats_unsaved_ = !usage_.flush(exit_wait_);
+  learning_.store(exit_wait_);
+  return save_state();
+}
+
+SaveState Engine::save_state() const {
+  const SaveState s = learning_.state();
+  return s == SaveState::Saved && stats_unsaved_ && usage_.pending() != 0 ? SaveState::Pending : s;
 }
 
 // --- Packs, rules and the dictionary operations ----------------------------

@@ -131,7 +131,8 @@ class Engine {
  public:
   // An empty or absent data directory: nothing is read or written.
   static std::unique_ptr<Engine> create(std::optional<std::string> data_dir);
-  // Flushes when statistics are pending or the dictionary is dirty.
+  // The exit flush (see finish) when statistics are pending or the
+  // dictionary is dirty.
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -152,8 +153,13 @@ class Engine {
   Lang language() const { return lang == kKorean ? Lang::Korean : Lang::English; }
   // Sets it, as the input-method list would; the open word is not re-rendered.
   void set_language(Lang l);
-  // Writes stats.json and stores the dictionary, waiting for the lock.
-  void flush();
+  // Writes stats.json and stores the dictionary, waiting for the lock; what
+  // could not be written stays pending for the next flush.
+  SaveState flush();
+  // The flush at exit: waits for the lock at most the exit wait.
+  SaveState finish();
+  // Whether everything reached the disk at the last store or flush.
+  SaveState save_state() const;
 
   // Finishes the open word into the history; typed becomes the edit's pass.
   const Edit& commit(std::string_view separator, bool typed);
@@ -217,6 +223,8 @@ class Engine {
   const Stats& stats() const { return usage_.counts(); }
   // The longest a flush or a word operation waits for the lock.
   void set_lock_wait(std::chrono::milliseconds wait);
+  // The longest the exit flush waits for it.
+  void set_exit_wait(std::chrono::milliseconds wait) { exit_wait_ = wait; }
 
   // Predicates on the last finished word, or on the flags without one.
   bool at_sentence_start() const;
@@ -320,6 +328,8 @@ class Engine {
 
   LearningStore learning_;
   UsageStats usage_;
+  bool stats_unsaved_ = false;  // the last flush left statistics pending
+  std::chrono::milliseconds exit_wait_{std::chrono::minutes(1)};
 };
 
 // The Shift-rollover repair: a double consonant followed by a capital vowel

@@ -9,7 +9,20 @@ LearningStore::LearningStore(std::optional<std::string> data_dir) : store_(std::
   if (store_.data_dir()) store_.load(user_);
 }
 
+SaveState LearningStore::state() const {
+  // Without a data directory nothing is to be written.
+  if (!store_.data_dir() || !store_.dict_dirty()) return SaveState::Saved;
+  switch (store_.last_store()) {
+    case base::data_file::Update::Unreadable: return SaveState::Unreadable;
+    case base::data_file::Update::Failed: return SaveState::Failed;
+    case base::data_file::Update::NoFolder: return SaveState::NoFolder;
+    case base::data_file::Update::LockRefused: return SaveState::LockRefused;
+    default: return SaveState::Pending;
+  }
+}
+
 std::int32_t LearningStore::import_json(std::string_view text, bool from_file) {
+  if (text.size() > kMaxImportSize) return -2;
   const auto v = base::json::parse(text);
   if (!v || !v->is_object()) return -1;
   const std::int32_t n = user_.import(*v, from_file);

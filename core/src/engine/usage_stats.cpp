@@ -22,8 +22,9 @@ bool UsageStats::bump() {
   return true;
 }
 
-void UsageStats::flush() {
-  if (!dir_ || store_stats(*dir_, counts_, base_, lock_wait_)) pending_ = 0;
+bool UsageStats::flush(std::chrono::milliseconds wait) {
+  if (!dir_ || store_stats(*dir_, counts_, base_, wait)) pending_ = 0;
+  return pending_ == 0;
 }
 
 }  // namespace drovanel_core::engine

@@ -26,8 +26,10 @@ class UsageStats {
   // One more counted step. Every eighth tries to write without waiting;
   // true when it was such a step.
   bool bump();
-  // Writes what is pending, waiting for the lock at most the lock wait.
-  void flush();
+  // Writes what is pending, waiting for the lock at most the lock wait (or
+  // wait); true when nothing is left pending.
+  bool flush() { return flush(lock_wait_); }
+  bool flush(std::chrono::milliseconds wait);
   void set_lock_wait(std::chrono::milliseconds wait) { lock_wait_ = wait; }
 
  private:

@@ -28,6 +28,13 @@ static_assert(DV_LANG_KOREAN == static_cast<int>(Lang::Korean));
 static_assert(DV_CONVERT_AS_TYPED == static_cast<int>(ConvertMode::AsTyped));
 static_assert(DV_CONVERT_TO_KOREAN == static_cast<int>(ConvertMode::ToKorean));
 static_assert(DV_CONVERT_TO_ENGLISH == static_cast<int>(ConvertMode::ToEnglish));
+static_assert(DV_IMPORT_TOO_LARGE == -2 && engine::kMaxImportSize == 64u << 20);
+static_assert(DV_SAVED == static_cast<int>(engine::SaveState::Saved));
+static_assert(DV_SAVE_PENDING == static_cast<int>(engine::SaveState::Pending));
+static_assert(DV_SAVE_UNREADABLE == static_cast<int>(engine::SaveState::Unreadable));
+static_assert(DV_SAVE_FAILED == static_cast<int>(engine::SaveState::Failed));
+static_assert(DV_SAVE_NO_FOLDER == static_cast<int>(engine::SaveState::NoFolder));
+static_assert(DV_SAVE_LOCK_REFUSED == static_cast<int>(engine::SaveState::LockRefused));
 static_assert(DV_EDIT_REWROTE_EARLIER == engine::kRewrote);
 static_assert(DV_EDIT_UNDO_COUNTED == engine::kUndoCounted);
 static_assert(DV_EDIT_LEARNED == engine::kLearned);
@@ -46,7 +53,8 @@ static_assert(DV_LOAD_BAD_FORMAT_VERSION == static_cast<int>(pack::Refusal::BadF
 
 struct DVEngine {
   std::unique_ptr<Engine> engine;
-  std::string out;  // the NUL-terminated text of the last edit
+  std::string out;       // the NUL-terminated text of the last edit
+  bool bad_dir = false;  // a data folder was named, but not in UTF-8
 };
 
 namespace drovanel_core::ffi {
@@ -100,6 +108,7 @@ DVEngine* dv_engine_new(const char* data_dir) DV_NOEXCEPT {
   std::optional<std::string> dir;
   if (const auto d = text_of(data_dir); d && !d->empty()) dir = std::string(*d);
   auto* h = new DVEngine;
+  h->bad_dir = data_dir && !text_of(data_dir);
   h->engine = Engine::create(std::move(dir));
   h->out.reserve(64);
   return h;
@@ -109,6 +118,16 @@ void dv_engine_free(DVEngine* h) DV_NOEXCEPT { delete h; }
 
 void dv_flush(DVEngine* h) DV_NOEXCEPT {
   if (h) h->engine->flush();
+}
+
+int32_t dv_save_status(DVEngine* h) DV_NOEXCEPT {
+  if (!h) return DV_SAVED;
+  return h->bad_dir ? DV_SAVE_NO_FOLDER : static_cast<int32_t>(h->engine->save_state());
+}
+
+int32_t dv_finish(DVEngine* h) DV_NOEXCEPT {
+  if (!h) return DV_SAVED;
+  return h->bad_dir ? DV_SAVE_NO_FOLDER : static_cast<int32_t>(h->engine->finish());
 }
 
 const char* dv_version(void) DV_NOEXCEPT {

@@ -154,7 +154,9 @@ Result<base::mapped::Storage> load_bytes(const std::string& path) {
 }
 
 Result<Loaded> load(const std::string& path, const signature::PublicKey& key) {
-  auto storage = load_bytes(path);
+  // A copy, never a mapping: the checks and every later lookup see the same
+  // bytes whatever happens to the file afterwards.
+  auto storage = read_file(path, kHeaderSize, kMaxPackSize, false);
   if (!storage) return Refused{storage.code()};
   const auto header = verify_with_meta(storage->bytes(), key);
   if (!header) return Refused{header.code()};

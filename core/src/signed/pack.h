@@ -118,7 +118,8 @@ struct Loaded {
 };
 
 // Reads, checks and parses a pack file (the maps' checksums included):
-// -1 to -6 by the first failed check. The file is mapped when mapping works.
+// -1 to -6 by the first failed check. The file is read into memory the
+// lexicon owns before any check; it is never mapped.
 Result<Loaded> load(const std::string& path, const signature::PublicKey& key);
 
 // The value of key in the META section of a lexicon payload, or none.

@@ -72,6 +72,9 @@ int main(void) {
   dv_engine_free(NULL);
   dv_reset(NULL);
   dv_flush(NULL);
+  CHECK(dv_save_status(NULL) == DV_SAVED && dv_finish(NULL) == DV_SAVED);
+  dv_flush(h);
+  CHECK(dv_save_status(h) == DV_SAVED); /* no data folder: nothing to write */
   dv_set_lang(NULL, 1);
   dv_keep_word(h, NULL);
   CHECK(strncmp(dv_version(), "drovanel-core 0.1.0", 19) == 0);

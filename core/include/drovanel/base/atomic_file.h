@@ -52,10 +52,17 @@ Read read(const std::string& path, std::string& out, std::size_t limit = kMaxFil
 // shorter).
 Read read_head(const std::string& path, std::size_t n, std::string& out, Fs& fs = posix_fs());
 
+// How many set-aside copies of a file set_aside keeps unless told otherwise.
+inline constexpr std::size_t kSetAsideKept = 3;
+
 // Moves the unreadable file dir/name out of the way, to name + ".bad-" +
-// seconds "." nanoseconds (never over an earlier one), and keeps the three
+// seconds "." nanoseconds (never over an earlier one), and keeps the keep
 // newest such files. True when it was moved.
-bool set_aside(const std::string& dir, std::string_view name, Fs& fs = posix_fs());
+bool set_aside(const std::string& dir, std::string_view name, std::size_t keep,
+               Fs& fs = posix_fs());
+inline bool set_aside(const std::string& dir, std::string_view name, Fs& fs = posix_fs()) {
+  return set_aside(dir, name, kSetAsideKept, fs);
+}
 
 // Whether name is one of write()'s temporary files.
 bool is_temp_name(std::string_view name);
