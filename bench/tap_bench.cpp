@@ -56,12 +56,17 @@ void BM_TapCallback(benchmark::State& state) {
   std::vector<double> ns;
   for (auto _ : state) {
     for (const std::uint32_t k : keys) {
-      auto it = codes.find(k == '\n' ? ' ' : k);
-      if (it == codes.end()) continue;
       KeyEventValue e;
-      e.keyCode = it->second.first;
-      e.flags = it->second.second ? KeyEventFlag::shift : 0;
-      e.text = std::u16string(1, static_cast<char16_t>(k));
+      if (k == '\n') {  // Return ends the sentence
+        e.keyCode = DrovanelKit::KeyMap::returnKey;
+        e.text = u"\r";
+      } else {
+        auto it = codes.find(k);
+        if (it == codes.end()) continue;
+        e.keyCode = it->second.first;
+        e.flags = it->second.second ? KeyEventFlag::shift : 0;
+        e.text = std::u16string(1, static_cast<char16_t>(k));
+      }
       const auto t0 = std::chrono::steady_clock::now();
       auto out = controller.handle(e);
       const auto t1 = std::chrono::steady_clock::now();
