@@ -15,7 +15,7 @@ packages=(
   gnome-keyring openssl
   libcairo2-dev libpango1.0-dev libfontconfig-dev
   libpulse-dev pulseaudio pulseaudio-utils
-  libx11-dev libxext-dev xvfb xdotool
+  libx11-dev libxext-dev libxtst-dev libxfixes-dev xvfb xdotool
   valgrind python3
   valgrind python3 python3-fonttools
   xdg-utils desktop-file-utils curl
