@@ -28,8 +28,8 @@ bool endsWord(std::uint32_t kind) {
 // The last word of text with its final space: what follows the last space
 // before the final one.
 std::u16string_view lastWordWithSpace(std::u16string_view text) {
-  const std::size_t before = text.size() >= 2 ? text.find_last_of(u' ', text.size() - 2)
-                                              : std::u16string_view::npos;
+  const std::size_t before =
+      text.size() >= 2 ? text.find_last_of(u' ', text.size() - 2) : std::u16string_view::npos;
   return before == std::u16string_view::npos ? text : text.substr(before + 1);
 }
 
@@ -171,9 +171,8 @@ bool IMEComposition::run(std::uint32_t kind, std::uint32_t code, std::uint32_t m
   return out.eat != 0;
 }
 
-std::optional<std::int64_t> IMEComposition::verifiedDeletion(std::uint32_t del,
-                                                             TextClient& client, bool hasMark,
-                                                             std::int64_t anchor,
+std::optional<std::int64_t> IMEComposition::verifiedDeletion(std::uint32_t del, TextClient& client,
+                                                             bool hasMark, std::int64_t anchor,
                                                              std::int64_t selectionLength) {
   if (spaceCommit_) {
     const Span commit = *spaceCommit_;
@@ -290,8 +289,8 @@ void IMEComposition::recordCommit(const std::u16string& text, Range replacement,
       beforeWord_->range.end() == at && beforeWord_->text.ends_with(u' ') &&
       beforeWord_->range.length + units(text) <= contextUnits) {
     const std::u16string_view word = lastWordWithSpace(beforeWord_->text);
-    spaceCommit_ = Span{Range{at - units(word), units(word) + units(text)},
-                        std::u16string(word) + text};
+    spaceCommit_ =
+        Span{Range{at - units(word), units(word) + units(text)}, std::u16string(word) + text};
   }
 }
 

@@ -37,8 +37,8 @@ InputController::InputController(Statics& statics, TextClient* client)
     : statics_(statics), shared_(statics.shared_), client_(client) {
   std::optional<std::string> id = client ? client->bundleIdentifier() : std::nullopt;
   appID_ = id ? *id : "unknown";
-  session_.reset(drv_session_new(appID_.c_str(), shared_.dataDir().c_str(),
-                                 shared_.packDir().c_str()));
+  session_.reset(
+      drv_session_new(appID_.c_str(), shared_.dataDir().c_str(), shared_.packDir().c_str()));
   statics_.live_.push_back(this);
 }
 
@@ -114,8 +114,8 @@ bool InputController::handle(const InputEvent& event, TextClient* sender) {
 
 bool InputController::keyDown(const InputEvent& event, TextClient& client) {
   const std::uint32_t flags = event.modifierFlags;
-  switch (switches_.down(event.keyCode, flags, event.isARepeat, event.timestamp,
-                         shared_.settings())) {
+  switch (
+      switches_.down(event.keyCode, flags, event.isARepeat, event.timestamp, shared_.settings())) {
     case Action::consume: return true;
     case Action::toggle:
     case Action::toggleAndPass: toggleStep(client); return true;
@@ -206,7 +206,8 @@ void InputController::activate(TextClient* sender) {
     const Shared::Settings& settings = shared_.settings();
     const bool ownLanguage = !settings.fastSwitch && settings.automatic(appID_);
     if (!ownLanguage) {
-      if (std::optional<std::uint8_t> lang = shared_.activeLanguage()) drv_set_lang(session(), *lang);
+      if (std::optional<std::uint8_t> lang = shared_.activeLanguage())
+        drv_set_lang(session(), *lang);
     }
     shared_.publishLang(drv_lang(session()));
   }

@@ -27,9 +27,8 @@ InputMethodProcess::InputMethodProcess(DrovanelPlatform::InputServer& server,
       keyLog_(subsystem, category,
               options_.logSink ? *options_.logSink : DrovanelPlatform::stderrLogSink()),
       connection_(bundle.string(connectionKey).value_or(defaultConnection)),
-      shared_(loop.clock(), bus,
-              options_.secureInput ? *options_.secureInput : noSecureInput_, bundle,
-              options_.dataDir ? *options_.dataDir : Shared::defaultDataDir()),
+      shared_(loop.clock(), bus, options_.secureInput ? *options_.secureInput : noSecureInput_,
+              bundle, options_.dataDir ? *options_.dataDir : Shared::defaultDataDir()),
       statics_(shared_, options_.workspace ? *options_.workspace : noWorkspace_, keyLog_) {
   if (options_.quitWhenReplaced) statics_.onReplacedBundle([this] { quitIfReplaced(); });
 }
@@ -40,12 +39,11 @@ InputMethodProcess::~InputMethodProcess() {
 }
 
 bool InputMethodProcess::start() {
-  settingsObserver_ = bus_.observe(std::string(Shared::settingsChangedNote),
-                                   [this](const DrovanelPlatform::NotificationInfo&) {
-                                     shared_.settingsChanged();
-                                   });
-  const bool serving = server_.start(
-      connection_, bundle_.identifier().value_or(""), [this](TextClient& client) {
+  settingsObserver_ = bus_.observe(
+      std::string(Shared::settingsChangedNote),
+      [this](const DrovanelPlatform::NotificationInfo&) { shared_.settingsChanged(); });
+  const bool serving =
+      server_.start(connection_, bundle_.identifier().value_or(""), [this](TextClient& client) {
         auto controller = std::make_unique<InputController>(statics_, &client);
         if (options_.controllerMade) options_.controllerMade(client, *controller);
         return controller;

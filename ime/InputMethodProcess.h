@@ -34,7 +34,7 @@ struct InputMethodOptions {
   const DrovanelPlatform::SecureInput* secureInput = nullptr;  // none: never secure
   const DrovanelPlatform::Workspace* workspace = nullptr;      // none: no app folders
   DrovanelPlatform::LogSink* logSink = nullptr;                // none: stderr
-  std::optional<std::string> dataDir;  // none: the system's data directory
+  std::optional<std::string> dataDir;                          // none: the system's data directory
   ProcessExit exit = ProcessExit::system();
   // Quit when a newer build is installed over the running one (off for a
   // desktop that does not start the new build by itself).

@@ -34,8 +34,7 @@ LanguageKeyTracker::Action LanguageKeyTracker::flags(std::uint16_t keyCode,
 
 LanguageKeyTracker::Action LanguageKeyTracker::down(std::uint16_t keyCode,
                                                     std::uint32_t modifierFlags, bool repeat,
-                                                    double time,
-                                                    const Shared::Settings& settings) {
+                                                    double time, const Shared::Settings& settings) {
   if (rightDown_) chord_ = true;
   const bool language = DrovanelKit::KeyMap::isLanguageKey(
       keyCode, modifierFlags & Flag::shift, modifierFlags & Flag::control,

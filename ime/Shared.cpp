@@ -105,8 +105,8 @@ const Shared::Settings& Shared::settings() {
   cachedMtime_ = mtime;
   ++parses_;
   std::ifstream in(path, std::ios::binary);
-  cached_ = in ? Settings::fromJSON(std::string(std::istreambuf_iterator<char>(in), {}))
-               : Settings();
+  cached_ =
+      in ? Settings::fromJSON(std::string(std::istreambuf_iterator<char>(in), {})) : Settings();
   return cached_;
 }
 

@@ -17,7 +17,8 @@ class Files {
   // Swaps two existing entries in one step.
   virtual bool exchange(const std::filesystem::path& a, const std::filesystem::path& b) = 0;
   // Renames from to to, failing when to exists.
-  virtual bool moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  virtual bool moveNoReplace(const std::filesystem::path& from,
+                             const std::filesystem::path& to) = 0;
   // Status-change time in seconds.
   virtual std::optional<double> changeTime(const std::filesystem::path& path) = 0;
   // Clears download marks from every file of the tree.

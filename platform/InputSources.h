@@ -20,10 +20,10 @@ struct InputSource {
 
 // The identifiers the companion works with on one desktop.
 struct InputSourceIDs {
-  std::string ime;            // the input method's base source
-  std::string imeAuto;        // its automatic mode
-  std::string abc;            // the Latin layout that pinning selects
-  std::string fallback;       // selected when abc cannot be
+  std::string ime;       // the input method's base source
+  std::string imeAuto;   // its automatic mode
+  std::string abc;       // the Latin layout that pinning selects
+  std::string fallback;  // selected when abc cannot be
   std::vector<std::string> latin;
   std::vector<std::string> koreanPrefixes;
   std::vector<std::string> koreanContains;

@@ -26,10 +26,8 @@ struct Public {
 };
 
 template <class T>
-concept LogArgument =
-    std::same_as<std::remove_cvref_t<T>, Public> ||
-    (std::is_arithmetic_v<std::remove_cvref_t<T>> &&
-     !std::same_as<std::remove_cvref_t<T>, char> &&
+concept LogArgument = std::same_as<std::remove_cvref_t<T>, Public> ||
+    (std::is_arithmetic_v<std::remove_cvref_t<T>> && !std::same_as<std::remove_cvref_t<T>, char> &&
      !std::same_as<std::remove_cvref_t<T>, signed char> &&
      !std::same_as<std::remove_cvref_t<T>, unsigned char> &&
      !std::same_as<std::remove_cvref_t<T>, wchar_t> &&
@@ -110,14 +108,13 @@ class Log {
     Value(Public p) : v_(p.text) {}
     Value(bool b) : v_(b) {}
     template <class T>
-      requires std::is_floating_point_v<T>
-    Value(T d) : v_(static_cast<double>(d)) {}
+    requires std::is_floating_point_v<T> Value(T d) : v_(static_cast<double>(d)) {}
     template <class T>
-      requires(std::is_integral_v<T> && std::is_signed_v<T> && !std::same_as<T, bool>)
-    Value(T n) : v_(static_cast<std::int64_t>(n)) {}
+    requires(std::is_integral_v<T>&& std::is_signed_v<T> && !std::same_as<T, bool>) Value(T n)
+        : v_(static_cast<std::int64_t>(n)) {}
     template <class T>
-      requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::same_as<T, bool>)
-    Value(T n) : v_(static_cast<std::uint64_t>(n)) {}
+    requires(std::is_integral_v<T>&& std::is_unsigned_v<T> && !std::same_as<T, bool>) Value(T n)
+        : v_(static_cast<std::uint64_t>(n)) {}
     void appendTo(std::string& out) const;
 
    private:

@@ -8,8 +8,9 @@ namespace DrovanelPlatform {
 
 struct SystemShortcut {
   bool enabled = false;
-  std::optional<std::int64_t> keyCode;    // KeyMap's key-code space
-  std::optional<std::int64_t> modifiers;  // 0x100 command, 0x200 shift, 0x800 option, 0x1000 control
+  std::optional<std::int64_t> keyCode;  // KeyMap's key-code space
+  std::optional<std::int64_t>
+      modifiers;  // 0x100 command, 0x200 shift, 0x800 option, 0x1000 control
 };
 
 class SystemShortcuts {

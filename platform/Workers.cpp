@@ -18,8 +18,6 @@ Workers::~Workers() {
 
 void Workers::post(Task fn) { schedule_.post(std::move(fn)); }
 
-Cancel Workers::postAfter(Duration delay, Task fn) {
-  return schedule_.after(delay, std::move(fn));
-}
+Cancel Workers::postAfter(Duration delay, Task fn) { return schedule_.after(delay, std::move(fn)); }
 
 }  // namespace DrovanelPlatform

@@ -30,13 +30,12 @@ View wideButton(const View& content, const View& fill, std::function<void()> act
 
 View CircleButton::body() const {
   const View label = Icon(icon, 0.44 * size, K3::ink()).body().frame(size, size);
-  const View dressed =
-      dvGlassOr(label, Shape::circle(), std::nullopt, true, [](View v) {
-        return v.background(DrovanelUI::zStack({DrovanelUI::fill(Shape::circle(), K3::card()),
-                                                DrovanelUI::strokeBorder(Shape::circle(),
-                                                                         K3::hairline(), 0.5)})
-                                .shadow(K3::shade(0.08), 10, 0, 4));
-      });
+  const View dressed = dvGlassOr(label, Shape::circle(), std::nullopt, true, [](View v) {
+    return v.background(
+        DrovanelUI::zStack({DrovanelUI::fill(Shape::circle(), K3::card()),
+                            DrovanelUI::strokeBorder(Shape::circle(), K3::hairline(), 0.5)})
+            .shadow(K3::shade(0.08), 10, 0, 4));
+  });
   return DrovanelUI::button(
       dressed, action ? action : [] {},
       ButtonOptions{.enabled = enabled, .help = help, .hitShape = Shape::circle()});
@@ -47,15 +46,12 @@ View PrimaryButton::body() const {
   if (icon) parts.push_back(Icon(*icon, 17, Color::white()));
   parts.push_back(DrovanelUI::text(title).font(K3::font(16, "SemiBold")));
   return wideButton(
-      DrovanelUI::hStack(std::move(parts), 8, VerticalAlignment::center)
-          .foreground(Color::white()),
+      DrovanelUI::hStack(std::move(parts), 8, VerticalAlignment::center).foreground(Color::white()),
       DrovanelUI::fill(capsule, K3::indigoFill()).shadow(K3::glow(), 12, 0, 5), action);
 }
 
 View SoftButton::body() const {
-  return wideButton(DrovanelUI::text(title)
-                        .font(K3::font(16, "SemiBold"))
-                        .foreground(K3::indigo()),
+  return wideButton(DrovanelUI::text(title).font(K3::font(16, "SemiBold")).foreground(K3::indigo()),
                     DrovanelUI::fill(capsule, K3::indigoSoft()), action);
 }
 
@@ -82,8 +78,8 @@ View ProgressDots::body() const {
 }
 
 View Scroller::body(BuildContext& ctx, const std::string& key) const {
-  const View stack = DrovanelUI::vStack({content ? content() : View()}, 0,
-                                        HorizontalAlignment::center);
+  const View stack =
+      DrovanelUI::vStack({content ? content() : View()}, 0, HorizontalAlignment::center);
   if (!RenderMode::offscreen) return ctx.scrollView(key, stack);
   return stack.fixedSize(false, true)
       .frame(std::nullopt, 10, Alignment::top())

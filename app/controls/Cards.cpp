@@ -45,20 +45,18 @@ View SettingRow::body() const {
           .body()
           .frame(32, 32)
           .background(DrovanelUI::fill(Shape::roundedRectangle(10, CornerStyle::continuous), tile));
-  std::vector<View> lines{DrovanelUI::text(title)
-                              .font(K3::font(15, "Medium"))
-                              .foreground(K3::ink())
-                              .lineLimit(1)};
+  std::vector<View> lines{
+      DrovanelUI::text(title).font(K3::font(15, "Medium")).foreground(K3::ink()).lineLimit(1)};
   if (subtitle) {
     lines.push_back(DrovanelUI::text(*subtitle)
                         .font(K3::font(12, "Regular"))
                         .foreground(K3::ink2())
                         .lineLimit(1));
   }
-  return DrovanelUI::hStack({iconTile,
-                             DrovanelUI::vStack(std::move(lines), 2, HorizontalAlignment::leading),
-                             DrovanelUI::spacer(8), trailing ? trailing() : View()},
-                            12, VerticalAlignment::center)
+  return DrovanelUI::hStack(
+             {iconTile, DrovanelUI::vStack(std::move(lines), 2, HorizontalAlignment::leading),
+              DrovanelUI::spacer(8), trailing ? trailing() : View()},
+             12, VerticalAlignment::center)
       .padding(EdgeInsets::horizontal(14))
       .frame(FrameLimits{.minHeight = 56})
       .contentShape(Shape::rectangle());

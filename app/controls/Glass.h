@@ -45,8 +45,8 @@ class RenderMode {
 };
 
 // Glass in shape, or what fallback makes of the undecorated view.
-View dvGlassOr(const View& view, Shape shape, std::optional<Color> tint,
-               bool interactive, const std::function<View(View)>& fallback);
+View dvGlassOr(const View& view, Shape shape, std::optional<Color> tint, bool interactive,
+               const std::function<View(View)>& fallback);
 inline View dvGlassOr(const View& view, Shape shape, std::optional<Color> tint,
                       const std::function<View(View)>& fallback) {
   return dvGlassOr(view, shape, std::move(tint), false, fallback);

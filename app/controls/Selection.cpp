@@ -77,8 +77,8 @@ View miniRow(std::vector<View> segments) {
                    [](View v) { return v.background(DrovanelUI::fill(capsule, K3::track())); });
 }
 
-std::function<void()> animated(DrovanelUI::ViewHost& host, double response,
-                               double dampingFraction, std::function<void()> write) {
+std::function<void()> animated(DrovanelUI::ViewHost& host, double response, double dampingFraction,
+                               std::function<void()> write) {
   DrovanelUI::ViewHost* h = &host;
   return [h, response, dampingFraction, write = std::move(write)] {
     h->withAnimation(DrovanelUI::Animation::spring(response, dampingFraction), write);
@@ -89,20 +89,20 @@ std::function<void()> animated(DrovanelUI::ViewHost& host, double response,
 
 View SoftToggle::body(BuildContext& ctx) const {
   const bool on = isOn.get();
-  const View track = on ? DrovanelUI::fill(capsule, K3::indigoFill())
-                        : DrovanelUI::fill(capsule, K3::muted());
+  const View track =
+      on ? DrovanelUI::fill(capsule, K3::indigoFill()) : DrovanelUI::fill(capsule, K3::muted());
   const View knob = DrovanelUI::fill(Shape::circle(), Color::white())
                         .shadow(K3::shade(0.22), 2.5, 0, 1.5)
                         .padding(2.5)
                         .frame(26, 26);
-  const View label = DrovanelUI::zStack({track, knob}, on ? Alignment::trailing()
-                                                         : Alignment::leading())
-                         .frame(44, 26);
+  const View label =
+      DrovanelUI::zStack({track, knob}, on ? Alignment::trailing() : Alignment::leading())
+          .frame(44, 26);
   Binding<bool> target = isOn;
-  return DrovanelUI::button(label,
-                            selection::animated(ctx.host(), 0.3, 0.75,
-                                                [target] { target.set(!target.get()); }),
-                            ButtonOptions{.hitShape = capsule})
+  return DrovanelUI::button(
+             label,
+             selection::animated(ctx.host(), 0.3, 0.75, [target] { target.set(!target.get()); }),
+             ButtonOptions{.hitShape = capsule})
       .accessibilityValue(on ? "켬" : "끔")
       .accessibilityTraits(Trait::button);
 }

@@ -19,15 +19,15 @@ using DrovanelUI::View;
 
 namespace selection {
 // The parts that do not depend on the option type.
-View pill(const std::string& title, bool selected, double height,
-          std::function<void()> action, std::size_t identity);
+View pill(const std::string& title, bool selected, double height, std::function<void()> action,
+          std::size_t identity);
 View miniSegment(const std::string& title, bool selected, std::function<void()> action,
                  std::size_t identity);
 View pillRow(std::vector<View> pills);
 View miniRow(std::vector<View> segments);
 // Runs write inside a spring of response and damping fraction on host.
-std::function<void()> animated(DrovanelUI::ViewHost& host, double response,
-                               double dampingFraction, std::function<void()> write);
+std::function<void()> animated(DrovanelUI::ViewHost& host, double response, double dampingFraction,
+                               std::function<void()> write);
 
 // One view per option, made by make(title, selected, action, hash of the
 // value); the action writes the option's value inside the spring.

@@ -17,26 +17,30 @@ using DrovanelUI::StrokeStyle;
 using DrovanelUI::View;
 
 const CapPaint& CapPaint::white() {
-  static const CapPaint p{K3::cg(0xFFFFFF), K3::cg(0xF1F3F8), K3::cg(0xD6DBEA), K3::cg(0xFFFFFF),
-                          0.1, 0.17};
+  static const CapPaint p{
+      K3::cg(0xFFFFFF), K3::cg(0xF1F3F8), K3::cg(0xD6DBEA), K3::cg(0xFFFFFF), 0.1, 0.17};
   return p;
 }
 
 const CapPaint& CapPaint::indigo() {
-  static const CapPaint p{K3::cg(0x4D69FF), K3::cg(0x3653F7), K3::cg(0x2236C6), K3::cg(0x8597FF),
-                          0.085, 0.17};
+  static const CapPaint p{
+      K3::cg(0x4D69FF), K3::cg(0x3653F7), K3::cg(0x2236C6), K3::cg(0x8597FF), 0.085, 0.17};
   return p;
 }
 
 const CapPaint& CapPaint::graphite() {
-  static const CapPaint p{K3::cg(0x3A4153), K3::cg(0x2C3242), K3::cg(0x141822), K3::cg(0x59617A),
-                          0.1, 0.17};
+  static const CapPaint p{
+      K3::cg(0x3A4153), K3::cg(0x2C3242), K3::cg(0x141822), K3::cg(0x59617A), 0.1, 0.17};
   return p;
 }
 
 CapPaint CapPaint::ghost(double a) {
-  return {K3::cg(0xB9C4FF, a), K3::cg(0xA6B4FF, a), K3::cg(0x8F9FF5, 0.7 * a),
-          K3::cg(0xFFFFFF, 0.6 * a), 0.085, 0.17};
+  return {K3::cg(0xB9C4FF, a),
+          K3::cg(0xA6B4FF, a),
+          K3::cg(0x8F9FF5, 0.7 * a),
+          K3::cg(0xFFFFFF, 0.6 * a),
+          0.085,
+          0.17};
 }
 
 Path Brand::rr(const Rect& rect, double radius) {
@@ -124,9 +128,9 @@ void keyShadow(Canvas& canvas, const Rect& key, double blur, const Color& color)
   canvas.save();
   canvas.setShadow({0, 0}, blur, color);
   canvas.newPath();
-  canvas.addRoundedRect({key.x + 0.1 * key.width, key.y + 0.45 * key.height, 0.8 * key.width,
-                         0.53 * key.height},
-                        0.2 * key.width);
+  canvas.addRoundedRect(
+      {key.x + 0.1 * key.width, key.y + 0.45 * key.height, 0.8 * key.width, 0.53 * key.height},
+      0.2 * key.width);
   canvas.fill(color);
   canvas.restore();
 }
@@ -177,8 +181,8 @@ void Brand::paintMark(Canvas& canvas, const Rect& rect, MarkStyle style, bool da
   const bool full = style == MarkStyle::full;
   const std::uint32_t ink = dark ? 0x8DA0FF : 0x3D5AFE;
   const CapPaint& base = dark ? CapPaint::graphite() : CapPaint::white();
-  const CapPaint onAccentKey{K3::cg(0xFFFFFF), K3::cg(0xE9EDFF), K3::cg(0x9FB0FF),
-                             K3::cg(0xFFFFFF), 0.085, 0.17};
+  const CapPaint onAccentKey{
+      K3::cg(0xFFFFFF), K3::cg(0xE9EDFF), K3::cg(0x9FB0FF), K3::cg(0xFFFFFF), 0.085, 0.17};
   const CapPaint& accent = full ? CapPaint::indigo() : onAccentKey;
   const std::uint32_t strokeRGB = full ? ink : 0xFFFFFF;
 
@@ -200,8 +204,7 @@ void Brand::paintMark(Canvas& canvas, const Rect& rect, MarkStyle style, bool da
 
   // 3. The trail keys.
   if (full) {
-    paintCap(canvas, offsetRect(accentKey, -74 * g.s, 4 * g.s),
-             CapPaint::ghost(dark ? 0.14 : 0.2));
+    paintCap(canvas, offsetRect(accentKey, -74 * g.s, 4 * g.s), CapPaint::ghost(dark ? 0.14 : 0.2));
     paintCap(canvas, offsetRect(accentKey, -40 * g.s, 4 * g.s),
              CapPaint::ghost(dark ? 0.238 : 0.34));
   }
@@ -212,8 +215,7 @@ void Brand::paintMark(Canvas& canvas, const Rect& rect, MarkStyle style, bool da
               dark ? K3::cg(0x000000, 0.5) : K3::cg(0x2A3A8C, 0.3));
   }
   paintCap(canvas, baseKey, base);
-  fillPath(canvas,
-           giyeokPath({baseKey.x, baseKey.y, baseKey.width, 0.9 * baseKey.height}, 0.14),
+  fillPath(canvas, giyeokPath({baseKey.x, baseKey.y, baseKey.width, 0.9 * baseKey.height}, 0.14),
            K3::cg(ink));
 
   // 7.-10. The A key, tilted.
@@ -298,14 +300,13 @@ void Brand::paintMacIcon(Canvas& canvas, double side) {
       Gradient{{{K3::cg(0xFFFFFF), 0}, {K3::cg(0xF3F5FF), 0.55}, {K3::cg(0xE2E8FF), 1}}},
       {body.x, body.minY()}, {body.x, body.maxY()});
   canvas.drawRadialGradient(Gradient{{{K3::cg(0xC9D3FF, 0.6), 0}, {K3::cg(0xC9D3FF, 0), 1}}},
-                            {body.minX() + 0.62 * body.width, body.minY() + 0.6 * body.height},
-                            0, 0.5 * body.width);
+                            {body.minX() + 0.62 * body.width, body.minY() + 0.6 * body.height}, 0,
+                            0.5 * body.width);
   outline.addTo(canvas);
   canvas.stroke(StrokeStyle{std::max(3 * u, 1.0)}, K3::cg(0xFFFFFF, 0.9));
   const double mw = 0.86 * body.width;
   const double mh = gridHeight * mw / gridWidth;
-  paintMark(canvas,
-            {body.midX() - mw / 2, body.midY() - mh / 2 + 0.01 * body.height, mw, mh},
+  paintMark(canvas, {body.midX() - mw / 2, body.midY() - mh / 2 + 0.01 * body.height, mw, mh},
             MarkStyle::full, false, side >= 64 ? 1 : 0);
   canvas.restore();
 

@@ -25,7 +25,7 @@ struct CapPaint {
   Color bottom;
   Color side;
   Color rim;
-  double depthRatio = 0.1;   // height of the side over the key's height
+  double depthRatio = 0.1;    // height of the side over the key's height
   double radiusRatio = 0.17;  // corner radius over the key's shorter side
 
   static const CapPaint& white();

@@ -66,20 +66,20 @@ Font iconFont(double size) { return Font{iconFamily, DrovanelUI::FontWeight::reg
 
 TemplateImage Lucide::image(double size) const {
   const std::string g = glyph();
-  return TemplateImage({size, size}, [g, size](DrovanelUI::Canvas& canvas,
-                                               const DrovanelUI::Rect& rect,
-                                               DrovanelUI::TextEngine* text) {
-    if (!text) return false;
-    Font f = iconFont(size);
-    if (!faceAvailable(*text, f, iconFamily)) f = Font{"sans-serif", f.weight, size};
-    DrovanelUI::TextStyle style{f.family, f.weight, f.size};
-    style.lineLimit = 1;
-    const DrovanelUI::Size m = text->measure(g, style, std::nullopt).size;
-    const DrovanelUI::Rect at{rect.x + (rect.width - m.width) * 0.5,
-                              rect.y + (rect.height - m.height) * 0.5, m.width, m.height};
-    text->draw(canvas.cairo(), g, style, std::nullopt, at, Color::black(), canvas.appearance());
-    return true;
-  });
+  return TemplateImage(
+      {size, size}, [g, size](DrovanelUI::Canvas& canvas, const DrovanelUI::Rect& rect,
+                              DrovanelUI::TextEngine* text) {
+        if (!text) return false;
+        Font f = iconFont(size);
+        if (!faceAvailable(*text, f, iconFamily)) f = Font{"sans-serif", f.weight, size};
+        DrovanelUI::TextStyle style{f.family, f.weight, f.size};
+        style.lineLimit = 1;
+        const DrovanelUI::Size m = text->measure(g, style, std::nullopt).size;
+        const DrovanelUI::Rect at{rect.x + (rect.width - m.width) * 0.5,
+                                  rect.y + (rect.height - m.height) * 0.5, m.width, m.height};
+        text->draw(canvas.cairo(), g, style, std::nullopt, at, Color::black(), canvas.appearance());
+        return true;
+      });
 }
 
 DrovanelUI::View Icon::body() const {

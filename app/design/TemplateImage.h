@@ -18,8 +18,8 @@ class TemplateImage {
   // Draws the content into a rectangle of the image's size in points, y
   // down, with the canvas's text engine (may be null); false when it could
   // not draw.
-  using Draw = std::function<bool(DrovanelUI::Canvas&, const DrovanelUI::Rect&,
-                                  DrovanelUI::TextEngine*)>;
+  using Draw =
+      std::function<bool(DrovanelUI::Canvas&, const DrovanelUI::Rect&, DrovanelUI::TextEngine*)>;
 
   TemplateImage(Size size, Draw draw, std::string accessibilityDescription = {})
       : size_(size), draw_(std::move(draw)), description_(std::move(accessibilityDescription)) {}

@@ -102,8 +102,7 @@ class DSFonts {
   // Registers every file of the folder whose lower-cased extension is "otf"
   // or "ttf", in listing order. A missing folder, a folder that cannot be
   // listed or a file that does not load is passed over silently.
-  static void registerFrom(const std::optional<std::string>& folder,
-                           DrovanelUI::TextEngine& text);
+  static void registerFrom(const std::optional<std::string>& folder, DrovanelUI::TextEngine& text);
 };
 
 }  // namespace Drovanel

@@ -37,10 +37,8 @@ TEST(DecideWriting, EnglishLookingHeadsStayKorean) {
 
 TEST(DecideWriting, ShiftJamoAtSentenceStart) {
   const Case cases[] = {
-      {"hello.\nRoTdjdy. ", "hello.\n깼어요. "},
-      {"dkssud.\nRoTsp. ", "안녕.\n깼네. "},
-      {"dkssud. RoTsp. ", "안녕. 깼네. "},
-      {"iPhonedmf tkTek ", "iPhone을 샀다 "},
+      {"hello.\nRoTdjdy. ", "hello.\n깼어요. "}, {"dkssud.\nRoTsp. ", "안녕.\n깼네. "},
+      {"dkssud. RoTsp. ", "안녕. 깼네. "},       {"iPhonedmf tkTek ", "iPhone을 샀다 "},
       {"dkssud.\ndO dlrj ", "안녕.\n얘 이거 "},
   };
   type_cases(std::begin(cases), std::end(cases));
@@ -51,8 +49,8 @@ TEST(DecideWriting, ShortPairBeforeLatinWord) {
       {"to PDF vkdlfdmf aksemfdjdy. ", "새 PDF 파일을 만들어요. "},
       {"rmfnq so admin rnjsgks ", "그룹 내 admin 권한 "},
       {"to 3D ckxmfmf aksemf ", "새 3D 차트를 만들 "},
-      {"I want to PDF files ", "I want to PDF files "},  // an English sentence keeps it
-      {"I want to PDF vkdlfdmf ", "I want to PDF 파일을 "},    // English before it keeps it too
+      {"I want to PDF files ", "I want to PDF files "},      // an English sentence keeps it
+      {"I want to PDF vkdlfdmf ", "I want to PDF 파일을 "},  // English before it keeps it too
   };
   type_cases(std::begin(cases), std::end(cases));
 }

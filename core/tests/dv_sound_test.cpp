@@ -28,10 +28,14 @@ TEST(DvSound, RenderResults) {
     std::uint8_t kind;
     std::int32_t status;
   } cases[] = {
-      {nullptr, 0, DV_SOUND_BAD_RECIPE},      {"\xff{}", 0, DV_SOUND_BAD_RECIPE},
-      {"[1]", 0, DV_SOUND_BAD_RECIPE},        {"{", 0, DV_SOUND_BAD_RECIPE},
-      {"{}", 0, 1323},                        {R"({"length": 0.4})", 1, 17640},
-      {R"({"classic": {}})", 2, 0},           {R"({"classic": {}, "release": 0.3})", 2, 3969},
+      {nullptr, 0, DV_SOUND_BAD_RECIPE},
+      {"\xff{}", 0, DV_SOUND_BAD_RECIPE},
+      {"[1]", 0, DV_SOUND_BAD_RECIPE},
+      {"{", 0, DV_SOUND_BAD_RECIPE},
+      {"{}", 0, 1323},
+      {R"({"length": 0.4})", 1, 17640},
+      {R"({"classic": {}})", 2, 0},
+      {R"({"classic": {}, "release": 0.3})", 2, 3969},
   };
   for (const Case& c : cases) {
     std::int32_t status = 0;
@@ -43,8 +47,8 @@ TEST(DvSound, RenderResults) {
 }
 
 TEST(DvSound, MatchesRenderJson) {
-  std::vector<float> want = *drovanel_core::sound::render_json(kRecipe, 1, 3, "{\"pitch\": 1.2}",
-                                                               "glass");
+  std::vector<float> want =
+      *drovanel_core::sound::render_json(kRecipe, 1, 3, "{\"pitch\": 1.2}", "glass");
   EXPECT_EQ(frames(kRecipe, 1, "{\"pitch\": 1.2}", "glass"), want);
   // Kinds other than 1 and 2 are presses; texts that are not UTF-8 are absent.
   EXPECT_EQ(frames(kRecipe, 200), frames(kRecipe, 0));
@@ -61,9 +65,9 @@ TEST(DvSound, NoRoomWritesNothing) {
             DV_SOUND_NO_ROOM);
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == kSentinel; }));
   EXPECT_EQ(dv_sound_render(kRecipe, 0, 3, nullptr, nullptr, nullptr, 20000), DV_SOUND_NO_ROOM);
-  EXPECT_EQ(dv_sound_render(kRecipe, 0, 3, nullptr, nullptr, out.data(),
-                            static_cast<std::uint32_t>(len)),
-            n);
+  EXPECT_EQ(
+      dv_sound_render(kRecipe, 0, 3, nullptr, nullptr, out.data(), static_cast<std::uint32_t>(len)),
+      n);
 }
 
 TEST(DvMixer, NullHandlesAndPointers) {

@@ -31,9 +31,12 @@ TEST(EngineEdit, DiffCountsWholeCharacters) {
     const char* text;
   };
   const Case cases[] = {
-      {"한글", "한국", 1, "국"}, {"가", "각", 1, "각"},  // the lead bytes agree, the characters do
-                                                         // not
-      {"", "abc", 0, "abc"},     {"hello", "hello", 0, ""}, {"rkt", "갓", 3, "갓"},
+      {"한글", "한국", 1, "국"},
+      {"가", "각", 1, "각"},  // the lead bytes agree, the characters do
+                              // not
+      {"", "abc", 0, "abc"},
+      {"hello", "hello", 0, ""},
+      {"rkt", "갓", 3, "갓"},
       {"안녕", "안", 1, ""},
   };
   std::string buf = "stale";

@@ -19,10 +19,12 @@ struct CompositionTest : ::testing::Test {
   FakeTextClient client{"org.example.editor"};
   drovanel::drv::SessionPtr session =
       drovanel::drv::make_session("org.example.editor", (bed.dir / "data").c_str());
-  std::unique_ptr<IMEComposition> comp = std::make_unique<IMEComposition>(
-      "org.example.editor", false, bed.log);
+  std::unique_ptr<IMEComposition> comp =
+      std::make_unique<IMEComposition>("org.example.editor", false, bed.log);
 
-  void useChromium() { comp = std::make_unique<IMEComposition>("com.google.Chrome", true, bed.log); }
+  void useChromium() {
+    comp = std::make_unique<IMEComposition>("com.google.Chrome", true, bed.log);
+  }
 
   bool press(char k) {
     std::uint32_t kind = DRV_KEY_CHARACTER, code = static_cast<unsigned char>(k);
@@ -244,7 +246,8 @@ TEST_F(CompositionTest, ConvertTakesTheLastWordBeforeTheCaretOnly) {
   client.setText(u"dkssud dkssud");
   comp->convertBeforeCaret(client, session.get());
   EXPECT_EQ(client.utf8(), "dkssud 안녕");
-  EXPECT_EQ(client.calls().back(), (FakeTextClient::Record{Call::insertText, Range{7, 6}, u"안녕"}));
+  EXPECT_EQ(client.calls().back(),
+            (FakeTextClient::Record{Call::insertText, Range{7, 6}, u"안녕"}));
 
   std::string word;
   while (word.size() < 65) word += "dkssud";
@@ -269,7 +272,8 @@ TEST_F(CompositionTest, SwitchLanguageCommitsOverTheTextBeforeTheCaretWhenTheMar
   EXPECT_TRUE(comp->switchLanguage(client, session.get()));
   EXPECT_EQ(client.utf8(), "안녕");
   EXPECT_EQ(client.marked(), Range{});
-  EXPECT_EQ(client.calls().back(), (FakeTextClient::Record{Call::insertText, Range{0, 2}, u"안녕"}));
+  EXPECT_EQ(client.calls().back(),
+            (FakeTextClient::Record{Call::insertText, Range{0, 2}, u"안녕"}));
   EXPECT_EQ(drv_lang(session.get()), DRV_LANG_ENGLISH);
   EXPECT_TRUE(comp->manualWord());
 

@@ -12,6 +12,7 @@
 #include "Keys.h"
 #include "Log.h"
 #include "Shared.h"
+#include "drovanel/testing/temp_dir.h"
 #include "fake/CapturingLogSink.h"
 #include "fake/FakeNotificationBus.h"
 #include "fake/FakeSecureInput.h"
@@ -19,7 +20,6 @@
 #include "fake/FakeWorkspace.h"
 #include "fake/ManualLoop.h"
 #include "fake/VirtualClock.h"
-#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelIMETest {
 

@@ -28,8 +28,9 @@ struct ControllerTest : ::testing::Test {
 namespace Flag = ModifierFlag;
 
 std::size_t langPosts(const Testbed& bed) {
-  return static_cast<std::size_t>(std::count_if(bed.bus.posted().begin(), bed.bus.posted().end(),
-                                                [](auto& p) { return p.name == Shared::langNote; }));
+  return static_cast<std::size_t>(
+      std::count_if(bed.bus.posted().begin(), bed.bus.posted().end(),
+                    [](auto& p) { return p.name == Shared::langNote; }));
 }
 
 TEST_F(ControllerTest, TypesKoreanWordsIntoTheClient) {
@@ -82,7 +83,7 @@ TEST_F(ControllerTest, ControlSpaceIsTheLanguageKeyWhenChosenAndNeverAShortcut) 
   ASSERT_EQ(client.utf8(), "아");
   EXPECT_TRUE(key(Keys::space, Flag::control));
   EXPECT_EQ(client.utf8(), "dk");  // the engine's toggle turned the word
-  EXPECT_EQ(langPosts(bed), 2u);  // the first key published the language, the toggle always
+  EXPECT_EQ(langPosts(bed), 2u);   // the first key published the language, the toggle always
 
   bed.writeSettings(R"({"toggleKey": "capsLock"})");
   type("dk");

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "ImeTestbed.h"
+#include "drovanel/testing/lock_holder.h"
 #include "fake/FakeInputServer.h"
 #include "linux/GLibLoop.h"
-#include "drovanel/testing/lock_holder.h"
 
 extern char** environ;
 
@@ -25,11 +25,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-void writeBundle(const std::string& dir, const std::string& version, const std::string& extra = "") {
+void writeBundle(const std::string& dir, const std::string& version,
+                 const std::string& extra = "") {
   fs::create_directories(dir);
-  drovanel_testing::write_file(dir + "/drovanel-ime.json",
-                            R"({"identifier": "app.quillnest.inputmethod.drovanel", "version": ")" +
-                                version + "\"" + extra + "}");
+  drovanel_testing::write_file(
+      dir + "/drovanel-ime.json",
+      R"({"identifier": "app.quillnest.inputmethod.drovanel", "version": ")" + version + "\"" +
+          extra + "}");
 }
 
 // The process on the manual loop, its exits recorded instead of taken.
@@ -357,7 +359,8 @@ TEST(InputMethodProcessChild, SigtermWhileComposingCommitsFlushesAndExitsZero) {
   EXPECT_EQ(child.exitStatus(), 0) << drovanel_testing::read_file(dir / "stderr.txt");
   EXPECT_EQ(drovanel_testing::read_file(dir / "a.txt"), "dkssud 한글");
   EXPECT_TRUE(fs::exists(dir / "data/stats.json"));
-  EXPECT_NE(drovanel_testing::read_file(dir / "data/user_dict.json").find("dkssud"), std::string::npos);
+  EXPECT_NE(drovanel_testing::read_file(dir / "data/user_dict.json").find("dkssud"),
+            std::string::npos);
 }
 
 TEST(InputMethodProcessChild, AChangedBuildStampQuitsOnceAfterCommitting) {

@@ -33,10 +33,12 @@ TEST(Keys, CapsLockUpperCasesLettersOnlyAndTheKeypadIgnoresShift) {
     std::optional<std::uint32_t> cp;
   };
   const Case cases[] = {
-      {0, false, true, U'A'},  {0, true, true, U'a'},   {0, true, false, U'A'},
-      {18, false, true, U'1'}, {18, true, true, U'!'},  {39, true, false, U'"'},
-      {50, true, false, U'~'}, {83, true, false, U'1'}, {65, true, true, U'.'},
-      {92, false, false, U'9'}, {67, true, false, U'*'}, {36, false, false, std::nullopt},
+      {0, false, true, U'A'},           {0, true, true, U'a'},
+      {0, true, false, U'A'},           {18, false, true, U'1'},
+      {18, true, true, U'!'},           {39, true, false, U'"'},
+      {50, true, false, U'~'},          {83, true, false, U'1'},
+      {65, true, true, U'.'},           {92, false, false, U'9'},
+      {67, true, false, U'*'},          {36, false, false, std::nullopt},
       {49, false, false, std::nullopt}, {122, false, false, std::nullopt},
   };
   for (const Case& c : cases) {

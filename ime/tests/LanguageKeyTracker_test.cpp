@@ -22,21 +22,33 @@ struct FlagsCase {
 TEST(LanguageKeyTracker, ModifierChanges) {
   constexpr std::uint16_t caps = Keys::capsLock, right = Keys::rightCommand, leftShift = 56;
   const FlagsCase cases[] = {
-      {"caps lock toggles on each new state", "capsLock",
+      {"caps lock toggles on each new state",
+       "capsLock",
        {{caps, Flag::capsLock}, {caps, 0}, {caps, 0}},
        {Action::toggle, Action::toggle, Action::consume}},
-      {"caps lock is another choice's plain key", "rightCommand", {{caps, Flag::capsLock}},
+      {"caps lock is another choice's plain key",
+       "rightCommand",
+       {{caps, Flag::capsLock}},
        {Action::pass}},
-      {"right command alone", "rightCommand", {{right, Flag::command}, {right, 0}},
+      {"right command alone",
+       "rightCommand",
+       {{right, Flag::command}, {right, 0}},
        {Action::pass, Action::toggleAndPass}},
-      {"right command with another choice", "capsLock", {{right, Flag::command}, {right, 0}},
+      {"right command with another choice",
+       "capsLock",
+       {{right, Flag::command}, {right, 0}},
        {Action::pass, Action::pass}},
-      {"shift tapped while right command is held", "rightCommand",
-       {{right, Flag::command}, {leftShift, Flag::command | Flag::shift}, {leftShift, Flag::command},
+      {"shift tapped while right command is held",
+       "rightCommand",
+       {{right, Flag::command},
+        {leftShift, Flag::command | Flag::shift},
+        {leftShift, Flag::command},
         {right, 0}},
        {Action::pass, Action::pass, Action::pass, Action::pass}},
-      {"right command pressed with shift held", "rightCommand",
-       {{right, Flag::command | Flag::shift}, {right, Flag::shift}}, {Action::pass, Action::pass}},
+      {"right command pressed with shift held",
+       "rightCommand",
+       {{right, Flag::command | Flag::shift}, {right, Flag::shift}},
+       {Action::pass, Action::pass}},
       {"a release never seen pressed", "rightCommand", {{right, 0}}, {Action::pass}},
   };
   for (const FlagsCase& c : cases) {
@@ -94,7 +106,8 @@ TEST(LanguageKeyTracker, LanguageKeysFollowTheSettings) {
   };
   for (const Case& c : cases) {
     LanguageKeyTracker t;
-    EXPECT_EQ(t.down(c.code, c.flags, false, 1.0, c.settings), c.action) << c.code << " " << c.flags;
+    EXPECT_EQ(t.down(c.code, c.flags, false, 1.0, c.settings), c.action)
+        << c.code << " " << c.flags;
   }
 }
 

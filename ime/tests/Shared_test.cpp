@@ -82,8 +82,8 @@ TEST(Shared, EachKeyIsTakenOnlyInItsForm) {
 TEST(Shared, AutomaticSwitchingPerApplication) {
   Shared::Settings s;
   EXPECT_TRUE(s.automatic("org.example.editor"));
-  EXPECT_FALSE(s.automatic("com.adobe.Photoshop"));           // off by default
-  EXPECT_FALSE(s.automatic("com.raycast.macos"));             // a launcher
+  EXPECT_FALSE(s.automatic("com.adobe.Photoshop"));  // off by default
+  EXPECT_FALSE(s.automatic("com.raycast.macos"));    // a launcher
   s.policy.userEnabledOverrides.insert("com.adobe.Photoshop");
   s.policy.userEnabledOverrides.insert("com.raycast.macos");
   s.policy.userDisabled.insert("org.example.editor");
@@ -100,12 +100,14 @@ TEST(Shared, PackDirIsTheDataPacksOnlyWhenTheyHoldAPack) {
     std::vector<std::string> files;
     bool own;
   };
-  const Case cases[] = {{{}, false}, {{"drovanel-rules-3.dvrp"}, false},
+  const Case cases[] = {{{}, false},
+                        {{"drovanel-rules-3.dvrp"}, false},
                         {{"drovanel-rules-3.dvrp", "drovanel-lexicon-2.dvpk"}, true}};
   for (const Case& c : cases) {
     Testbed bed;
     fs::create_directories(bed.dataFile("packs"));
-    for (const std::string& f : c.files) drovanel_testing::write_file(bed.dataFile("packs/" + f), "x");
+    for (const std::string& f : c.files)
+      drovanel_testing::write_file(bed.dataFile("packs/" + f), "x");
     EXPECT_EQ(bed.shared.packDir(), c.own ? bed.dataFile("packs") : bed.dir / "share/packs");
   }
 }

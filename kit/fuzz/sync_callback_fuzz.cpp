@@ -26,9 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case SyncError::Kind::badResponse:
       if (!result.error().text().empty()) std::abort();
       return 0;
-    case SyncError::Kind::denied:
-      return 0;
-    default:
-      std::abort();
+    case SyncError::Kind::denied: return 0;
+    default: std::abort();
   }
 }

@@ -121,8 +121,8 @@ const AppTable& all() {
 bool contains(std::string_view id) {
   namespace onLinux = DrovanelPlatform::LinuxApps;
   if (all().contains(id)) return true;
-  for (const onLinux::Table* group : {&onLinux::drawingAnd3D(), &onLinux::remoteAndVM(), &onLinux::games(),
-                                    &onLinux::terminalsAndEditors()}) {
+  for (const onLinux::Table* group : {&onLinux::drawingAnd3D(), &onLinux::remoteAndVM(),
+                                      &onLinux::games(), &onLinux::terminalsAndEditors()}) {
     if (group->contains(id)) return true;
   }
   return false;

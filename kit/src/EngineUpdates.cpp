@@ -60,8 +60,9 @@ std::string lowerHex(const DrovanelPlatform::Sha256Digest& digest) {
 }
 
 std::string lowered(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
+  });
   return s;
 }
 
@@ -137,8 +138,15 @@ struct EngineUpdates::Check {
   Check(std::string b, fs::path d, std::unique_ptr<Http> h, DrovanelPlatform::UserDefaults& u,
         const DrovanelPlatform::Clock& c, DrovanelPlatform::TaskQueue& m, Validate rules,
         Validate pack, Done fin)
-      : base(std::move(b)), dir(std::move(d)), http(std::move(h)), defaults(u), clock(c), main(m),
-        validateRules(std::move(rules)), validatePack(std::move(pack)), done(std::move(fin)) {}
+      : base(std::move(b)),
+        dir(std::move(d)),
+        http(std::move(h)),
+        defaults(u),
+        clock(c),
+        main(m),
+        validateRules(std::move(rules)),
+        validatePack(std::move(pack)),
+        done(std::move(fin)) {}
 
   // fn's result, run on the main loop; nothing when the check stops first.
   template <class T, class F>
@@ -240,9 +248,9 @@ struct EngineUpdates::Check {
       if (std::optional<fs::path> f = LexiconPacks::newestRules({dir}))
         current = version(*f, LexiconPacks::rulesPrefix, LexiconPacks::rulesSuffix);
       if (newer(rules->version, current)) {
-        std::optional<bool> accepted = take(self, *rules, LexiconPacks::rulesPrefix,
-                                            LexiconPacks::rulesSuffix, rulesLimit,
-                                            &Check::validateRules);
+        std::optional<bool> accepted =
+            take(self, *rules, LexiconPacks::rulesPrefix, LexiconPacks::rulesSuffix, rulesLimit,
+                 &Check::validateRules);
         if (!accepted) return note;
         if (*accepted) note = "rules " + rules->version;
       }
@@ -315,9 +323,9 @@ void EngineUpdates::checkIfDue(bool force, Validate validateRules, Validate vali
   if (!http) return;
 
   running_ = true;
-  check_ = std::make_shared<Check>(base_, dir_, std::move(http), defaults_, clock_, main_,
-                                   std::move(validateRules), std::move(validatePack),
-                                   std::move(done));
+  check_ =
+      std::make_shared<Check>(base_, dir_, std::move(http), defaults_, clock_, main_,
+                              std::move(validateRules), std::move(validatePack), std::move(done));
   worker_ = std::thread([this, check = check_] {
     std::optional<std::string> note = check->run(check);
     check->http.reset();

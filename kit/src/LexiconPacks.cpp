@@ -117,7 +117,9 @@ bool newer(const Version& a, const Version& b) { return compare(a, b) > 0; }
 
 std::optional<std::int32_t> signedNumber(const Version& v) {
   if (v.size() != 4) return std::nullopt;
-  const auto in = [](std::int64_t x, std::int64_t lo, std::int64_t hi) { return x >= lo && x <= hi; };
+  const auto in = [](std::int64_t x, std::int64_t lo, std::int64_t hi) {
+    return x >= lo && x <= hi;
+  };
   if (!in(v[0], 2000, 2100) || !in(v[1], 1, 12) || !in(v[2], 1, 31) || !in(v[3], 1, 99)) {
     return std::nullopt;
   }

@@ -134,8 +134,8 @@ SyncAPI::SyncAPI(std::string base, std::string client, DrovanelPlatform::Http& h
 
 std::string SyncAPI::startURL(std::string_view provider, std::string_view state,
                               std::string_view challenge) const {
-  return base_ + "/v1/auth/" + std::string(provider) + "/start?redirect=" +
-         percentEncode(redirect) + "&state=" + percentEncode(state) +
+  return base_ + "/v1/auth/" + std::string(provider) +
+         "/start?redirect=" + percentEncode(redirect) + "&state=" + percentEncode(state) +
          "&code_challenge=" + percentEncode(challenge) + "&client=" + percentEncode(client_);
 }
 
@@ -152,12 +152,9 @@ HttpTransfer SyncAPI::send(HttpRequest request, Done<HttpReply> done) const {
   return http_->start(std::move(request), [done = std::move(done)](HttpResult result) {
     if (auto* failure = std::get_if<HttpFailure>(&result)) {
       switch (*failure) {
-        case HttpFailure::cancelled:
-          return done(SyncError::cancelled());
-        case HttpFailure::tooLarge:
-          return done(SyncError::badResponse());
-        case HttpFailure::transport:
-          return done(SyncError::offline());
+        case HttpFailure::cancelled: return done(SyncError::cancelled());
+        case HttpFailure::tooLarge: return done(SyncError::badResponse());
+        case HttpFailure::transport: return done(SyncError::offline());
       }
     }
     HttpReply& reply = std::get<HttpReply>(result);
@@ -195,24 +192,23 @@ HttpTransfer SyncAPI::checkProvider(std::string_view provider, Done<> done) cons
     done(SyncError::notConfigured());
     return 0;
   }
-  return send(request("GET", startURL(provider, "probe", "x")),
-              [done = std::move(done)](SyncResult<HttpReply> sent) {
-                if (!sent.ok()) return done(sent.error());
-                const HttpReply& reply = sent.value();
-                if (reply.status == 400) return done({});
-                if (reply.status == 503 &&
-                    reply.body.find("provider not configured") != std::string::npos)
-                  return done(SyncError::notConfigured());
-                done(error(reply.status, reply.body));
-              });
+  return send(request("GET", startURL(provider, "probe", "x")), [done = std::move(done)](
+                                                                    SyncResult<HttpReply> sent) {
+    if (!sent.ok()) return done(sent.error());
+    const HttpReply& reply = sent.value();
+    if (reply.status == 400) return done({});
+    if (reply.status == 503 && reply.body.find("provider not configured") != std::string::npos)
+      return done(SyncError::notConfigured());
+    done(error(reply.status, reply.body));
+  });
 }
 
 HttpTransfer SyncAPI::exchange(std::string_view code, std::string_view verifier,
                                Done<std::string> done) const {
   HttpRequest r = request("POST", base_ + "/v1/auth/token");
   r.headers = {{"Accept", "application/json"}, {"Content-Type", "application/json"}};
-  r.body = JSONValue(JSONValue::Object{{"code", JSONValue(code)},
-                                       {"code_verifier", JSONValue(verifier)}})
+  r.body = JSONValue(
+               JSONValue::Object{{"code", JSONValue(code)}, {"code_verifier", JSONValue(verifier)}})
                .data();
   return send(std::move(r), [done = std::move(done)](SyncResult<HttpReply> sent) {
     if (!sent.ok()) return done(sent.error());

@@ -37,9 +37,9 @@ std::shared_ptr<SyncController> SyncController::create(std::string client,
                                                        std::filesystem::path fileURL,
                                                        std::string keychainService,
                                                        std::string base, Services services) {
-  std::shared_ptr<SyncController> c(new SyncController(
-      std::move(client), std::move(fileURL), std::move(keychainService), std::move(base),
-      services));
+  std::shared_ptr<SyncController> c(new SyncController(std::move(client), std::move(fileURL),
+                                                       std::move(keychainService), std::move(base),
+                                                       services));
   c->load();
   return c;
 }
@@ -118,8 +118,8 @@ void SyncController::sync(bool manual, bool skipIfUnchanged, std::function<void(
   running_ = true;
   setBusy(true);
   if (manual) setMessage(std::nullopt);
-  auto run = std::make_shared<Run>(Run{manual, skipIfUnchanged, *token_, std::move(host),
-                                       std::nullopt, std::move(done)});
+  auto run = std::make_shared<Run>(
+      Run{manual, skipIfUnchanged, *token_, std::move(host), std::nullopt, std::move(done)});
   if (file_.shadow) return afterLocal(run, std::nullopt);
   api_.fetch(run->token, [self = shared_from_this(), run](SyncResult<JSONValue> server) {
     if (!server.ok()) return self->fail(run, server.error());
@@ -321,24 +321,24 @@ void SyncController::signIn(std::string provider, AuthAnchor::Window anchor) {
 
 void SyncController::signedInWith(std::string provider, std::string newToken) {
   token_ = newToken;
-  api_.me(newToken, [self = shared_from_this(), provider,
-                     newToken](SyncResult<SyncAPI::Account> account) {
-    // A sign-out while the account was read dropped the token: stay signed out.
-    if (self->token_ != newToken) return;
-    SyncFile file;
-    file.provider = provider;
-    if (account.ok()) {
-      file.email = account.value().email;
-      if (account.value().provider) file.provider = account.value().provider;
-    }
-    self->file_ = file;
-    self->file_.save(self->fileURL_);
-    self->publish(self->email_, self->file_.email, Field::email);
-    self->publish(self->provider_, self->file_.provider, Field::provider);
-    self->publish(self->lastSyncMs_, std::optional<std::int64_t>(), Field::lastSyncMs);
-    self->setPhase(Phase::signedIn);
-    self->sync(true, false);
-  });
+  api_.me(newToken,
+          [self = shared_from_this(), provider, newToken](SyncResult<SyncAPI::Account> account) {
+            // A sign-out while the account was read dropped the token: stay signed out.
+            if (self->token_ != newToken) return;
+            SyncFile file;
+            file.provider = provider;
+            if (account.ok()) {
+              file.email = account.value().email;
+              if (account.value().provider) file.provider = account.value().provider;
+            }
+            self->file_ = file;
+            self->file_.save(self->fileURL_);
+            self->publish(self->email_, self->file_.email, Field::email);
+            self->publish(self->provider_, self->file_.provider, Field::provider);
+            self->publish(self->lastSyncMs_, std::optional<std::int64_t>(), Field::lastSyncMs);
+            self->setPhase(Phase::signedIn);
+            self->sync(true, false);
+          });
 }
 
 void SyncController::signInFailed(const SyncError& error) {
@@ -353,8 +353,8 @@ void SyncController::openBrowser(const std::string& url, AuthAnchor::Window anch
   web.setPresentationAnchor(anchor_);
   web_ = true;
   std::weak_ptr<SyncController> weak = weak_from_this();
-  const bool started = web.start(
-      url, std::string(callbackScheme), [weak, done](WebAuthSession::Outcome outcome) {
+  const bool started =
+      web.start(url, std::string(callbackScheme), [weak, done](WebAuthSession::Outcome outcome) {
         if (auto self = weak.lock()) {
           self->web_ = false;
           self->anchor_.reset();

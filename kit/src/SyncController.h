@@ -139,8 +139,7 @@ class SyncController : public std::enable_shared_from_this<SyncController> {
   void clearLocal();
 
   using BrowserDone = std::function<void(SyncResult<std::string>)>;
-  void openBrowser(const std::string& url, AuthAnchor::Window anchor,
-                   BrowserDone done);
+  void openBrowser(const std::string& url, AuthAnchor::Window anchor, BrowserDone done);
   void signInFailed(const SyncError& error);
   void signedInWith(std::string provider, std::string newToken);
 

@@ -103,9 +103,7 @@ std::array<WordView, 2> effectiveAliveView(const JSONValue* doc) {
   return {minus(keep, toForce), minus(force, toKeep)};
 }
 
-SyncWordSet strings(const WordView& words) {
-  return SyncWordSet(words.begin(), words.end());
-}
+SyncWordSet strings(const WordView& words) { return SyncWordSet(words.begin(), words.end()); }
 
 JSONValue normalized(const SyncNormalize& normalize, std::string_view section, std::string_view key,
                      const JSONValue& value) {
@@ -118,11 +116,12 @@ bool hasLocalWords(const SyncLocal& local) {
 }
 
 bool hasAliveWords(const JSONValue* doc) {
-  return std::any_of(SyncDoc::wordLists.begin(), SyncDoc::wordLists.end(), [&](std::string_view list) {
-    const JSONValue* entries = wordList(doc, list);
-    return entries && std::any_of(entries->object()->begin(), entries->object()->end(),
-                                  [](const auto& entry) { return isAlive(entry.second); });
-  });
+  return std::any_of(
+      SyncDoc::wordLists.begin(), SyncDoc::wordLists.end(), [&](std::string_view list) {
+        const JSONValue* entries = wordList(doc, list);
+        return entries && std::any_of(entries->object()->begin(), entries->object()->end(),
+                                      [](const auto& entry) { return isAlive(entry.second); });
+      });
 }
 
 JSONValue wordChanges(const SyncLocal& local, const JSONValue* shadow, std::int64_t nowMs) {
@@ -234,7 +233,8 @@ WordPlan wordPlan(const SyncWords* before, const SyncWords& current, const JSONV
   for (std::size_t l = 0; l < wordLists.size(); ++l) {
     const WordView adds = minus(srv[l], minus(cur[l], forget));
     if (!adds.empty()) {
-      plan.add.emplace(std::string(wordLists[l]), std::vector<std::string>(adds.begin(), adds.end()));
+      plan.add.emplace(std::string(wordLists[l]),
+                       std::vector<std::string>(adds.begin(), adds.end()));
     }
   }
   plan.forget.assign(forget.begin(), forget.end());

@@ -26,7 +26,9 @@ class SyncError {
     replaced,       // 401 "replaced": the account signed in elsewhere
   };
 
-  static SyncError denied(std::string error) { return SyncError(Kind::denied, 0, std::move(error)); }
+  static SyncError denied(std::string error) {
+    return SyncError(Kind::denied, 0, std::move(error));
+  }
   static SyncError server(int status, std::string reason) {
     return SyncError(Kind::server, status, std::move(reason));
   }

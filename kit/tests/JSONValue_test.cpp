@@ -76,7 +76,8 @@ TEST(JSONValue, RefusesWhatIsNotJSON) {
       "\"\xed\xa0\x80\"",
       "[\"\xc3\"]",
       "\"\\n\xff\"",
-      "\xef\xbb\xbf" "1",
+      "\xef\xbb\xbf"
+      "1",
       "[1]\xff",
       "1 2",
       "[1] x",

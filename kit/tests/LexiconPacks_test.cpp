@@ -15,15 +15,20 @@ namespace fs = std::filesystem;
 using LexiconPacks::Version;
 
 std::string pack(std::string_view version) {
-  return std::string(LexiconPacks::prefix) + std::string(version) + std::string(LexiconPacks::suffix);
+  return std::string(LexiconPacks::prefix) + std::string(version) +
+         std::string(LexiconPacks::suffix);
 }
-std::string rules(std::string_view version) { return "drovanel-rules-" + std::string(version) + ".dvrp"; }
+std::string rules(std::string_view version) {
+  return "drovanel-rules-" + std::string(version) + ".dvrp";
+}
 
 // A temporary folder to put files in.
 struct Folder {
   drovanel_testing::TempDir tmp;
   fs::path path() const { return tmp.path(); }
-  void write(const std::string& name, const std::string& text) const { drovanel_testing::write_file(tmp / name, text); }
+  void write(const std::string& name, const std::string& text) const {
+    drovanel_testing::write_file(tmp / name, text);
+  }
 };
 
 // Answers with a code per file name; accepts unlisted files with version 1.
@@ -81,12 +86,18 @@ TEST(LexiconPacks, NewerTable) {
     bool want;
   };
   const Case cases[] = {
-      {{2026, 10, 31, 2}, {2026, 10, 31, 1}, true}, {{2026, 10, 31, 1}, {2026, 10, 31, 2}, false},
-      {{1, 10}, {1, 9}, true},                      {{1, 9}, {1, 10}, false},
-      {{1, 2}, {1, 2, 0}, false},                   {{1, 2, 0}, {1, 2}, false},
-      {{1, 2, 1}, {1, 2}, true},                    {{1, 2}, {1, 2, 1}, false},
-      {{2}, {1, 99}, true},                         {{}, {}, false},
-      {{0, -1}, {}, false},                         {{}, {0, -1}, true},
+      {{2026, 10, 31, 2}, {2026, 10, 31, 1}, true},
+      {{2026, 10, 31, 1}, {2026, 10, 31, 2}, false},
+      {{1, 10}, {1, 9}, true},
+      {{1, 9}, {1, 10}, false},
+      {{1, 2}, {1, 2, 0}, false},
+      {{1, 2, 0}, {1, 2}, false},
+      {{1, 2, 1}, {1, 2}, true},
+      {{1, 2}, {1, 2, 1}, false},
+      {{2}, {1, 99}, true},
+      {{}, {}, false},
+      {{0, -1}, {}, false},
+      {{}, {0, -1}, true},
   };
   for (const Case& c : cases) EXPECT_EQ(LexiconPacks::newer(c.a, c.b), c.want);
 }
@@ -101,10 +112,10 @@ TEST(LexiconPacks, CandidatesNewestFirst) {
   fs::create_directory(user.path() / pack("3"));  // the loader decides what a file is
 
   const std::vector<fs::path> want{
-      user.path() / pack("2026.11.2.1"), bundled.path() / pack("2026.11.2.1"),
+      user.path() / pack("2026.11.2.1"),  bundled.path() / pack("2026.11.2.1"),
       user.path() / pack("2026.10.31.1"), user.path() / pack("3"),
-      user.path() / pack("1.10"),        user.path() / pack("1.9"),
-      user.path() / pack("1.2.0"),       user.path() / pack("1.2"),  // name order
+      user.path() / pack("1.10"),         user.path() / pack("1.9"),
+      user.path() / pack("1.2.0"),        user.path() / pack("1.2"),  // name order
       bundled.path() / pack("1.2"),
   };
   EXPECT_EQ(LexiconPacks::candidates({user.path(), user.path() / "missing", bundled.path()}), want);
@@ -121,7 +132,8 @@ TEST(LexiconPacks, CandidatesWithManyEqualVersions) {
   }
   std::vector<fs::path> got = LexiconPacks::candidates({a.path(), b.path()});
   ASSERT_EQ(got.size(), 80u);
-  for (std::size_t i = 0; i < 80; ++i) EXPECT_EQ(got[i].parent_path(), i < 40 ? a.path() : b.path()) << i;
+  for (std::size_t i = 0; i < 80; ++i)
+    EXPECT_EQ(got[i].parent_path(), i < 40 ? a.path() : b.path()) << i;
 }
 
 TEST(LexiconPacks, NewestRules) {
@@ -132,9 +144,11 @@ TEST(LexiconPacks, NewestRules) {
   first.write(pack("2027.1.1"), "");
   second.write(rules("2026.1.10"), "");
   second.write(rules("2026.1.10.0"), "");
-  EXPECT_EQ(LexiconPacks::newestRules({first.path(), second.path()}), first.path() / rules("2026.1.10"));
+  EXPECT_EQ(LexiconPacks::newestRules({first.path(), second.path()}),
+            first.path() / rules("2026.1.10"));
   // Equal versions: the first in the folder's listing, which is in name order.
-  EXPECT_EQ(LexiconPacks::newestRules({second.path(), first.path()}), second.path() / rules("2026.1.10.0"));
+  EXPECT_EQ(LexiconPacks::newestRules({second.path(), first.path()}),
+            second.path() / rules("2026.1.10.0"));
 
   Folder odd;
   odd.write(rules("beta"), "");  // no number: the empty version
@@ -178,7 +192,8 @@ TEST(LexiconPacks, LoadNewestTable) {
        "bundled/" + pack("2026.1.1.1"),
        2026010101,
        {{pack("2026.2.1.1"), -5}},
-       {"user/" + pack("2026.2.1.1"), "bundled/" + pack("2026.2.1.1"), "bundled/" + pack("2026.1.1.1")}},
+       {"user/" + pack("2026.2.1.1"), "bundled/" + pack("2026.2.1.1"),
+        "bundled/" + pack("2026.1.1.1")}},
       {"everything refused",
        {pack("2026.2.1.1")},
        {pack("2026.1.1.1")},
@@ -187,8 +202,14 @@ TEST(LexiconPacks, LoadNewestTable) {
        std::nullopt,
        {{pack("2026.2.1.1"), -4}, {pack("2026.1.1.1"), -6}},
        {"user/" + pack("2026.2.1.1"), "bundled/" + pack("2026.1.1.1")}},
-      {"zero counts as refused", {pack("2026.1.1.1")}, {}, {{pack("2026.1.1.1"), 0}}, std::nullopt,
-       std::nullopt, {{pack("2026.1.1.1"), 0}}, {"user/" + pack("2026.1.1.1")}},
+      {"zero counts as refused",
+       {pack("2026.1.1.1")},
+       {},
+       {{pack("2026.1.1.1"), 0}},
+       std::nullopt,
+       std::nullopt,
+       {{pack("2026.1.1.1"), 0}},
+       {"user/" + pack("2026.1.1.1")}},
       // An older genuine pack renamed to a newer version used to win.
       {"renamed older pack refused, the genuine one kept",
        {pack("2026.12.1.1"), pack("2026.10.31.1")},
@@ -216,8 +237,8 @@ TEST(LexiconPacks, LoadNewestTable) {
     for (const std::string& f : c.userFiles) root.write("user/" + f, "");
     for (const std::string& f : c.bundledFiles) root.write("bundled/" + f, "");
     FakeLoader loader(c.codes);
-    LexiconPacks::LoadResult got =
-        LexiconPacks::loadNewest(loader, std::vector<fs::path>{root.path() / "user", root.path() / "bundled"});
+    LexiconPacks::LoadResult got = LexiconPacks::loadNewest(
+        loader, std::vector<fs::path>{root.path() / "user", root.path() / "bundled"});
     LexiconPacks::LoadResult want;
     if (c.loaded) want.loaded = root.path() / *c.loaded;
     want.version = c.version;
@@ -232,10 +253,12 @@ TEST(LexiconPacks, LoadNewestTable) {
 
 TEST(LexiconPacks, SignedNumberTable) {
   const std::pair<Version, std::optional<std::int32_t>> cases[] = {
-      {{2026, 10, 31, 5}, 2026103105}, {{2000, 1, 1, 1}, 2000010101}, {{2100, 12, 31, 99}, 2100123199},
-      {{2026, 13, 1, 1}, std::nullopt}, {{1999, 1, 1, 1}, std::nullopt}, {{2026, 10, 31, 0}, std::nullopt},
-      {{2026, 10, 31}, std::nullopt},   {{2026, 10, 31, 1, 1}, std::nullopt}, {{2026, 0, 1, 1}, std::nullopt},
-      {{2026, 1, 32, 1}, std::nullopt}, {{2026, 1, 1, 100}, std::nullopt},
+      {{2026, 10, 31, 5}, 2026103105},   {{2000, 1, 1, 1}, 2000010101},
+      {{2100, 12, 31, 99}, 2100123199},  {{2026, 13, 1, 1}, std::nullopt},
+      {{1999, 1, 1, 1}, std::nullopt},   {{2026, 10, 31, 0}, std::nullopt},
+      {{2026, 10, 31}, std::nullopt},    {{2026, 10, 31, 1, 1}, std::nullopt},
+      {{2026, 0, 1, 1}, std::nullopt},   {{2026, 1, 32, 1}, std::nullopt},
+      {{2026, 1, 1, 100}, std::nullopt},
   };
   for (const auto& [v, want] : cases) EXPECT_EQ(LexiconPacks::signedNumber(v), want) << v.size();
 }
@@ -253,11 +276,13 @@ TEST(LexiconPacks, HeaderThatDisagreesWithTheNameIsNotLoaded) {
   user.write(pack("2026.12.1.1"), header(2026103101));
   user.write(pack("2026.10.31.1"), header(2026103101));
   FakeLoader loader({{pack("2026.10.31.1"), 2026103101}});
-  const LexiconPacks::LoadResult got = LexiconPacks::loadNewest(loader, std::vector<fs::path>{user.path()});
+  const LexiconPacks::LoadResult got =
+      LexiconPacks::loadNewest(loader, std::vector<fs::path>{user.path()});
   EXPECT_EQ(loader.packs, std::vector<fs::path>{user.path() / pack("2026.10.31.1")});
   EXPECT_EQ(got.loaded, user.path() / pack("2026.10.31.1"));
-  EXPECT_EQ(got.rejected, (std::map<std::string, std::int32_t>{
-                              {pack("2026.12.1.1"), LexiconPacks::versionMismatch}}));
+  EXPECT_EQ(
+      got.rejected,
+      (std::map<std::string, std::int32_t>{{pack("2026.12.1.1"), LexiconPacks::versionMismatch}}));
 }
 
 TEST(LexiconPacks, LoadNewestLoadsTheNewestRulesFirst) {
@@ -265,7 +290,8 @@ TEST(LexiconPacks, LoadNewestLoadsTheNewestRulesFirst) {
   user.write(rules("2026.1.5"), "");
   bundled.write(rules("2026.1.10"), "");
   FakeLoader loader;
-  LexiconPacks::LoadResult got = LexiconPacks::loadNewest(loader, std::vector<fs::path>{user.path(), bundled.path()});
+  LexiconPacks::LoadResult got =
+      LexiconPacks::loadNewest(loader, std::vector<fs::path>{user.path(), bundled.path()});
   EXPECT_EQ(loader.rulesLoaded, std::vector<fs::path>{bundled.path() / rules("2026.1.10")});
   EXPECT_EQ(got, LexiconPacks::LoadResult{});  // a refused rules file is not reported
 

@@ -165,7 +165,8 @@ TEST(SettingsStore, FailedWriteIsReportedAndNotAnnounced) {
 // /dev/zero to exhaust its memory. The store is made in a child, so that a
 // hang fails the test instead of stalling it.
 TEST(SettingsStore, NeverHangsOnWhatStandsInTheFilesPlace) {
-  const std::string huge = "{\"fastSwitch\":true," + std::string(SettingsStore::maxFileSize, ' ') + "}";
+  const std::string huge =
+      "{\"fastSwitch\":true," + std::string(SettingsStore::maxFileSize, ' ') + "}";
   const std::function<void(const std::string&)> places[] = {
       [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
       [](const std::string& f) { fs::create_symlink("/dev/zero", f); },
@@ -190,8 +191,9 @@ TEST(SettingsStore, NeverHangsOnWhatStandsInTheFilesPlace) {
 // A malformed file used to be overwritten by the next change; now its bytes
 // are kept aside.
 TEST(SettingsStore, MalformedFileIsSetAsideNotOverwritten) {
-  const std::string texts[] = {"{\"enabled\": fal", "[1, 2]",
-                               "{\"enabled\":false," + std::string(SettingsStore::maxFileSize, ' ') + "}"};
+  const std::string texts[] = {
+      "{\"enabled\": fal", "[1, 2]",
+      "{\"enabled\":false," + std::string(SettingsStore::maxFileSize, ' ') + "}"};
   for (const std::string& text : texts) {
     drovanel_testing::TempDir dir;
     write_file(dir / "settings.json", text);

@@ -13,12 +13,12 @@
 
 #include "JSONValuePrint.h"
 #include "PKCE.h"
+#include "drovanel/testing/temp_dir.h"
 #include "fake/FakeHttp.h"
 #include "fake/FakeWebAuthSession.h"
 #include "fake/ManualLoop.h"
 #include "fake/MapSecretStore.h"
 #include "fake/VirtualClock.h"
-#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
@@ -38,7 +38,8 @@ constexpr const char* kBase = "http://127.0.0.1:9/api";
 
 constexpr const char* kOffline = "인터넷 연결을 확인해 주세요";
 constexpr const char* kUnauthorized = "로그인이 끝났어요. 다시 로그인해 주세요";
-constexpr const char* kReplaced = "다른 기기에서 로그인해서 로그아웃됐어요 · 휴대폰·태블릿은 2대까지";
+constexpr const char* kReplaced =
+    "다른 기기에서 로그인해서 로그아웃됐어요 · 휴대폰·태블릿은 2대까지";
 constexpr const char* kNotNow = "지금은 맞추지 못했어요";
 constexpr const char* kSignInFailed = "로그인하지 못했어요";
 
@@ -97,7 +98,8 @@ class SyncControllerTest : public ::testing::Test {
   }
 
   std::unique_ptr<FakeHttp> newHttp() {
-    return std::make_unique<FakeHttp>([this](std::function<void()> fn) { loop.post(std::move(fn)); });
+    return std::make_unique<FakeHttp>(
+        [this](std::function<void()> fn) { loop.post(std::move(fn)); });
   }
 
   std::shared_ptr<SyncController> make() {
@@ -288,8 +290,8 @@ TEST_F(SyncControllerTest, LocalChangeIgnoredWhileSignedOutOrApplying) {
     host->local->words["keep"].insert("new");
     c->localChanged();
   };
-  ASSERT_TRUE(answer("POST v1/sync",
-                     reply(200, R"({"doc":{"v":1,"words":{"keep":{"teh":9,"srv":9}}}})")));
+  ASSERT_TRUE(
+      answer("POST v1/sync", reply(200, R"({"doc":{"v":1,"words":{"keep":{"teh":9,"srv":9}}}})")));
   host->onApply = nullptr;
   ASSERT_EQ(host->plans.size(), 1u);
   // The earlier debounce still runs at 3 s, and no other one was started.
@@ -337,7 +339,8 @@ TEST_F(SyncControllerTest, SignOutDuringAPostDropsTheReply) {
     EXPECT_TRUE(signedOut);
     EXPECT_EQ(c->phase(), Phase::signedOut);
     EXPECT_TRUE(c->busy());
-    ASSERT_TRUE(answer("POST v1/sync", reply(200, R"({"doc":{"v":1,"words":{"keep":{"srv":9}}}})")));
+    ASSERT_TRUE(
+        answer("POST v1/sync", reply(200, R"({"doc":{"v":1,"words":{"keep":{"srv":9}}}})")));
     EXPECT_FALSE(c->busy());
     EXPECT_FALSE(fs::exists(file()));
     EXPECT_EQ(storedToken(), std::nullopt);
@@ -426,8 +429,8 @@ TEST_F(SyncControllerTest, ErrorsOfARun) {
       {"rateLimited", reply(429, "{}"), "잠시 후 다시 해 주세요", false},
       {"server", reply(500, R"({"error":"boom"})"), kNotNow, false},
       {"localRead", std::nullopt, kNotNow, false},
-      {"notConfigured", reply(503, R"({"error":"provider not configured"})"), "로그인 준비 중이에요",
-       false},
+      {"notConfigured", reply(503, R"({"error":"provider not configured"})"),
+       "로그인 준비 중이에요", false},
       {"badResponse", reply(200, "not json"), kSignInFailed, false},
       {"tooLarge", HttpFailure::tooLarge, kSignInFailed, false},
       {"cancelled", HttpFailure::cancelled, kNotNow, false},
@@ -527,7 +530,7 @@ TEST_F(SyncControllerTest, DeletingWithoutATokenAsksNothing) {
 
 TEST_F(SyncControllerTest, ProviderLabel) {
   const std::pair<std::optional<std::string>, std::string> cases[] = {
-      {std::nullopt, ""}, {"apple", "Apple"}, {"google", "Google"},
+      {std::nullopt, ""},   {"apple", "Apple"}, {"google", "Google"},
       {"GOOGLE", "GOOGLE"}, {"kakao", "kakao"},
   };
   for (const auto& [provider, label] : cases) {

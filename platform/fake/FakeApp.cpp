@@ -63,8 +63,8 @@ void FakeApp::receive(const KeyEventValue& e) {
   if (e.flags & KeyEventFlag::command) {
     auto sel = selection();
     if (e.keyCode == kC && copies && sel.length > 0)
-      pasteboard_.otherWrites({{{pasteboardTextType,
-                                 Utf16::toUtf8(text().substr(sel.location, sel.length))}}});
+      pasteboard_.otherWrites(
+          {{{pasteboardTextType, Utf16::toUtf8(text().substr(sel.location, sel.length))}}});
     if (e.keyCode == kV)
       if (auto s = pasteboard_.string()) replaceSelection(Utf16::fromUtf8(*s));
     return;

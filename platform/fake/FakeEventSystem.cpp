@@ -96,7 +96,8 @@ void FakeEventSystem::disableTap(KeyEventType reason) {
 }
 
 int FakeEventSystem::liveTaps() const {
-  return static_cast<int>(std::count_if(taps_.begin(), taps_.end(), [](auto& t) { return t->live; }));
+  return static_cast<int>(
+      std::count_if(taps_.begin(), taps_.end(), [](auto& t) { return t->live; }));
 }
 
 int FakeEventSystem::enabledTaps() const {

@@ -18,9 +18,7 @@ InputSourceIDs FakeInputSources::macIDs() {
 
 FakeInputSources::FakeInputSources() : ids_(macIDs()) {}
 
-void FakeInputSources::notify() {
-  observers_.callAll();
-}
+void FakeInputSources::notify() { observers_.callAll(); }
 
 void FakeInputSources::userSelects(std::string id) {
   current = std::move(id);

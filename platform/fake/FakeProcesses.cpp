@@ -36,7 +36,8 @@ class FakeProcesses::Handle final : public ProcessHandle {
     if (!p) return false;
     owner_.sent.push_back({pid_, generation_, signal});
     std::string s = signal;
-    if ((s == "TERM" && p->obeys == Obeys::terminate) || (s == "KILL" && p->obeys != Obeys::nothing))
+    if ((s == "TERM" && p->obeys == Obeys::terminate) ||
+        (s == "KILL" && p->obeys != Obeys::nothing))
       owner_.exit(pid_);
     return true;
   }

@@ -68,7 +68,8 @@ void FakeTextClient::setMarkedText(const MarkedText& text, Range selection, Rang
                 text.text);
   const std::int64_t n = static_cast<std::int64_t>(text.text.size());
   marked_ = n > 0 ? Range{r.location, n} : Range{};
-  const std::int64_t at = std::clamp<std::int64_t>(selection.found() ? selection.location : n, 0, n);
+  const std::int64_t at =
+      std::clamp<std::int64_t>(selection.found() ? selection.location : n, 0, n);
   selection_ = Range{r.location + at, std::clamp<std::int64_t>(selection.length, 0, n - at)};
   lastMarked_ = text;
   record(Call::setMarkedText, replacement, text.text);
@@ -101,9 +102,10 @@ void FakeTextClient::type(std::u16string_view text) {
 
 void FakeTextClient::backspace() {
   if (selection_.length == 0 && selection_.location > 0) {
-    const bool pair = selection_.location >= 2 &&
-                      Utf16::isLowSurrogate(text_[static_cast<std::size_t>(selection_.location - 1)]) &&
-                      Utf16::isHighSurrogate(text_[static_cast<std::size_t>(selection_.location - 2)]);
+    const bool pair =
+        selection_.location >= 2 &&
+        Utf16::isLowSurrogate(text_[static_cast<std::size_t>(selection_.location - 1)]) &&
+        Utf16::isHighSurrogate(text_[static_cast<std::size_t>(selection_.location - 2)]);
     selection_ = Range{selection_.location - (pair ? 2 : 1), pair ? 2 : 1};
   }
   type(u"");

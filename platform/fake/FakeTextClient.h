@@ -17,11 +17,18 @@ namespace DrovanelPlatform {
 
 class FakeTextClient final : public TextClient {
  public:
-  enum class Call { markedRange, selectedRange, stringFromRange, insertText, setMarkedText, bundleIdentifier };
+  enum class Call {
+    markedRange,
+    selectedRange,
+    stringFromRange,
+    insertText,
+    setMarkedText,
+    bundleIdentifier
+  };
 
   struct Record {
     Call call;
-    Range range;        // the asked range, or the replacement range
+    Range range;          // the asked range, or the replacement range
     std::u16string text;  // the inserted or marked text
     bool operator==(const Record&) const = default;
   };

@@ -4,8 +4,7 @@
 
 namespace DrovanelPlatform {
 
-bool FakeWebAuthSession::start(std::string url, std::string callbackScheme,
-                               Completion completion) {
+bool FakeWebAuthSession::start(std::string url, std::string callbackScheme, Completion completion) {
   starts_.push_back({url, callbackScheme, anchor_});
   if (!startSucceeds) return false;
   finish(Error{canceledLogin});

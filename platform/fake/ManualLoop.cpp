@@ -69,8 +69,7 @@ std::unique_ptr<TaskQueue> ManualLoop::serialQueue(std::string) {
 TaskQueue& ManualLoop::workers() { return *workers_; }
 
 void ManualLoop::runUntilIdle() {
-  while (schedule_.runOne()) {
-  }
+  while (schedule_.runOne()) {}
 }
 
 void ManualLoop::advance(Duration d) {

@@ -18,8 +18,7 @@ class MapSecretStore final : public SecretStore {
     if (it == items_.end()) return std::nullopt;
     return it->second;
   }
-  bool save(std::string_view service, std::string_view account,
-            std::string_view secret) override {
+  bool save(std::string_view service, std::string_view account, std::string_view secret) override {
     if (!available) return false;
     items_[Key(service, account)] = std::string(secret);
     return true;

@@ -89,13 +89,11 @@ bool BrowserAuthSession::openable(std::string_view url) {
   if (!url.substr(scheme.size()).starts_with("://")) return false;
   const std::string host = hostOf(url);
   if (scheme == "https") return !host.empty() && host != "[]";
-  if (scheme == "http")
-    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+  if (scheme == "http") return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
   return false;
 }
 
-bool BrowserAuthSession::start(std::string url, std::string callbackScheme,
-                               Completion completion) {
+bool BrowserAuthSession::start(std::string url, std::string callbackScheme, Completion completion) {
   State& s = *state_;
   if (!openable(url) || s.opener.empty() || schemeOf(callbackScheme + ":").empty()) return false;
   std::vector<char*> argv;
@@ -120,8 +118,7 @@ bool BrowserAuthSession::start(std::string url, std::string callbackScheme,
   MainLoop* loop = &s.loop;
   loop->workers().post([loop, weak, id, child] {
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
     loop->post([weak, id] {
       auto st = weak.lock();

@@ -260,10 +260,10 @@ struct CurlHttp::Worker {
   PostFunction post;
   CURLM* multi = nullptr;
   std::mutex mutex;
-  std::deque<std::unique_ptr<Transfer>> incoming;  // guarded by mutex
-  std::set<HttpTransfer> cancels;                  // guarded by mutex
-  bool closing = false;                            // guarded by mutex
-  HttpTransfer next = 1;                           // guarded by mutex
+  std::deque<std::unique_ptr<Transfer>> incoming;            // guarded by mutex
+  std::set<HttpTransfer> cancels;                            // guarded by mutex
+  bool closing = false;                                      // guarded by mutex
+  HttpTransfer next = 1;                                     // guarded by mutex
   std::map<HttpTransfer, std::unique_ptr<Transfer>> active;  // worker thread only
   std::thread thread;
 };

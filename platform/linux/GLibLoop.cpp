@@ -46,8 +46,7 @@ gboolean check(GSource* source) {
 }
 
 gboolean dispatch(GSource* source, GSourceFunc, gpointer) {
-  for (int i = 0; i < kItemsPerDispatch && items(source).schedule->runOne(); ++i) {
-  }
+  for (int i = 0; i < kItemsPerDispatch && items(source).schedule->runOne(); ++i) {}
   return G_SOURCE_CONTINUE;
 }
 

@@ -7,13 +7,19 @@ namespace DrovanelPlatform {
 namespace {
 
 const SecretSchema* schema() {
-  static const SecretSchema s = {
-      "app.quillnest.drovanel.Secret",
-      SECRET_SCHEMA_NONE,
-      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-       {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema s = {"app.quillnest.drovanel.Secret",
+                                 SECRET_SCHEMA_NONE,
+                                 {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                  {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                  {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                 0,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr};
   return &s;
 }
 
@@ -40,10 +46,9 @@ bool LibsecretStore::save(std::string_view service, std::string_view account,
   remove(service, account);
   std::string label = "Drovanel " + s;
   GError* error = nullptr;
-  gboolean stored =
-      secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                 value.c_str(), nullptr, &error, "service", s.c_str(), "account",
-                                 a.c_str(), nullptr);
+  gboolean stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                               value.c_str(), nullptr, &error, "service", s.c_str(),
+                                               "account", a.c_str(), nullptr);
   if (error) g_error_free(error);
   return stored;
 }
@@ -51,8 +56,8 @@ bool LibsecretStore::save(std::string_view service, std::string_view account,
 void LibsecretStore::remove(std::string_view service, std::string_view account) {
   std::string s(service), a(account);
   GError* error = nullptr;
-  secret_password_clear_sync(schema(), nullptr, &error, "service", s.c_str(), "account",
-                             a.c_str(), nullptr);
+  secret_password_clear_sync(schema(), nullptr, &error, "service", s.c_str(), "account", a.c_str(),
+                             nullptr);
   if (error) g_error_free(error);
 }
 

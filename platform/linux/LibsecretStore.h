@@ -9,8 +9,7 @@ namespace DrovanelPlatform {
 class LibsecretStore final : public SecretStore {
  public:
   std::optional<std::string> read(std::string_view service, std::string_view account) override;
-  bool save(std::string_view service, std::string_view account,
-            std::string_view secret) override;
+  bool save(std::string_view service, std::string_view account, std::string_view secret) override;
   void remove(std::string_view service, std::string_view account) override;
 };
 

@@ -43,7 +43,7 @@ bool LinuxFiles::moveNoReplace(const fs::path& from, const fs::path& to) {
 }
 
 std::optional<double> LinuxFiles::changeTime(const fs::path& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return static_cast<double>(st.st_ctim.tv_sec) + st.st_ctim.tv_nsec / 1e9;
 }

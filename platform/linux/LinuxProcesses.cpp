@@ -62,21 +62,18 @@ class PidfdHandle final : public ProcessHandle {
     }
     fn_ = std::move(fn);
     watch_ = g_unix_fd_source_new(fd_, G_IO_IN);
-    g_source_set_callback(
-        watch_, G_SOURCE_FUNC(+[](int, GIOCondition, gpointer self) -> gboolean {
-          auto* h = static_cast<PidfdHandle*>(self);
-          Task fn = std::move(h->fn_);
-          if (fn) fn();
-          return G_SOURCE_REMOVE;
-        }),
-        this, nullptr);
+    g_source_set_callback(watch_, G_SOURCE_FUNC(+[](int, GIOCondition, gpointer self) -> gboolean {
+                            auto* h = static_cast<PidfdHandle*>(self);
+                            Task fn = std::move(h->fn_);
+                            if (fn) fn();
+                            return G_SOURCE_REMOVE;
+                          }),
+                          this, nullptr);
     g_source_attach(watch_, loop_.context());
   }
 
  private:
-  bool send(int signo) {
-    return ::syscall(SYS_pidfd_send_signal, fd_, signo, nullptr, 0) == 0;
-  }
+  bool send(int signo) { return ::syscall(SYS_pidfd_send_signal, fd_, signo, nullptr, 0) == 0; }
 
   GLibLoop& loop_;
   int pid_;
@@ -94,7 +91,7 @@ std::vector<ProcessEntry> LinuxProcesses::list() {
   for (const auto& e : fs::directory_iterator(proc_, ec)) {
     const std::string name = e.path().filename().string();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    struct stat st{};
+    struct stat st {};
     if (::stat(e.path().c_str(), &st) != 0 || st.st_uid != me) continue;
     std::error_code lec;
     std::string exe = fs::read_symlink(e.path() / "exe", lec).string();

@@ -70,8 +70,8 @@ struct SdBusAuthReceiver::Bus {
       log.notice("no session bus (error {}): the browser sign-in cannot return", -r);
       return;
     }
-    r = sd_bus_add_object_vtable(bus, &object, AuthHandOff::path, AuthHandOff::interface,
-                                 vtable(), this);
+    r = sd_bus_add_object_vtable(bus, &object, AuthHandOff::path, AuthHandOff::interface, vtable(),
+                                 this);
     if (r >= 0) r = sd_bus_request_name(bus, AuthHandOff::busName, 0);
     if (r < 0) {
       log.error("cannot own the companion's bus name (error {})", -r);

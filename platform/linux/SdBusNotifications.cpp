@@ -31,10 +31,10 @@ struct NumberKind {
 
 // Every D-Bus number reads as a number.
 constexpr NumberKind kNumberKinds[] = {
-    {'d', &readNumber<double, 'd'>},        {'y', &readNumber<std::uint8_t, 'y'>},
-    {'n', &readNumber<std::int16_t, 'n'>},  {'q', &readNumber<std::uint16_t, 'q'>},
-    {'i', &readNumber<std::int32_t, 'i'>},  {'u', &readNumber<std::uint32_t, 'u'>},
-    {'x', &readNumber<std::int64_t, 'x'>},  {'t', &readNumber<std::uint64_t, 't'>},
+    {'d', &readNumber<double, 'd'>},       {'y', &readNumber<std::uint8_t, 'y'>},
+    {'n', &readNumber<std::int16_t, 'n'>}, {'q', &readNumber<std::uint16_t, 'q'>},
+    {'i', &readNumber<std::int32_t, 'i'>}, {'u', &readNumber<std::uint32_t, 'u'>},
+    {'x', &readNumber<std::int64_t, 'x'>}, {'t', &readNumber<std::uint64_t, 't'>},
 };
 
 // One variant value; false on a broken message, true with nothing in out
@@ -83,8 +83,10 @@ bool readInfo(sd_bus_message* m, NotificationInfo& info) {
 }
 
 bool appendValue(sd_bus_message* m, const NotificationValue& value) {
-  if (const bool* b = std::get_if<bool>(&value)) return sd_bus_message_append(m, "v", "b", int(*b)) >= 0;
-  if (const double* d = std::get_if<double>(&value)) return sd_bus_message_append(m, "v", "d", *d) >= 0;
+  if (const bool* b = std::get_if<bool>(&value))
+    return sd_bus_message_append(m, "v", "b", int(*b)) >= 0;
+  if (const double* d = std::get_if<double>(&value))
+    return sd_bus_message_append(m, "v", "d", *d) >= 0;
   return sd_bus_message_append(m, "v", "s", std::get<std::string>(value).c_str()) >= 0;
 }
 

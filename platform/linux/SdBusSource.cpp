@@ -28,7 +28,8 @@ bool timedOut(sd_bus* bus, gint* timeout) {
     if (timeout) *timeout = 0;
     return true;
   }
-  if (timeout) *timeout = static_cast<gint>(std::min<std::uint64_t>((at - now + 999) / 1000, G_MAXINT));
+  if (timeout)
+    *timeout = static_cast<gint>(std::min<std::uint64_t>((at - now + 999) / 1000, G_MAXINT));
   return false;
 }
 
@@ -47,8 +48,7 @@ gboolean checkBus(GSource* source) {
 gboolean dispatchBus(GSource* source, GSourceFunc, gpointer) {
   BusSource& s = busSource(source);
   int r;
-  while ((r = sd_bus_process(s.bus, nullptr)) > 0) {
-  }
+  while ((r = sd_bus_process(s.bus, nullptr)) > 0) {}
   return r < 0 ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 

@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "app.quillnest.inputmethod.drovanel", "42", "0.1.0", "c_Connection"},
         ReadCase{"WrongKinds", R"({"identifier": 1, "version": 42, "shortVersion": null})",
                  std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-        ReadCase{"UnknownKeys", R"({"version": "7", "icons": ["a"], "x": {}})", std::nullopt,
-                 "7", std::nullopt, std::nullopt},
+        ReadCase{"UnknownKeys", R"({"version": "7", "icons": ["a"], "x": {}})", std::nullopt, "7",
+                 std::nullopt, std::nullopt},
         ReadCase{"Malformed", R"({"version": "7")", std::nullopt, std::nullopt, std::nullopt,
                  std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -36,9 +36,9 @@ struct Fixture {
   FakeInputServer server;
   FakeTextClient a{"app.a"}, b{"app.b"};
   bool start() {
-    return server.start("n_Connection", "app.quillnest.inputmethod.drovanel", [this](TextClient& c) {
-      return std::make_unique<Recorder>(log, *c.bundleIdentifier());
-    });
+    return server.start(
+        "n_Connection", "app.quillnest.inputmethod.drovanel",
+        [this](TextClient& c) { return std::make_unique<Recorder>(log, *c.bundleIdentifier()); });
   }
 };
 

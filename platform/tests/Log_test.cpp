@@ -8,15 +8,17 @@
 #include <string>
 #include <string_view>
 
-#include "fake/CapturingLogSink.h"
 #include "drovanel/testing/temp_dir.h"
+#include "fake/CapturingLogSink.h"
 
 namespace DrovanelPlatform {
 namespace {
 
 // What a call of the log accepts, checked at compile time.
 template <class T>
-concept Loggable = requires(Log& log, const T& v) { log.notice("value {}", v); };
+concept Loggable = requires(Log& log, const T& v) {
+  log.notice("value {}", v);
+};
 
 static_assert(Loggable<int>);
 static_assert(Loggable<std::uint8_t> == false, "a byte may be a typed character");
@@ -34,7 +36,9 @@ static_assert(!Loggable<char16_t>);
 
 // The fixed text must be a literal, not a string made at run time.
 template <class S>
-concept UsableAsText = requires(Log& log, S s) { log.notice(s); };
+concept UsableAsText = requires(Log& log, S s) {
+  log.notice(s);
+};
 
 static_assert(!UsableAsText<std::string>);
 static_assert(!UsableAsText<std::string_view>);

@@ -152,5 +152,4 @@ inline std::vector<LoopCase> loopCases() {
   };
 }
 
-
 }  // namespace DrovanelPlatformTest

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "fake/MemoryUserDefaults.h"
 #include "ScopedEnv.h"
 #include "drovanel/testing/temp_dir.h"
+#include "fake/MemoryUserDefaults.h"
 
 namespace DrovanelPlatform {
 namespace {
@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt, std::nullopt, std::nullopt},
         ReadCase{"UnknownKeys", R"({"other": [1, {"x": null}], "engineUpdateAt": 5})", 5.0,
                  std::nullopt, std::nullopt},
-        ReadCase{"Malformed", R"({"engineUpdateAt": 5)", std::nullopt, std::nullopt,
-                 std::nullopt},
+        ReadCase{"Malformed", R"({"engineUpdateAt": 5)", std::nullopt, std::nullopt, std::nullopt},
         ReadCase{"NotAnObject", "[5]", std::nullopt, std::nullopt, std::nullopt},
         ReadCase{"Empty", "", std::nullopt, std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });

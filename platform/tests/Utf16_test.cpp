@@ -16,7 +16,9 @@ TEST(Utf16, RoundTripsHangulAndAstralScalars) {
 
 TEST(Utf16, LoneSurrogatesBecomeReplacementsAndMalformedBytesToo) {
   const std::u16string lone = {u'a', char16_t(0xDC00), u'b', char16_t(0xD83D)};
-  EXPECT_EQ(toUtf8(lone), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(toUtf8(lone),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
   EXPECT_EQ(scalarCount(lone), 4u);
   EXPECT_EQ(fromUtf8("a\xFF"), u"a\uFFFD");
 }
@@ -28,9 +30,10 @@ TEST(Utf16, UnitsOfTheLastScalars) {
     std::optional<std::size_t> units;
   };
   const Case cases[] = {
-      {u"안녕", 0, 0u},      {u"안녕", 1, 1u},     {u"안녕", 2, 2u},   {u"안녕", 3, std::nullopt},
-      {u"x😀", 1, 2u},       {u"😀😀", 2, 4u},     {u"", 1, std::nullopt},
-      {std::u16string{char16_t(0xDC00)}, 1, 1u},  // a half counts as one
+      {u"안녕", 0, 0u},       {u"안녕", 1, 1u},
+      {u"안녕", 2, 2u},       {u"안녕", 3, std::nullopt},
+      {u"x😀", 1, 2u},         {u"😀😀", 2, 4u},
+      {u"", 1, std::nullopt}, {std::u16string{char16_t(0xDC00)}, 1, 1u},  // a half counts as one
   };
   for (const Case& c : cases) EXPECT_EQ(unitsOfLastScalars(c.text, c.n), c.units) << c.n;
 }

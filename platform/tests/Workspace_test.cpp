@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "fake/FakeWorkspace.h"
 #include "drovanel/testing/temp_dir.h"
+#include "fake/FakeWorkspace.h"
 
 namespace DrovanelPlatform {
 namespace {
@@ -21,7 +21,8 @@ TEST(Workspace, FindsChromiumsResourcePackInAFrameworkOnly) {
   drovanel_testing::TempDir dir;
   const std::string chrome = dir / "Chrome.app";
   makeFile(chrome + "/Contents/Frameworks/Other.framework/Resources/x.pak");
-  makeFile(chrome + "/Contents/Frameworks/Chrome Framework.framework/Resources/chrome_100_percent.pak");
+  makeFile(chrome +
+           "/Contents/Frameworks/Chrome Framework.framework/Resources/chrome_100_percent.pak");
   const std::string notAFramework = dir / "Plain.app";
   makeFile(notAFramework + "/Contents/Frameworks/Lib/Resources/chrome_100_percent.pak");
   const std::string editor = dir / "Editor.app";

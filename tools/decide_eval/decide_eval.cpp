@@ -381,7 +381,8 @@ void report(const char* name, const Tally& t, bool* ok, std::vector<std::string>
             std::size_t show) {
   std::printf("%-48s %7.3f%%  (%zu / %zu)\n", name, t.share(), t.right, t.total);
   if (ok && t.share() < 99.9) *ok = false;
-  for (std::size_t i = 0; i < wrong.size() && i < show; ++i) std::printf("    %s\n", wrong[i].c_str());
+  for (std::size_t i = 0; i < wrong.size() && i < show; ++i)
+    std::printf("    %s\n", wrong[i].c_str());
   wrong.clear();
 }
 
@@ -410,8 +411,11 @@ int selfcheck(const std::string& lexdata, const char* top_words, std::size_t sho
     std::fprintf(stderr, "cannot read the frame words of %s\n", top_words);
     return 1;
   }
-  Checker c{lex, h::hangul_to_keys(top_ko[0]), h::hangul_to_keys(top_ko[1]),
-            top_en[0] + " " + top_en[1] + " " + top_en[2] + ".", {}};
+  Checker c{lex,
+            h::hangul_to_keys(top_ko[0]),
+            h::hangul_to_keys(top_ko[1]),
+            top_en[0] + " " + top_en[1] + " " + top_en[2] + ".",
+            {}};
   const std::string korean_line = c.before + " " + c.after + ".";
 
   // (a) the 20,000 most frequent forms whose keys begin with an English word.

@@ -43,7 +43,9 @@ void BM_LayoutAndRender(benchmark::State& state) {
   }
   state.counters["nodes"] = double(f.nodes);
 }
-BENCHMARK(BM_LayoutAndRender)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_LayoutAndRender)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_BuildLayoutAndRender(benchmark::State& state) {
@@ -54,7 +56,9 @@ void BM_BuildLayoutAndRender(benchmark::State& state) {
     benchmark::DoNotOptimize(f.image.surface());
   }
 }
-BENCHMARK(BM_BuildLayoutAndRender)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_BuildLayoutAndRender)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_LayoutOnly(benchmark::State& state) {

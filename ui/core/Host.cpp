@@ -70,8 +70,8 @@ void BuildContext::keepState(const std::string& key, std::shared_ptr<Observable>
 
 void BuildContext::requestFrames() { host_.framesRequested_ = true; }
 
-View BuildContext::textField(const std::string& key, Binding<std::string> text,
-                             std::string prompt, std::function<void()> onSubmit) {
+View BuildContext::textField(const std::string& key, Binding<std::string> text, std::string prompt,
+                             std::function<void()> onSubmit) {
   ViewHost::FieldState& f = host_.fields_[key];
   f.kept = true;
   node::TextField n;
@@ -206,9 +206,8 @@ void ViewHost::rebuild() {
       tracks.emplace(id, Track{from, to, *animation, now});
     } else if (running != tracks_.end()) {
       const Props& target = running->second.to;
-      if (near(target.frame, to.frame) && target.opacity == to.opacity &&
-          target.fill == to.fill && target.shadow == to.shadow &&
-          target.transition == to.transition) {
+      if (near(target.frame, to.frame) && target.opacity == to.opacity && target.fill == to.fill &&
+          target.shadow == to.shadow && target.transition == to.transition) {
         tracks.insert(*running);
       }
     }
@@ -228,8 +227,7 @@ void ViewHost::rebuild() {
         }
       }
       if (inner) continue;
-      Leaving l{old, int(i), *animation, now,
-                std::make_unique<Node>(*(*old)[i].node)};
+      Leaving l{old, int(i), *animation, now, std::make_unique<Node>(*(*old)[i].node)};
       old->at(i).node = l.presented.get();
       leavingList_.push_back(std::move(l));
     }
@@ -304,7 +302,8 @@ void ViewHost::applyProps(LayoutTree& t, int i, const Props& p) {
 
 void ViewHost::present() {
   const double now = loop_.clock().uptime();
-  std::erase_if(tracks_, [&](const auto& e) { return e.second.animation.done(now - e.second.start); });
+  std::erase_if(tracks_,
+                [&](const auto& e) { return e.second.animation.done(now - e.second.start); });
   std::erase_if(leavingList_, [&](const Leaving& l) { return l.animation.done(now - l.start); });
   synthetic_.clear();
   presented_ = tree_;
@@ -370,8 +369,7 @@ int ViewHost::hitIn(int i, Point p, bool scrolls) const {
     if (h >= 0) return h;
   }
   if (scrolls) return n.kind() == NodeKind::scroll ? i : -1;
-  if (n.kind() == NodeKind::control &&
-      n.node->as<node::Control>().hitShape.contains(n.frame, p)) {
+  if (n.kind() == NodeKind::control && n.node->as<node::Control>().hitShape.contains(n.frame, p)) {
     return i;
   }
   if (n.kind() == NodeKind::textField && n.frame.contains(p)) return i;
@@ -385,8 +383,7 @@ int ViewHost::hit(Point p, bool scrolls) const {
 
 int ViewHost::findField(const std::string& key) const {
   for (std::size_t i = 0; i < tree_.size(); ++i) {
-    if (tree_[i].kind() == NodeKind::textField &&
-        tree_[i].node->as<node::TextField>().key == key) {
+    if (tree_[i].kind() == NodeKind::textField && tree_[i].node->as<node::TextField>().key == key) {
       return int(i);
     }
   }
@@ -447,19 +444,18 @@ void ViewHost::showTooltip() {
 
 void ViewHost::layoutTooltip() {
   const ModalStyle style;
-  const View tip = text(*tooltip_)
-                       .font({.size = 12})
-                       .foreground(style.ink)
-                       .lineLimit(1)
-                       .padding(EdgeInsets{4, 8, 4, 8})
-                       .background(shape(Shape::roundedRectangle(5), Paint(style.surface),
-                                         Border{Paint(style.ink2), 0.5}))
-                       .fixedSize()
-                       .padding(EdgeInsets{std::max(0.0, tooltipAt_.y), std::max(0.0, tooltipAt_.x),
-                                           0, 0})
-                       .frame(FrameLimits{.maxWidth = infinity,
-                                          .maxHeight = infinity,
-                                          .alignment = Alignment::topLeading()});
+  const View tip =
+      text(*tooltip_)
+          .font({.size = 12})
+          .foreground(style.ink)
+          .lineLimit(1)
+          .padding(EdgeInsets{4, 8, 4, 8})
+          .background(shape(Shape::roundedRectangle(5), Paint(style.surface),
+                            Border{Paint(style.ink2), 0.5}))
+          .fixedSize()
+          .padding(EdgeInsets{std::max(0.0, tooltipAt_.y), std::max(0.0, tooltipAt_.x), 0, 0})
+          .frame(FrameLimits{
+              .maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()});
   tooltipTree_ = tooltipEngine_.layout(tip, size_);
 }
 
@@ -629,10 +625,10 @@ namespace {
 // The content with a card over it on a scrim, in a layer that takes all
 // input; closing it sets isPresented false.
 View presentModal(View content, View card, Binding<bool> isPresented, const ModalStyle& style) {
-  View surface = card.background(fill(Shape::roundedRectangle(style.cornerRadius,
-                                                             CornerStyle::continuous),
-                                      style.surface))
-                     .transition(TransitionKind::scale);
+  View surface =
+      card.background(fill(Shape::roundedRectangle(style.cornerRadius, CornerStyle::continuous),
+                           style.surface))
+          .transition(TransitionKind::scale);
   View layer = View(node::Modal{[isPresented] { isPresented.set(false); }},
                     {zStack({fill(Shape::rectangle(), style.scrim), std::move(surface)})})
                    .transition(TransitionKind::opacity);
@@ -661,23 +657,24 @@ View alert(View content, Binding<bool> isPresented, std::string title, std::stri
                       : b.role == AlertRole::cancel    ? style.ink
                                                        : style.accent;
     const KeyboardShortcut key = b.role == AlertRole::cancel ? KeyboardShortcut::cancelAction
-                                 : int(i) == defaultButton ? KeyboardShortcut::defaultAction
-                                                           : KeyboardShortcut::none;
-    View label = text(b.title)
-                     .font({.weight = FontWeight::semibold, .size = 14})
-                     .foreground(ink)
-                     .lineLimit(1)
-                     .frame(FrameLimits{.maxWidth = infinity})
-                     .frame(std::nullopt, 36)
-                     .background(fill(Shape::roundedRectangle(10, CornerStyle::continuous),
-                                      style.track));
+                                 : int(i) == defaultButton   ? KeyboardShortcut::defaultAction
+                                                             : KeyboardShortcut::none;
+    View label =
+        text(b.title)
+            .font({.weight = FontWeight::semibold, .size = 14})
+            .foreground(ink)
+            .lineLimit(1)
+            .frame(FrameLimits{.maxWidth = infinity})
+            .frame(std::nullopt, 36)
+            .background(fill(Shape::roundedRectangle(10, CornerStyle::continuous), style.track));
     std::function<void()> action = b.action;
-    row.push_back(button(std::move(label),
-                         [isPresented, action] {
-                           if (action) action();
-                           isPresented.set(false);
-                         },
-                         ButtonOptions{true, "", key, Shape::rectangle()}));
+    row.push_back(button(
+        std::move(label),
+        [isPresented, action] {
+          if (action) action();
+          isPresented.set(false);
+        },
+        ButtonOptions{true, "", key, Shape::rectangle()}));
   }
   View card = vStack({text(std::move(title))
                           .font({.weight = FontWeight::bold, .size = 16})

@@ -40,7 +40,8 @@ class BuildContext {
   // first build that asks, kept while builds keep asking, dropped after a
   // build that does not; it is observed.
   template <typename T>
-  Box<T>& state(const std::string& key, const std::function<T()>& initial = [] { return T{}; });
+  Box<T>& state(
+      const std::string& key, const std::function<T()>& initial = [] { return T{}; });
   // Rebuilds at every frame while the views built now are shown.
   void requestFrames();
 

@@ -75,10 +75,8 @@ bool passesLayoutThrough(NodeKind k) {
     case NodeKind::identity:
     case NodeKind::control:
     case NodeKind::modal:
-    case NodeKind::transition:
-      return true;
-    default:
-      return false;
+    case NodeKind::transition: return true;
+    default: return false;
   }
 }
 
@@ -141,8 +139,7 @@ std::string_view kindName(const Node& n) {
     case NodeKind::text: return "Text";
     case NodeKind::shape: return "Shape";
     case NodeKind::spacer: return "Spacer";
-    case NodeKind::stack:
-      return n.as<node::Stack>().axis == Axis::horizontal ? "HStack" : "VStack";
+    case NodeKind::stack: return n.as<node::Stack>().axis == Axis::horizontal ? "HStack" : "VStack";
     case NodeKind::layered: return "ZStack";
     case NodeKind::group: return "Group";
     case NodeKind::frame: return "Frame";
@@ -360,13 +357,13 @@ LayoutEngine::Measured LayoutEngine::compute(int i, ProposedSize p) {
     case NodeKind::fixedSize: {
       const node::FixedSize& f = node.as<node::FixedSize>();
       if (child < 0) return {};
-      return measure(child, {f.horizontal ? std::nullopt : p.width,
-                             f.vertical ? std::nullopt : p.height});
+      return measure(child,
+                     {f.horizontal ? std::nullopt : p.width, f.vertical ? std::nullopt : p.height});
     }
     case NodeKind::textField: {
       const node::TextField& f = node.as<node::TextField>();
-      const TextMetrics m = text_.measure(f.text.empty() ? f.prompt : f.text,
-                                          n.env.textStyle(), std::nullopt);
+      const TextMetrics m =
+          text_.measure(f.text.empty() ? f.prompt : f.text, n.env.textStyle(), std::nullopt);
       // The height of one line whatever the text.
       const TextMetrics line = text_.measure("Ag", n.env.textStyle(), std::nullopt);
       const double w = finite(p.width).value_or(m.size.width);
@@ -436,8 +433,8 @@ LayoutEngine::Measured LayoutEngine::stack(int i, ProposedSize p, std::vector<Sl
       for (std::size_t j = k; j > 0; --j) {
         const Slot& x = slots[j - 1];
         const Slot& y = slots[j];
-        const bool swap = (x.spacer && !y.spacer) ||
-                          (x.spacer == y.spacer && x.flexibility > y.flexibility);
+        const bool swap =
+            (x.spacer && !y.spacer) || (x.spacer == y.spacer && x.flexibility > y.flexibility);
         if (!swap) break;
         std::swap(slots[j - 1], slots[j]);
       }
@@ -494,7 +491,8 @@ LayoutEngine::Measured LayoutEngine::stack(int i, ProposedSize p, std::vector<Sl
   for (Slot& s : slots) {
     (a == Axis::horizontal ? s.offset.x : s.offset.y) = offset;
     offset += along(a, s.measured.size) + st.spacing;
-    if (!result.baseline && s.measured.baseline) result.baseline = *s.measured.baseline + s.offset.y;
+    if (!result.baseline && s.measured.baseline)
+      result.baseline = *s.measured.baseline + s.offset.y;
   }
   const double length = offset - st.spacing;
   result.size = a == Axis::horizontal ? Size{length, cross} : Size{cross, length};
@@ -503,8 +501,8 @@ LayoutEngine::Measured LayoutEngine::stack(int i, ProposedSize p, std::vector<Sl
 
 LayoutEngine::Measured LayoutEngine::layered(int i, ProposedSize p, std::vector<Slot>& slots) {
   const LayoutNode& n = tree_.nodes_[i];
-  const Alignment al = n.kind() == NodeKind::layered ? n.node->as<node::Layered>().alignment
-                                                     : Alignment::center();
+  const Alignment al =
+      n.kind() == NodeKind::layered ? n.node->as<node::Layered>().alignment : Alignment::center();
   slots.clear();
   Size size;
   for (int c = n.firstChild; c >= 0; c = tree_.nodes_[c].nextSibling) {
@@ -519,7 +517,8 @@ LayoutEngine::Measured LayoutEngine::layered(int i, ProposedSize p, std::vector<
   Measured result{size, {}};
   for (Slot& s : slots) {
     s.offset = alignIn(al, size, s.measured.size);
-    if (!result.baseline && s.measured.baseline) result.baseline = *s.measured.baseline + s.offset.y;
+    if (!result.baseline && s.measured.baseline)
+      result.baseline = *s.measured.baseline + s.offset.y;
   }
   return result;
 }

@@ -63,7 +63,7 @@ struct LayoutNode {
   // The axis of the stack this node stands in, seen through modifiers that
   // leave the layout alone.
   std::optional<Axis> stackAxis;
-  Rect frame;               // in root coordinates
+  Rect frame;                  // in root coordinates
   std::uint64_t identity = 0;  // place in the tree, or the explicit id below it
   ResolvedEnvironment env;
   // Texts: the width they were laid out in (none: natural) and the result.

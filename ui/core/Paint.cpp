@@ -22,14 +22,11 @@ bool Shape::contains(const Rect& r, Point p) const {
   if (!r.contains(p)) return false;
   double radius = 0;
   switch (kind) {
-    case ShapeKind::rectangle:
-      return true;
+    case ShapeKind::rectangle: return true;
     case ShapeKind::roundedRectangle:
       radius = std::min(cornerRadius, std::min(r.width, r.height) / 2);
       break;
-    case ShapeKind::capsule:
-      radius = std::min(r.width, r.height) / 2;
-      break;
+    case ShapeKind::capsule: radius = std::min(r.width, r.height) / 2; break;
     case ShapeKind::circle: {
       const double d = std::min(r.width, r.height) / 2;
       return std::hypot(p.x - r.midX(), p.y - r.midY()) <= d;

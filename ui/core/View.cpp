@@ -107,9 +107,7 @@ View View::editAccessibility(const std::function<void(node::Accessibility&)>& ed
   return wrap(std::move(a), *this);
 }
 
-View View::transition(TransitionKind kind) const {
-  return wrap(node::Transition{kind, 1}, *this);
-}
+View View::transition(TransitionKind kind) const { return wrap(node::Transition{kind, 1}, *this); }
 
 View View::id(std::string id) const { return wrap(node::Identity{std::move(id)}, *this); }
 

@@ -73,40 +73,60 @@ enum class KeyboardShortcut { none, cancelAction, defaultAction };
 enum class TransitionKind { opacity, scale };
 
 namespace node {
-struct Text { std::string text; };
+struct Text {
+  std::string text;
+};
 struct ShapeFill {
   Shape shape;
   std::optional<Paint> fill;
   std::optional<Border> border;
 };
-struct Spacer { double minLength = 8; };
+struct Spacer {
+  double minLength = 8;
+};
 struct Stack {
   Axis axis = Axis::vertical;
   double spacing = 0;
   HorizontalAlignment horizontal = HorizontalAlignment::center;
   VerticalAlignment vertical = VerticalAlignment::center;
 };
-struct Layered { Alignment alignment; };
+struct Layered {
+  Alignment alignment;
+};
 struct Group {};
 struct Frame {
   std::optional<double> width;
   std::optional<double> height;
   Alignment alignment;
 };
-struct FlexFrame { FrameLimits limits; };
-struct Padding { EdgeInsets insets; };
+struct FlexFrame {
+  FrameLimits limits;
+};
+struct Padding {
+  EdgeInsets insets;
+};
 // children: the view, then the layer drawn behind it (background) or over it.
-struct Background { Alignment alignment; };
-struct Overlay { Alignment alignment; };
-struct Opacity { double value = 1; };
+struct Background {
+  Alignment alignment;
+};
+struct Overlay {
+  Alignment alignment;
+};
+struct Opacity {
+  double value = 1;
+};
 struct Clip {};
-struct ContentShape { Shape shape; };
+struct ContentShape {
+  Shape shape;
+};
 struct Shadow {
   Color color;
   double radius = 0;
   Point offset;
 };
-struct Environment { TextEnvironment text; };
+struct Environment {
+  TextEnvironment text;
+};
 struct AspectRatio {
   std::optional<double> ratio;
   ContentMode mode = ContentMode::fit;
@@ -115,7 +135,9 @@ struct FixedSize {
   bool horizontal = true;
   bool vertical = true;
 };
-struct Drawing { CanvasDraw draw; };
+struct Drawing {
+  CanvasDraw draw;
+};
 struct Accessibility {
   std::optional<std::string> label;
   std::optional<std::string> value;
@@ -123,7 +145,9 @@ struct Accessibility {
   bool combine = false;  // the subtree reads as one element
   bool hidden = false;   // the subtree is left out
 };
-struct Identity { std::string id; };
+struct Identity {
+  std::string id;
+};
 // Something that takes clicks and keyboard shortcuts; its frame, in its hit
 // shape, is where a click lands.
 struct Control {
@@ -151,7 +175,9 @@ struct Scroll {
   double offset = 0;
 };
 // A layer that takes all input while it is shown; dismiss closes it.
-struct Modal { std::function<void()> dismiss; };
+struct Modal {
+  std::function<void()> dismiss;
+};
 // How an inserted or removed view enters and leaves; progress 1 is at rest.
 struct Transition {
   TransitionKind kind = TransitionKind::opacity;
@@ -160,18 +186,41 @@ struct Transition {
 }  // namespace node
 
 enum class NodeKind {
-  text, shape, spacer, stack, layered, group, frame, flexFrame, padding, background, overlay,
-  opacity, clip, contentShape, shadow, environment, aspectRatio, fixedSize, canvas,
-  accessibility, identity, control, textField, scroll, modal, transition
+  text,
+  shape,
+  spacer,
+  stack,
+  layered,
+  group,
+  frame,
+  flexFrame,
+  padding,
+  background,
+  overlay,
+  opacity,
+  clip,
+  contentShape,
+  shadow,
+  environment,
+  aspectRatio,
+  fixedSize,
+  canvas,
+  accessibility,
+  identity,
+  control,
+  textField,
+  scroll,
+  modal,
+  transition
 };
 
-using NodeData = std::variant<node::Text, node::ShapeFill, node::Spacer, node::Stack,
-                              node::Layered, node::Group, node::Frame, node::FlexFrame,
-                              node::Padding, node::Background, node::Overlay, node::Opacity,
-                              node::Clip, node::ContentShape, node::Shadow, node::Environment,
-                              node::AspectRatio, node::FixedSize, node::Drawing,
-                              node::Accessibility, node::Identity, node::Control,
-                              node::TextField, node::Scroll, node::Modal, node::Transition>;
+using NodeData =
+    std::variant<node::Text, node::ShapeFill, node::Spacer, node::Stack, node::Layered, node::Group,
+                 node::Frame, node::FlexFrame, node::Padding, node::Background, node::Overlay,
+                 node::Opacity, node::Clip, node::ContentShape, node::Shadow, node::Environment,
+                 node::AspectRatio, node::FixedSize, node::Drawing, node::Accessibility,
+                 node::Identity, node::Control, node::TextField, node::Scroll, node::Modal,
+                 node::Transition>;
 
 struct Node {
   NodeData data;
@@ -179,7 +228,9 @@ struct Node {
 
   NodeKind kind() const { return static_cast<NodeKind>(data.index()); }
   template <typename T>
-  const T& as() const { return std::get<T>(data); }
+  const T& as() const {
+    return std::get<T>(data);
+  }
 };
 
 class View {

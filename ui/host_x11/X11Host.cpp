@@ -51,10 +51,10 @@ void copyToWindow(Display* d, Window w, GC gc, Visual* visual, int depth,
   cairo_surface_flush(surface);
   const int width = cairo_image_surface_get_width(surface);
   const int height = cairo_image_surface_get_height(surface);
-  XImage* image = XCreateImage(d, visual, unsigned(depth), ZPixmap, 0,
-                               reinterpret_cast<char*>(cairo_image_surface_get_data(surface)),
-                               unsigned(width), unsigned(height), 32,
-                               cairo_image_surface_get_stride(surface));
+  XImage* image =
+      XCreateImage(d, visual, unsigned(depth), ZPixmap, 0,
+                   reinterpret_cast<char*>(cairo_image_surface_get_data(surface)), unsigned(width),
+                   unsigned(height), 32, cairo_image_surface_get_stride(surface));
   if (!image) return;
   XPutImage(d, w, gc, image, 0, 0, 0, 0, unsigned(width), unsigned(height));
   image->data = nullptr;  // the surface owns the pixels
@@ -128,7 +128,8 @@ X11Display::X11Display(DrovanelPlatform::GLibLoop& loop, Display* d) : loop_(loo
   }
   auto* s = reinterpret_cast<XSource*>(g_source_new(&sourceFuncs, sizeof(XSource)));
   s->owner = this;
-  s->fd = g_source_add_unix_fd(&s->base, ConnectionNumber(d), GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR));
+  s->fd = g_source_add_unix_fd(&s->base, ConnectionNumber(d),
+                               GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR));
   source_ = &s->base;
   g_source_attach(source_, loop.context());
 }
@@ -166,7 +167,7 @@ void X11Display::processEvents() {
     XEvent e;
     XNextEvent(display_, &e);
     if (XFilterEvent(&e, None)) continue;  // the input method's
-    if (e.type == MappingNotify) {  // keys remapped, as input tools do to type any text
+    if (e.type == MappingNotify) {         // keys remapped, as input tools do to type any text
       XRefreshKeyboardMapping(&e.xmapping);
       continue;
     }
@@ -341,9 +342,7 @@ void X11Window::handle(XEvent& e) {
       mapped_ = true;
       scheduleRedraw();
       break;
-    case UnmapNotify:
-      mapped_ = false;
-      break;
+    case UnmapNotify: mapped_ = false; break;
     case ButtonPress: {
       const Point p{double(e.xbutton.x), double(e.xbutton.y)};
       if (e.xbutton.button == Button1) host_->pointerDown(p);
@@ -356,12 +355,8 @@ void X11Window::handle(XEvent& e) {
         host_->pointerUp({double(e.xbutton.x), double(e.xbutton.y)});
       }
       break;
-    case MotionNotify:
-      host_->pointerMoved({double(e.xmotion.x), double(e.xmotion.y)});
-      break;
-    case LeaveNotify:
-      host_->pointerLeft();
-      break;
+    case MotionNotify: host_->pointerMoved({double(e.xmotion.x), double(e.xmotion.y)}); break;
+    case LeaveNotify: host_->pointerLeft(); break;
     case FocusIn:
       if (ic_) XSetICFocus(static_cast<XIC>(ic_));
       if (display_.onBecameActive) display_.onBecameActive();
@@ -377,8 +372,8 @@ void X11Window::handle(XEvent& e) {
       char* text = buffer;
       if (ic_) {
         Status status = 0;
-        length = Xutf8LookupString(static_cast<XIC>(ic_), &e.xkey, buffer, sizeof buffer - 1,
-                                   &sym, &status);
+        length = Xutf8LookupString(static_cast<XIC>(ic_), &e.xkey, buffer, sizeof buffer - 1, &sym,
+                                   &status);
         if (status == XBufferOverflow) {
           big.resize(std::size_t(length) + 1);
           text = big.data();
@@ -399,8 +394,7 @@ void X11Window::handle(XEvent& e) {
     case ClientMessage:
       if (e.xclient.format == 32 && (unsigned long)e.xclient.data.l[0] == deleteAtom_) close();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

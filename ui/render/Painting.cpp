@@ -97,9 +97,7 @@ void appendContinuousRect(cairo_t* cr, const Rect& rect, double radius) {
 
 void appendShape(cairo_t* cr, const Shape& shape, const Rect& r) {
   switch (shape.kind) {
-    case ShapeKind::rectangle:
-      cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-      return;
+    case ShapeKind::rectangle: cairo_rectangle(cr, r.x, r.y, r.width, r.height); return;
     case ShapeKind::roundedRectangle:
       if (shape.style == CornerStyle::continuous) {
         appendContinuousRect(cr, r, shape.cornerRadius);
@@ -107,9 +105,7 @@ void appendShape(cairo_t* cr, const Shape& shape, const Rect& r) {
         appendRoundedRect(cr, r, shape.cornerRadius);
       }
       return;
-    case ShapeKind::capsule:
-      appendRoundedRect(cr, r, std::min(r.width, r.height) / 2);
-      return;
+    case ShapeKind::capsule: appendRoundedRect(cr, r, std::min(r.width, r.height) / 2); return;
     case ShapeKind::circle: {
       const double radius = std::min(r.width, r.height) / 2;
       cairo_new_sub_path(cr);

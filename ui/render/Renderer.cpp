@@ -75,8 +75,9 @@ void Renderer::drawTextField(cairo_t* cr, const LayoutNode& n) {
              prompt ? (f.promptColor ? *f.promptColor : promptInk) : ink, appearance_);
   if (f.focused) {
     const double x =
-        text_.measure(std::string_view(f.text).substr(0, std::min(f.caret, f.text.size())), style,
-                      std::nullopt)
+        text_
+            .measure(std::string_view(f.text).substr(0, std::min(f.caret, f.text.size())), style,
+                     std::nullopt)
             .size.width;
     cairo_new_path(cr);
     cairo_rectangle(cr, n.frame.x + x, n.frame.y, 1, n.frame.height);
@@ -102,9 +103,7 @@ void Renderer::drawNode(cairo_t* cr, int i) {
                  appearance_);
       return;
     }
-    case NodeKind::shape:
-      drawShape(cr, n);
-      return;
+    case NodeKind::shape: drawShape(cr, n); return;
     case NodeKind::canvas: {
       const CanvasDraw& draw = node.as<node::Drawing>().draw;
       if (!draw) return;
@@ -137,9 +136,7 @@ void Renderer::drawNode(cairo_t* cr, int i) {
       cairo_paint_with_alpha(cr, a);
       return;
     }
-    case NodeKind::textField:
-      drawTextField(cr, n);
-      return;
+    case NodeKind::textField: drawTextField(cr, n); return;
     case NodeKind::transition: {
       const node::Transition& tr = node.as<node::Transition>();
       const double a = std::clamp(tr.progress, 0.0, 1.0);
@@ -171,12 +168,8 @@ void Renderer::drawNode(cairo_t* cr, int i) {
       drawChildren(cr, i);
       cairo_restore(cr);
       return;
-    case NodeKind::shadow:
-      drawShadow(cr, i);
-      return;
-    default:
-      drawChildren(cr, i);
-      return;
+    case NodeKind::shadow: drawShadow(cr, i); return;
+    default: drawChildren(cr, i); return;
   }
 }
 

@@ -42,9 +42,8 @@ class TextEngine : public TextMeasurer {
 
   // Draws the text laid out as measure() did, its top-leading corner at
   // origin, filled with paint over bounds (the text's frame).
-  void draw(cairo_t* cr, std::string_view text, const TextStyle& style,
-            std::optional<double> width, const Rect& bounds, const Paint& paint,
-            Appearance appearance);
+  void draw(cairo_t* cr, std::string_view text, const TextStyle& style, std::optional<double> width,
+            const Rect& bounds, const Paint& paint, Appearance appearance);
 
   // Adds the outlines of the text's glyphs to the current path, the centre
   // of their ink box on center.

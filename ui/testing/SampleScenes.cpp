@@ -36,40 +36,49 @@ View card(View content) {
   const Shape s = Shape::roundedRectangle(22, CornerStyle::continuous);
   return content.background(
       fill(s, cardColor)
-          .overlay(strokeBorder(s,
-                                LinearGradient{Gradient::evenly({Color::dynamic(0xFFFFFF, 0xFFFFFF,
-                                                                                0.8, 0.06),
-                                                                 Color::clear()}),
-                                               UnitPoint::top(), UnitPoint::center()},
-                                0.75))
+          .overlay(strokeBorder(
+              s,
+              LinearGradient{
+                  Gradient::evenly({Color::dynamic(0xFFFFFF, 0xFFFFFF, 0.8, 0.06), Color::clear()}),
+                  UnitPoint::top(), UnitPoint::center()},
+              0.75))
           .shadow(shade(0.05), 1, 0, 1)
           .shadow(shade(0.07), 18, 0, 8));
 }
 
 View toggle(bool on) {
-  return zStack({on ? fill(Shape::capsule(CornerStyle::continuous), indigoFill())
-                    : fill(Shape::capsule(CornerStyle::continuous), muted),
-                 fill(Shape::circle(), Color::white()).padding(2.5).shadow(shade(0.22), 2.5, 0, 1.5)},
-                on ? Alignment::trailing() : Alignment::leading())
+  return zStack(
+             {on ? fill(Shape::capsule(CornerStyle::continuous), indigoFill())
+                 : fill(Shape::capsule(CornerStyle::continuous), muted),
+              fill(Shape::circle(), Color::white()).padding(2.5).shadow(shade(0.22), 2.5, 0, 1.5)},
+             on ? Alignment::trailing() : Alignment::leading())
       .frame(44.0, 26.0)
       .accessibilityValue(on ? "켬" : "끔");
 }
 
 View count(const std::string& number, double size, const std::string& caption) {
-  return hStack({text(number).font({.weight = FontWeight::black, .size = size}).monospacedDigit()
-                     .foreground(numberGradient()).lineLimit(1).minimumScaleFactor(0.5),
+  return hStack({text(number)
+                     .font({.weight = FontWeight::black, .size = size})
+                     .monospacedDigit()
+                     .foreground(numberGradient())
+                     .lineLimit(1)
+                     .minimumScaleFactor(0.5),
                  text(caption).font({.weight = FontWeight::semibold, .size = 17}).foreground(ink2),
                  spacer(0)},
                 10, VerticalAlignment::firstTextBaseline);
 }
 
 View row(const std::string& title, const std::string& subtitle, bool on) {
-  return hStack({text("가").font({.weight = FontWeight::bold, .size = 16}).foreground(indigo)
+  return hStack({text("가")
+                     .font({.weight = FontWeight::bold, .size = 16})
+                     .foreground(indigo)
                      .frame(32.0, 32.0)
-                     .background(fill(Shape::roundedRectangle(10, CornerStyle::continuous),
-                                      indigoSoft)),
-                 vStack({text(title).font({.weight = FontWeight::medium, .size = 15})
-                             .foreground(ink).lineLimit(1),
+                     .background(
+                         fill(Shape::roundedRectangle(10, CornerStyle::continuous), indigoSoft)),
+                 vStack({text(title)
+                             .font({.weight = FontWeight::medium, .size = 15})
+                             .foreground(ink)
+                             .lineLimit(1),
                          text(subtitle).font({.size = 12}).foreground(ink2).lineLimit(1)},
                         2, HorizontalAlignment::leading),
                  spacer(8), toggle(on)},
@@ -90,7 +99,9 @@ View cardGroup(const std::string& title, int rows, int seed) {
     content.push_back(row("설정 항목 " + std::to_string(seed + k), "치는 대로 한/영을 맞춰요",
                           (seed + k) % 2 == 0));
   }
-  return vStack({text(title).font({.weight = FontWeight::semibold, .size = 13}).foreground(ink2)
+  return vStack({text(title)
+                     .font({.weight = FontWeight::semibold, .size = 13})
+                     .foreground(ink2)
                      .padding({0, 6, 0, 0}),
                  card(vStack(content, 0))},
                 8, HorizontalAlignment::leading);
@@ -101,16 +112,16 @@ View pills() {
   const char* titles[] = {"일반", "단어", "앱"};
   for (int k = 0; k < 3; ++k) {
     const bool on = k == 0;
-    p.push_back(text(titles[k])
-                    .font({.weight = on ? FontWeight::semibold : FontWeight::medium, .size = 14})
-                    .foreground(on ? Color::white() : ink2)
-                    .frame({.maxWidth = infinity})
-                    .frame(std::nullopt, 38.0)
-                    .background(on ? fill(Shape::capsule(CornerStyle::continuous), indigoFill())
-                                         .shadow(Color::dynamic(0x3D5AFE, 0x4262FF, 0.35, 0.45),
-                                                 8, 0, 4)
-                                   : fill(Shape::capsule(CornerStyle::continuous),
-                                          Color::dynamic(0xECEEF3, 0x262D43))));
+    p.push_back(
+        text(titles[k])
+            .font({.weight = on ? FontWeight::semibold : FontWeight::medium, .size = 14})
+            .foreground(on ? Color::white() : ink2)
+            .frame({.maxWidth = infinity})
+            .frame(std::nullopt, 38.0)
+            .background(on ? fill(Shape::capsule(CornerStyle::continuous), indigoFill())
+                                 .shadow(Color::dynamic(0x3D5AFE, 0x4262FF, 0.35, 0.45), 8, 0, 4)
+                           : fill(Shape::capsule(CornerStyle::continuous),
+                                  Color::dynamic(0xECEEF3, 0x262D43))));
   }
   return hStack(p, 8);
 }

@@ -52,8 +52,8 @@ std::optional<XvfbServer> XvfbServer::start(double timeoutSeconds) {
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const char* argv[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset",
-                        "-screen", "0", "1280x1024x24", nullptr};
+  const char* argv[] = {"Xvfb",     "-displayfd", "3", "-nolisten",    "tcp",
+                        "-noreset", "-screen",    "0", "1280x1024x24", nullptr};
   pid_t pid = -1;
   const int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -126,8 +126,8 @@ bool XvfbServer::xdotool(const std::vector<std::string>& args,
 std::optional<Bitmap> windowPixels(Display* d, unsigned long window) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(d, window, &a)) return std::nullopt;
-  XImage* image = XGetImage(d, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(d, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
   if (!image) return std::nullopt;
   std::optional<Bitmap> b = Bitmap::create(BitmapFormat::argb, a.width, a.height);
   if (b) {

@@ -142,8 +142,8 @@ TEST(ScrollerTest, OffscreenCutsTheContentAtTheBottomWithoutAScrollView) {
     RenderMode::offscreen = offscreen;
     HeadlessHost h({200, 150}, [](BuildContext& ctx) {
       return Scroller{[] {
-               return DrovanelUI::vStack({DrovanelUI::spacer(0).frame(100, 300).id("tall"),
-                                          DrovanelUI::text("끝")});
+               return DrovanelUI::vStack(
+                   {DrovanelUI::spacer(0).frame(100, 300).id("tall"), DrovanelUI::text("끝")});
              }}
           .body(ctx);
     });
@@ -164,47 +164,41 @@ TEST(ScrollerTest, OffscreenCutsTheContentAtTheBottomWithoutAScrollView) {
 
 // One sheet of every control in each state.
 View sheet(BuildContext& ctx) {
-  using DrovanelUI::vStack;
   using DrovanelUI::hStack;
+  using DrovanelUI::vStack;
   const std::vector<std::pair<int, std::string>> kinds{{0, "전체"}, {1, "한글"}, {2, "영어"}};
-  const View settings =
-      CardGroup{"일반", [&] {
-                  return vStack({SettingRow{.icon = Lucide::keyboard,
-                                            .title = "자동 전환",
-                                            .subtitle = "단어마다 한글과 영어를 고릅니다",
-                                            .trailing = [&] {
-                                              return SoftToggle{Binding<bool>::constant(true)}.body(
-                                                  ctx);
-                                            }},
-                                 RowDivider{},
-                                 SettingRow{.icon = Lucide::bookA,
-                                            .title = "사용자 단어",
-                                            .tile = K3::track(),
-                                            .tint = K3::ink2(),
-                                            .trailing = [] { return Chevron{"12"}; }},
-                                 RowDivider{0},
-                                 SettingRow{.icon = Lucide::house,
-                                            .title = "소리",
-                                            .trailing = [&] {
-                                              return SoftToggle{Binding<bool>::constant(false)}
-                                                  .body(ctx);
-                                            }}});
-                }};
-  return vStack(
-             {settings,
-              PillSegment<int>{kinds, Binding<int>::constant(1)}.body(ctx),
-              PillSegment<int>{kinds, Binding<int>::constant(9), 32}.body(ctx),
-              hStack({MiniSegment<int>{kinds, Binding<int>::constant(0)}.body(ctx),
-                      MiniSegment<int>{kinds, Binding<int>::constant(9)}.body(ctx)},
-                     10),
-              hStack({KbdChip{"⇧"}, KbdChip{"Space"}, KbdChip{""},
-                      CircleButton{.icon = Lucide::plus},
-                      CircleButton{.icon = Lucide::trash2, .size = 28, .enabled = false}},
-                     10),
-              hStack({ProgressDots{4, 1}, ProgressDots{3, 5}, Chevron{}}, 16),
-              PrimaryButton{"시작하기", Lucide::chevronRight, [] {}},
-              hStack({PrimaryButton{"저장", {}, [] {}}, SoftButton{"취소", [] {}}}, 10)},
-             16, DrovanelUI::HorizontalAlignment::leading)
+  const View settings = CardGroup{
+      "일반", [&] {
+        return vStack(
+            {SettingRow{
+                 .icon = Lucide::keyboard,
+                 .title = "자동 전환",
+                 .subtitle = "단어마다 한글과 영어를 고릅니다",
+                 .trailing = [&] { return SoftToggle{Binding<bool>::constant(true)}.body(ctx); }},
+             RowDivider{},
+             SettingRow{.icon = Lucide::bookA,
+                        .title = "사용자 단어",
+                        .tile = K3::track(),
+                        .tint = K3::ink2(),
+                        .trailing = [] { return Chevron{"12"}; }},
+             RowDivider{0},
+             SettingRow{.icon = Lucide::house, .title = "소리", .trailing = [&] {
+                          return SoftToggle{Binding<bool>::constant(false)}.body(ctx);
+                        }}});
+      }};
+  return vStack({settings, PillSegment<int>{kinds, Binding<int>::constant(1)}.body(ctx),
+                 PillSegment<int>{kinds, Binding<int>::constant(9), 32}.body(ctx),
+                 hStack({MiniSegment<int>{kinds, Binding<int>::constant(0)}.body(ctx),
+                         MiniSegment<int>{kinds, Binding<int>::constant(9)}.body(ctx)},
+                        10),
+                 hStack({KbdChip{"⇧"}, KbdChip{"Space"}, KbdChip{""},
+                         CircleButton{.icon = Lucide::plus},
+                         CircleButton{.icon = Lucide::trash2, .size = 28, .enabled = false}},
+                        10),
+                 hStack({ProgressDots{4, 1}, ProgressDots{3, 5}, Chevron{}}, 16),
+                 PrimaryButton{"시작하기", Lucide::chevronRight, [] {}},
+                 hStack({PrimaryButton{"저장", {}, [] {}}, SoftButton{"취소", [] {}}}, 10)},
+                16, DrovanelUI::HorizontalAlignment::leading)
       .padding(24)
       .frame(DrovanelUI::FrameLimits{.maxWidth = DrovanelUI::infinity,
                                      .maxHeight = DrovanelUI::infinity,

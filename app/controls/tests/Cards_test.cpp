@@ -78,7 +78,7 @@ TEST(CardTest, RimOnTheUpperHalfAndBothShadowsBelow) {
   auto px = [&](double x, double y) { return DrovanelUI::probe(img, {m + x, m + y}, scale); };
   auto lift = [&](double x, double y) { return int(px(x, y).red) - int(px(150, y).red); };
   EXPECT_GE(int(px(150, 0.25).red) - int(px(150, 20).red), 8);  // top edge
-  EXPECT_GE(lift(0.25, 26), 2);  // upper sides, below the corners
+  EXPECT_GE(lift(0.25, 26), 2);                                 // upper sides, below the corners
   EXPECT_GE(lift(299.75, 26), 2);
   for (double y : {57.0, 70.0, 84.0}) {  // below the centre
     EXPECT_LE(std::abs(lift(0.25, y)), 1) << y;

@@ -42,12 +42,12 @@ TEST_F(GlassTest, VariableAndVersionDecideWhichBranchIsDrawn) {
 
       int fallbacks = 0;
       const View plain = DrovanelUI::spacer(0).frame(40, 20).id("plain");
-      const View v = dvGlassOr(plain, DrovanelUI::Shape::capsule(), std::nullopt, true,
-                               [&](View undecorated) {
-                                 ++fallbacks;
-                                 EXPECT_EQ(&undecorated.node(), &plain.node());
-                                 return undecorated.id("fallback");
-                               });
+      const View v =
+          dvGlassOr(plain, DrovanelUI::Shape::capsule(), std::nullopt, true, [&](View undecorated) {
+            ++fallbacks;
+            EXPECT_EQ(&undecorated.node(), &plain.node());
+            return undecorated.id("fallback");
+          });
       EXPECT_EQ(fallbacks, glass ? 0 : 1);
       Laid l(v, {100, 100});
       EXPECT_EQ(l.tree().findId("fallback") >= 0, !glass);
@@ -78,8 +78,8 @@ TEST(GlassRuleTest, VersionsFrom26On) {
   struct Case {
     const char* version;
     bool glass;
-  } cases[] = {{"26.0.0", true}, {"26", true}, {"30.2.1", true}, {"25.6", false},
-               {"25.99.9", false}, {"", false}, {"x26", false}, {"-26", false}};
+  } cases[] = {{"26.0.0", true},   {"26", true}, {"30.2.1", true}, {"25.6", false},
+               {"25.99.9", false}, {"", false},  {"x26", false},   {"-26", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(DVGlass::availableFor(false, std::string(c.version)), c.glass) << c.version;
     EXPECT_FALSE(DVGlass::availableFor(true, std::string(c.version))) << c.version;
@@ -89,7 +89,8 @@ TEST(GlassRuleTest, VersionsFrom26On) {
 TEST(GlassRuleTest, TheVariableIsReadOnce) {
   const bool first = DVGlass::disabled();
   const char* before = std::getenv("DROV_NO_GLASS");
-  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  const std::optional<std::string> saved =
+      before ? std::optional<std::string>(before) : std::nullopt;
   if (first) {
     unsetenv("DROV_NO_GLASS");
   } else {

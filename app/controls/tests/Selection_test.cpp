@@ -66,8 +66,7 @@ Rect circleUnder(const LayoutTree& t, int i) {
 
 struct SelectionHost {
   explicit SelectionHost(int initial, DrovanelUI::Size size = {420, 200})
-      : model(initial),
-        host(size, [this](BuildContext& ctx) {
+      : model(initial), host(size, [this](BuildContext& ctx) {
           ctx.observe(model.box);
           return DrovanelUI::vStack(
               {PillSegment<int>{options, model.binding()}.body(ctx).id("pills"),
@@ -78,8 +77,8 @@ struct SelectionHost {
   int option(const char* row, int value) {
     const LayoutTree& t = host.tree();
     const int r = t.findId(row);
-    const std::string id = std::string(row[0] == 'p' ? "pill-" : "segment-") +
-                           std::to_string(std::hash<int>()(value));
+    const std::string id =
+        std::string(row[0] == 'p' ? "pill-" : "segment-") + std::to_string(std::hash<int>()(value));
     for (int j = r; j < t[std::size_t(r)].subtreeEnd; ++j) {
       if (t[std::size_t(j)].kind() == NodeKind::identity &&
           t[std::size_t(j)].node->as<DrovanelUI::node::Identity>().id == id) {

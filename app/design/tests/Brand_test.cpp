@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "InkBox.h"
 #include "render/Text.h"
 #include "testing/Harness.h"
-#include "InkBox.h"
 
 namespace Drovanel {
 namespace {
@@ -22,8 +22,7 @@ std::string goldenPath(const std::string& name) {
 }
 
 // draw on a canvas of width × height points at scale pixels per point.
-Bitmap drawn(double width, double height, double scale,
-             const std::function<void(Canvas&)>& draw) {
+Bitmap drawn(double width, double height, double scale, const std::function<void(Canvas&)>& draw) {
   std::optional<Bitmap> b = Brand::bitmap(
       int(std::ceil(width * scale)), int(std::ceil(height * scale)),
       [&](Canvas& c) {
@@ -47,9 +46,9 @@ TEST(Brand, ContinuousRectClampsTheRadiusToHalfTheShorterSide) {
     double radius;
     double reach;
   } cases[] = {
-      {{0, 0, 100, 40}, 50, 20},     // clamped to half the height
-      {{10, 5, 30, 80}, 100, 15},    // half the width
-      {{0, 0, 100, 40}, 10, 11.7},   // 1.17 × radius
+      {{0, 0, 100, 40}, 50, 20},    // clamped to half the height
+      {{10, 5, 30, 80}, 100, 15},   // half the width
+      {{0, 0, 100, 40}, 10, 11.7},  // 1.17 × radius
   };
   for (const Case& c : cases) {
     const std::vector<Point> pts = Brand::continuousRect(c.rect, c.radius).points();
@@ -96,15 +95,15 @@ TEST(Brand, CapOnAThreePointKeyKeepsAOnePointRim) {
 TEST(Brand, MarkCentresAtTheLimitingSide) {
   const double scale = 2;
   const Rect tight{0, 0, 804 * 0.25, 676 * 0.25};
-  const Rect tightInk = inkBox(
-      drawn(tight.width, tight.height, scale,
-            [&](Canvas& c) { Brand::paintMark(c, tight, Brand::MarkStyle::full); }),
-      scale);
+  const Rect tightInk =
+      inkBox(drawn(tight.width, tight.height, scale,
+                   [&](Canvas& c) { Brand::paintMark(c, tight, Brand::MarkStyle::full); }),
+             scale);
   for (Rect r : {Rect{0, 0, 400, 676 * 0.25}, Rect{0, 0, 804 * 0.25, 400}}) {
-    const Rect ink = inkBox(
-        drawn(r.width, r.height, scale,
-              [&](Canvas& c) { Brand::paintMark(c, r, Brand::MarkStyle::full); }),
-        scale);
+    const Rect ink =
+        inkBox(drawn(r.width, r.height, scale,
+                     [&](Canvas& c) { Brand::paintMark(c, r, Brand::MarkStyle::full); }),
+               scale);
     EXPECT_NEAR(ink.width, tightInk.width, 0.5);
     EXPECT_NEAR(ink.height, tightInk.height, 0.5);
     EXPECT_NEAR(ink.x - tightInk.x, (r.width - tight.width) / 2, 0.5);
@@ -131,12 +130,10 @@ TEST(Brand, OnAccentDrawsNoTrailKeysAndAWhiteSweep) {
   const Rect r{0, 0, 402, 338};
   const Point trailOnly = gridPoint(r, 420, 420);
   const Point arrowhead = gridPoint(r, 590, 153);
-  const Bitmap full = drawn(r.width, r.height, 1, [&](Canvas& c) {
-    Brand::paintMark(c, r, Brand::MarkStyle::full);
-  });
-  const Bitmap accent = drawn(r.width, r.height, 1, [&](Canvas& c) {
-    Brand::paintMark(c, r, Brand::MarkStyle::onAccent);
-  });
+  const Bitmap full = drawn(r.width, r.height, 1,
+                            [&](Canvas& c) { Brand::paintMark(c, r, Brand::MarkStyle::full); });
+  const Bitmap accent = drawn(
+      r.width, r.height, 1, [&](Canvas& c) { Brand::paintMark(c, r, Brand::MarkStyle::onAccent); });
   EXPECT_GT(DrovanelUI::probe(full, trailOnly, 1).alpha, 0);
   EXPECT_EQ(DrovanelUI::probe(accent, trailOnly, 1).alpha, 0);
   EXPECT_EQ(DrovanelUI::probe(full, arrowhead, 1), (Pixel{0x3D, 0x5A, 0xFE, 255}));
@@ -214,10 +211,13 @@ TEST(Brand, IconStrokesKeepTheirMinimumWidths) {
 
 TEST(Brand, BitmapOfNoSizeNeverDraws) {
   bool called = false;
-  EXPECT_FALSE(Brand::bitmap(0, 0, [&](Canvas&) { called = true; }, text()));
-  EXPECT_FALSE(Brand::bitmap(-3, 10, [&](Canvas&) { called = true; }, text()));
+  EXPECT_FALSE(Brand::bitmap(
+      0, 0, [&](Canvas&) { called = true; }, text()));
+  EXPECT_FALSE(Brand::bitmap(
+      -3, 10, [&](Canvas&) { called = true; }, text()));
   EXPECT_FALSE(called);
-  EXPECT_TRUE(Brand::bitmap(2, 2, [&](Canvas&) { called = true; }, text()));
+  EXPECT_TRUE(Brand::bitmap(
+      2, 2, [&](Canvas&) { called = true; }, text()));
   EXPECT_TRUE(called);
 }
 
@@ -228,7 +228,8 @@ TEST(Keycap3, PaintFollowsToneAndAppearance) {
   EXPECT_EQ(&white.paint(Appearance::dark), &CapPaint::graphite());
   EXPECT_EQ(&indigo.paint(Appearance::dark), &CapPaint::indigo());
   EXPECT_EQ(white.fontSize, 15);
-  EXPECT_EQ(CapPaint::ghost(0.5).side.resolve(Appearance::light), DrovanelUI::Rgba::hex(0x8F9FF5, 0.35));
+  EXPECT_EQ(CapPaint::ghost(0.5).side.resolve(Appearance::light),
+            DrovanelUI::Rgba::hex(0x8F9FF5, 0.35));
 }
 
 TEST(Keycap3, LabelSitsOnTheFaceAndShrinksToFit) {
@@ -238,8 +239,8 @@ TEST(Keycap3, LabelSitsOnTheFaceAndShrinksToFit) {
   EXPECT_NE(dump.find("Frame (6.50, 5.00, 27.00, 27.45)"), std::string::npos) << dump;
   DrovanelUI::TextEngine& t = DrovanelUI::testTextEngine();
   DrovanelUI::LayoutEngine layout(t);
-  const DrovanelUI::LayoutTree& tree = layout.layout(
-      Keycap3{Keycap3::Tone::white, "한영 전환 키보드", {30, 30}}, {30, 30});
+  const DrovanelUI::LayoutTree& tree =
+      layout.layout(Keycap3{Keycap3::Tone::white, "한영 전환 키보드", {30, 30}}, {30, 30});
   const int label = tree.findText("한영 전환 키보드");
   ASSERT_GE(label, 0);
   EXPECT_EQ(tree[std::size_t(label)].text.scale, 0.5);
@@ -266,10 +267,9 @@ TEST(BrandGoldens, ViewsInBothAppearances) {
   };
   for (const GoldenCase& c : cases) {
     for (Appearance a : {Appearance::light, Appearance::dark}) {
-      const std::string name =
-          std::string(c.name) + (a == Appearance::dark ? "_dark" : "_light");
-      const DrovanelUI::GoldenResult r = DrovanelUI::matchGolden(
-          DrovanelUI::renderImage(c.view, c.size, a, 2), goldenPath(name));
+      const std::string name = std::string(c.name) + (a == Appearance::dark ? "_dark" : "_light");
+      const DrovanelUI::GoldenResult r =
+          DrovanelUI::matchGolden(DrovanelUI::renderImage(c.view, c.size, a, 2), goldenPath(name));
       EXPECT_TRUE(r.ok) << r.message;
     }
   }
@@ -280,8 +280,8 @@ TEST(BrandGoldens, MenuBarImageAndIcon) {
   ASSERT_TRUE(menu);
   // Tinted as a menu bar shows it: black in the light appearance, white in the dark.
   for (Appearance a : {Appearance::light, Appearance::dark}) {
-    std::optional<Bitmap> tinted = Bitmap::create(DrovanelUI::BitmapFormat::argb, menu->width(),
-                                                  menu->height());
+    std::optional<Bitmap> tinted =
+        Bitmap::create(DrovanelUI::BitmapFormat::argb, menu->width(), menu->height());
     ASSERT_TRUE(tinted);
     cairo_t* cr = cairo_create(tinted->surface());
     const double v = a == Appearance::dark ? 1 : 0;
@@ -290,16 +290,16 @@ TEST(BrandGoldens, MenuBarImageAndIcon) {
     cairo_destroy(cr);
     cairo_surface_flush(tinted->surface());
     const DrovanelUI::GoldenResult m = DrovanelUI::matchGolden(
-        *tinted, goldenPath(a == Appearance::dark ? "menu_bar_template_dark"
-                                                  : "menu_bar_template_light"));
+        *tinted,
+        goldenPath(a == Appearance::dark ? "menu_bar_template_dark" : "menu_bar_template_light"));
     EXPECT_TRUE(m.ok) << m.message;
   }
   for (int px : {32, 64, 512}) {
-    const std::optional<Bitmap> icon =
-        Brand::bitmap(px, px, [&](Canvas& c) { Brand::paintMacIcon(c, px); }, text());
+    const std::optional<Bitmap> icon = Brand::bitmap(
+        px, px, [&](Canvas& c) { Brand::paintMacIcon(c, px); }, text());
     ASSERT_TRUE(icon);
-    const DrovanelUI::GoldenResult r = DrovanelUI::matchGolden(
-        *icon, goldenPath("app_icon_" + std::to_string(px)));
+    const DrovanelUI::GoldenResult r =
+        DrovanelUI::matchGolden(*icon, goldenPath("app_icon_" + std::to_string(px)));
     EXPECT_TRUE(r.ok) << r.message;
   }
 }

@@ -2,8 +2,8 @@
 // The box of the pixels with coverage, in points, of an image rendered at scale.
 #include <algorithm>
 
-#include "render/Bitmap.h"
 #include "core/Geometry.h"
+#include "render/Bitmap.h"
 
 namespace Drovanel {
 

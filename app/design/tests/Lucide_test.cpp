@@ -4,9 +4,9 @@
 
 #include <set>
 
+#include "InkBox.h"
 #include "render/Text.h"
 #include "testing/Harness.h"
-#include "InkBox.h"
 
 namespace Drovanel {
 namespace {
@@ -71,8 +71,7 @@ TEST(Lucide, ImageIsASquareTemplateWithTheGlyphCentred) {
   for (double side : {16.0, 24.0}) {
     const TemplateImage image = side == 16 ? Lucide::power.image() : Lucide::power.image(side);
     EXPECT_EQ(image.size(), (DrovanelUI::Size{side, side}));
-    const std::optional<DrovanelUI::Bitmap> img =
-        image.render(4, &DrovanelUI::testTextEngine());
+    const std::optional<DrovanelUI::Bitmap> img = image.render(4, &DrovanelUI::testTextEngine());
     ASSERT_TRUE(img);
     EXPECT_EQ(img->format(), DrovanelUI::BitmapFormat::a8);
     EXPECT_EQ(img->width(), int(side * 4));

@@ -9,12 +9,12 @@ namespace {
 
 // Fills the whole image, then reports whether it drew.
 TemplateImage filled(Size size, bool succeeds) {
-  return TemplateImage(size, [succeeds](DrovanelUI::Canvas& c, const DrovanelUI::Rect& r,
-                                        DrovanelUI::TextEngine*) {
-    c.addRect(r);
-    c.fill(DrovanelUI::Color::black());
-    return succeeds;
-  });
+  return TemplateImage(
+      size, [succeeds](DrovanelUI::Canvas& c, const DrovanelUI::Rect& r, DrovanelUI::TextEngine*) {
+        c.addRect(r);
+        c.fill(DrovanelUI::Color::black());
+        return succeeds;
+      });
 }
 
 TEST(TemplateImage, RendersAtTheScaleItIsShown) {
@@ -33,7 +33,8 @@ TEST(TemplateImage, FailedDrawShowsNothingAndNoSizeGivesNoImage) {
   EXPECT_FALSE(filled({0, 4}, true).render(1, nullptr));
   EXPECT_FALSE(filled({4, 4}, true).render(0, nullptr));
   EXPECT_FALSE(filled({4, 4}, true).render(std::nan(""), nullptr));
-  const std::optional<DrovanelUI::Bitmap> undrawn = TemplateImage({4, 4}, nullptr).render(1, nullptr);
+  const std::optional<DrovanelUI::Bitmap> undrawn =
+      TemplateImage({4, 4}, nullptr).render(1, nullptr);
   ASSERT_TRUE(undrawn);
   EXPECT_EQ(undrawn->pixel(2, 2).alpha, 0);
 }

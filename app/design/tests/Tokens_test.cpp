@@ -54,8 +54,7 @@ TEST(Tokens, TopByteOfAColourNumberChangesNothing) {
 TEST(Tokens, OneTokenDrawsBothPalettesAtOnce) {
   const DrovanelUI::View swatch =
       DrovanelUI::fill(DrovanelUI::Shape::rectangle(), K3::indigo()).frame(10, 10);
-  const DrovanelUI::Bitmap light =
-      DrovanelUI::renderImage(swatch, {10, 10}, Appearance::light, 2);
+  const DrovanelUI::Bitmap light = DrovanelUI::renderImage(swatch, {10, 10}, Appearance::light, 2);
   const DrovanelUI::Bitmap dark = DrovanelUI::renderImage(swatch, {10, 10}, Appearance::dark, 2);
   EXPECT_EQ(DrovanelUI::probe(light, {5, 5}, 2), (DrovanelUI::Pixel{0x3D, 0x5A, 0xFE, 255}));
   EXPECT_EQ(DrovanelUI::probe(dark, {5, 5}, 2), (DrovanelUI::Pixel{0x6F, 0x88, 0xFF, 255}));

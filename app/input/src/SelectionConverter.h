@@ -22,7 +22,9 @@ class SelectionConverter {
     Kind kind = Kind::nothingSelected;
     std::string text;  // the new text of the two replacements
     static Result replacedAX(std::string t) { return {Kind::replacedAX, std::move(t)}; }
-    static Result replacedClipboard(std::string t) { return {Kind::replacedClipboard, std::move(t)}; }
+    static Result replacedClipboard(std::string t) {
+      return {Kind::replacedClipboard, std::move(t)};
+    }
     static Result nothingSelected() { return {Kind::nothingSelected, {}}; }
     static Result unchanged() { return {Kind::unchanged, {}}; }
     bool operator==(const Result&) const = default;

@@ -36,8 +36,10 @@ struct Fixture {
   // Key codes the app sees for F18 down, two repeats and up.
   std::vector<std::uint16_t> press(std::uint64_t flags = 0) {
     events.delivered.clear();
-    for (auto [type, repeat] : {std::pair{KeyEventType::keyDown, 0}, {KeyEventType::keyDown, 1},
-                                {KeyEventType::keyDown, 1}, {KeyEventType::keyUp, 0}}) {
+    for (auto [type, repeat] : {std::pair{KeyEventType::keyDown, 0},
+                                {KeyEventType::keyDown, 1},
+                                {KeyEventType::keyDown, 1},
+                                {KeyEventType::keyUp, 0}}) {
       KeyEventValue e;
       e.type = type;
       e.keyCode = 79;
@@ -86,7 +88,9 @@ TEST(F18Bridge, TheTapStaysOffUnlessEverythingAllowsIt) {
   };
   std::vector<Case> cases{
       {"F19 reserved",
-       [](Fixture& f) { f.shortcuts.shortcuts->push_back({true, 80, 0}); }},
+       [](Fixture& f) {
+         f.shortcuts.shortcuts->push_back({true, 80, 0});
+       }},
       {"no trust", [](Fixture& f) { f.access.trusted = false; }},
       {"another source", [](Fixture& f) { f.imeActive = false; }},
       {"shortcuts unreadable", [](Fixture& f) { f.shortcuts.shortcuts.reset(); }},
@@ -107,12 +111,12 @@ TEST(F18Bridge, TheTapStaysOffUnlessEverythingAllowsIt) {
 TEST(F18Bridge, OnlyEnabledUnmodifiedShortcutsAreReserved) {
   Fixture f;
   f.shortcuts.shortcuts = std::vector<SystemShortcut>{
-      {true, 80, 0x100},          // F19 with command
-      {true, 96, 0},              // F5 alone
-      {false, 97, 0},             // disabled
-      {true, std::nullopt, 0},    // no key code
-      {true, 98, std::nullopt},   // no modifiers given
-      {true, 99, 0x20000},        // a bit outside the four modifiers
+      {true, 80, 0x100},         // F19 with command
+      {true, 96, 0},             // F5 alone
+      {false, 97, 0},            // disabled
+      {true, std::nullopt, 0},   // no key code
+      {true, 98, std::nullopt},  // no modifiers given
+      {true, 99, 0x20000},       // a bit outside the four modifiers
   };
   f.configure();
   EXPECT_EQ(f.bridge.reserved(), (std::set<int>{96, 99}));

@@ -63,7 +63,7 @@ struct InputFixture {
   // US ANSI key codes of the letters used in tests.
   static std::uint16_t code(char c) {
     static const std::map<char, std::uint16_t> codes{
-        {'a', 0}, {'s', 1}, {'d', 2}, {'f', 3}, {'h', 4}, {'g', 5}, {'z', 6}, {'x', 7},
+        {'a', 0}, {'s', 1}, {'d', 2},  {'f', 3},  {'h', 4},  {'g', 5},  {'z', 6},  {'x', 7},
         {'c', 8}, {'v', 9}, {'b', 11}, {'q', 12}, {'w', 13}, {'e', 14}, {'r', 15}, {' ', 49}};
     return codes.at(c);
   }

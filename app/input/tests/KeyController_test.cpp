@@ -23,7 +23,8 @@ TEST_F(KeyControllerTest, InjectsBackspacesThenChunksThenTheKeyAllMarked) {
   for (Case c : {Case{false, 0}, Case{true, KeyEventFlag::alphaShift}}) {
     InputFixture f;
     ASSERT_TRUE(f.keys.start());
-    f.engine.replies['q'] = {.deleteCount = 3, .insert = std::string(40, 'k'), .passKey = c.thenOriginal};
+    f.engine.replies['q'] = {
+        .deleteCount = 3, .insert = std::string(40, 'k'), .passKey = c.thenOriginal};
     f.events.type(f.down('q', c.flags));
     f.loop.runUntilIdle();
 
@@ -32,9 +33,9 @@ TEST_F(KeyControllerTest, InjectsBackspacesThenChunksThenTheKeyAllMarked) {
       EXPECT_EQ(p.userData, KeyController::marker);
       got.push_back({p.keyCode, p.text.size()});
     }
-    std::vector<std::pair<std::uint16_t, std::size_t>> want{
-        {51, 0}, {51, 0}, {51, 0}, {51, 0}, {51, 0}, {51, 0},
-        {0, 16}, {0, 16}, {0, 16}, {0, 16}, {0, 8},  {0, 8}};
+    std::vector<std::pair<std::uint16_t, std::size_t>> want{{51, 0}, {51, 0}, {51, 0}, {51, 0},
+                                                            {51, 0}, {51, 0}, {0, 16}, {0, 16},
+                                                            {0, 16}, {0, 16}, {0, 8},  {0, 8}};
     if (c.thenOriginal) want.push_back({12, 1});
     EXPECT_EQ(got, want);
     if (c.thenOriginal) {
@@ -128,8 +129,8 @@ TEST_F(KeyControllerTest, CapsLockPerToggleKey) {
     bool swallowed;
     std::uint32_t letterFlags;  // the engine's flags for a letter under the lock
   };
-  for (Case c : {Case{ToggleKeyChoice::capsLock, true, 0},
-                 Case{ToggleKeyChoice::rightCommand, false, 2}}) {
+  for (Case c :
+       {Case{ToggleKeyChoice::capsLock, true, 0}, Case{ToggleKeyChoice::rightCommand, false, 2}}) {
     InputFixture f;
     ASSERT_TRUE(f.keys.start());
     f.pipeline.setToggleKey(c.key);
@@ -223,9 +224,9 @@ TEST_F(KeyControllerTest, ForeignTextPassesButShortcutsAreNeverForeign) {
     std::uint64_t flags;
     bool foreign;
   };
-  for (Case c : {Case{u"a", 0, false}, Case{u"A", 0, false}, Case{u"\u3131", 0, true},
-                 Case{u"", 0, false}, Case{u"\u3131", KeyEventFlag::option, false},
-                 Case{u"ab", 0, true}}) {
+  for (Case c :
+       {Case{u"a", 0, false}, Case{u"A", 0, false}, Case{u"\u3131", 0, true}, Case{u"", 0, false},
+        Case{u"\u3131", KeyEventFlag::option, false}, Case{u"ab", 0, true}}) {
     KeyEventValue e = down('a', c.flags);
     e.text = c.text;
     EXPECT_EQ(KeyController::isInjectedText(e, keys.keyEvent(e)), c.foreign);

@@ -33,8 +33,7 @@ std::optional<std::string> AX::textBeforeCursor(const Element& element, long lim
 std::optional<Rect> AX::caretRect(const Element& element) {
   auto range = selectedRange(element);
   if (!range) return std::nullopt;
-  const TextRange candidates[] = {{range->location, 0},
-                                  {std::max(0L, range->location - 1), 1}};
+  const TextRange candidates[] = {{range->location, 0}, {std::max(0L, range->location - 1), 1}};
   for (const auto& c : candidates) {
     auto r = access_.boundsForRange(element, c);
     if (!r || r->width < 0 || r->height <= 0) continue;

@@ -24,8 +24,8 @@ class FocusTracker {
   using Policy = std::function<DrovanelKit::AppPolicy()>;
   using FocusChanged = std::function<void(const Snapshot&)>;
 
-  FocusTracker(AX& ax, DrovanelPlatform::Workspace& workspace,
-               const DrovanelPlatform::Clock& clock, Policy policy)
+  FocusTracker(AX& ax, DrovanelPlatform::Workspace& workspace, const DrovanelPlatform::Clock& clock,
+               Policy policy)
       : ax_(ax), workspace_(workspace), clock_(clock), policy_(std::move(policy)) {}
 
   void refresh();

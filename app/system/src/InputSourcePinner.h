@@ -27,7 +27,7 @@ struct IMEPaths {
   // share/drovanel/ime/DrovanelIME and input-methods/DrovanelIME in the
   // data directory.
   static IMEPaths forLinux(const std::filesystem::path& resourceDir,
-                        const std::filesystem::path& dataDir);
+                           const std::filesystem::path& dataDir);
 };
 
 class InputSourcePinner {

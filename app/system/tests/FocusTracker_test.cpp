@@ -23,7 +23,8 @@ struct Fixture {
   std::vector<FocusTracker::Snapshot> changes;
 
   Fixture() {
-    workspace.apps = {{10, "org.gnome.gedit", "Text Editor"}, {20, "org.gnome.Terminal", "Terminal"}};
+    workspace.apps = {{10, "org.gnome.gedit", "Text Editor"},
+                      {20, "org.gnome.Terminal", "Terminal"}};
     workspace.frontmostPid = 10;
     tracker.setOnFocusChanged([this](const FocusTracker::Snapshot& s) { changes.push_back(s); });
   }

@@ -34,14 +34,18 @@ struct Fixture {
   FailingFiles files{disk};
   FakeProcesses processes{loop};
   FakeWorkspace workspace;
-  IMEPaths paths = IMEPaths::forLinux(fs::path(tmp.path()) / "share", fs::path(tmp.path()) / "data");
+  IMEPaths paths =
+      IMEPaths::forLinux(fs::path(tmp.path()) / "share", fs::path(tmp.path()) / "data");
   InputSourcePinner pinner{{sources, files, processes, workspace, loop}, paths};
   int korean = 0;
   std::vector<std::string> unknown;
 
   Fixture() {
-    sources.sources = {{kABC, true}, {kUS, true}, {"com.apple.keylayout.British", true},
-                       {kKorean, true}, {"com.apple.inputmethod.Kotoeri.Japanese", true}};
+    sources.sources = {{kABC, true},
+                       {kUS, true},
+                       {"com.apple.keylayout.British", true},
+                       {kKorean, true},
+                       {"com.apple.inputmethod.Kotoeri.Japanese", true}};
     pinner.onUserPickedKorean = [this] { ++korean; };
     pinner.onUnknownLayout = [this](const std::string& id) { unknown.push_back(id); };
   }
@@ -103,7 +107,7 @@ TEST(InputSourcePinner, PinOnABCKeepsTheEarlierPreviousAndFallsBackToUS) {
   g.sources.current = "com.apple.inputmethod.Kotoeri.Japanese";
   g.pinner.pin();
   EXPECT_EQ(g.sources.current, kUS);
-  g.pinner.pin();  // idempotent
+  g.pinner.pin();                                                  // idempotent
   EXPECT_EQ(g.sources.selections, std::vector<std::string>{kUS});  // ABC was not there
 }
 
@@ -138,17 +142,47 @@ TEST(InputSourcePinner, InstallerTable) {
     std::vector<std::string> steps;
   } cases[] = {
       {"same version", "7", "7", false, FileStep::none, "7", true, {}},
-      {"update", "8", "7", false, FileStep::none, "8", true,
+      {"update",
+       "8",
+       "7",
+       false,
+       FileStep::none,
+       "8",
+       true,
        {"createDirectories", "removeTree", "copyTree", "stripQuarantine", "exchange",
         "removeTree"}},
-      {"first install", "8", std::nullopt, false, FileStep::none, "8", true,
+      {"first install",
+       "8",
+       std::nullopt,
+       false,
+       FileStep::none,
+       "8",
+       true,
        {"createDirectories", "removeTree", "copyTree", "stripQuarantine", "moveNoReplace"}},
-      {"left-over staging", "8", "7", true, FileStep::none, "8", true,
+      {"left-over staging",
+       "8",
+       "7",
+       true,
+       FileStep::none,
+       "8",
+       true,
        {"createDirectories", "removeTree", "copyTree", "stripQuarantine", "exchange",
         "removeTree"}},
-      {"failed copy", "8", "7", false, FileStep::copyTree, "7", false,
+      {"failed copy",
+       "8",
+       "7",
+       false,
+       FileStep::copyTree,
+       "7",
+       false,
        {"createDirectories", "removeTree", "copyTree"}},
-      {"failed swap", "8", "7", false, FileStep::exchange, "7", false,
+      {"failed swap",
+       "8",
+       "7",
+       false,
+       FileStep::exchange,
+       "7",
+       false,
        {"createDirectories", "removeTree", "copyTree", "stripQuarantine", "exchange"}},
       {"no bundled copy", std::nullopt, "7", false, FileStep::none, "7", false, {}},
   };
@@ -176,11 +210,11 @@ TEST(InputSourcePinner, StaleProcessesGetTerminateThenKill) {
   double cutoff = f.installCurrent();
   const fs::path exe = f.paths.installedExecutable();
   using Obeys = FakeProcesses::Obeys;
-  f.processes.spawn(101, exe, cutoff - 10, Obeys::terminate);        // exits in time
-  f.processes.spawn(102, exe, cutoff - 10, Obeys::kill);             // ignores terminate
+  f.processes.spawn(101, exe, cutoff - 10, Obeys::terminate);              // exits in time
+  f.processes.spawn(102, exe, cutoff - 10, Obeys::kill);                   // ignores terminate
   f.processes.spawn(103, f.paths.staging() / "drovanel-ime", cutoff - 5);  // the old copy
-  f.processes.spawn(104, exe, cutoff + 1);                           // started after the update
-  f.processes.spawn(105, "/usr/bin/other", cutoff - 10);             // another program
+  f.processes.spawn(104, exe, cutoff + 1);                // started after the update
+  f.processes.spawn(105, "/usr/bin/other", cutoff - 10);  // another program
   f.pinner.installIME();
   using Sent = FakeProcesses::Sent;
   EXPECT_EQ(f.processes.sent,
@@ -191,9 +225,9 @@ TEST(InputSourcePinner, StaleProcessesGetTerminateThenKill) {
   EXPECT_EQ(f.processes.sent.size(), 3u);
   f.processes.exit(103);
   f.loop.advance(std::chrono::milliseconds(20));
-  EXPECT_EQ(f.processes.sent,
-            (std::vector<Sent>{{101, 0, "TERM"}, {102, 0, "TERM"}, {103, 0, "TERM"},
-                               {102, 0, "KILL"}}));
+  EXPECT_EQ(
+      f.processes.sent,
+      (std::vector<Sent>{{101, 0, "TERM"}, {102, 0, "TERM"}, {103, 0, "TERM"}, {102, 0, "KILL"}}));
   EXPECT_EQ(f.pinner.staleWaiting(), 0u);
 }
 

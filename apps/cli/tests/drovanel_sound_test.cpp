@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "drovanel/testing/temp_dir.h"
 #include "sound/level.h"
 #include "sound/render.h"
 #include "sound/wav.h"
 #include "sox.h"
-#include "drovanel/testing/temp_dir.h"
 
 namespace sound = drovanel_core::sound;
 using drovanel_test::command_output;

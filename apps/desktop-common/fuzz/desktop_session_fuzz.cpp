@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "capi.h"
-#include "session.h"
 #include "drovanel/base/utf8.h"
+#include "session.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ namespace st = drovanel_desktop::store;
 constexpr std::string_view kFiles[] = {"settings.json", "user_dict.json", "stats.json",
                                        "apps.json"};
 
-constexpr std::uint32_t kCodes[] = {' ', '\t', '\n', '.', ',', '!', '?', '\'', '"', ')',
-                                    0x2019, '1', '-', 0, 8, 0x7F, 0x3131, 0xAC00, 0x1F600,
-                                    0xD800, 0x110000, 0xFFFFFFFF};
+constexpr std::uint32_t kCodes[] = {' ',    '\t',   '\n',    '.',    ',',      '!',       '?', '\'',
+                                    '"',    ')',    0x2019,  '1',    '-',      0,         8,   0x7F,
+                                    0x3131, 0xAC00, 0x1F600, 0xD800, 0x110000, 0xFFFFFFFF};
 
 const std::string& data_dir() {
   static const std::string dir = [] {
@@ -61,19 +61,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string& dir = data_dir();
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove_all(e, ec);
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    std::filesystem::remove_all(e, ec);
   for (const std::string_view name : kFiles) {
     const std::size_t n = next() | (static_cast<std::size_t>(next()) << 8);
     std::ofstream(dir + "/" + std::string(name), std::ios::binary) << take(n);
   }
 
   auto now = std::chrono::steady_clock::time_point(std::chrono::hours(1));
-  s::Session ses({std::string(take(next() % 24)), st::Store::open_dir(dir), {},
-                  [&now] { return now; }});
+  s::Session ses(
+      {std::string(take(next() % 24)), st::Store::open_dir(dir), {}, [&now] { return now; }});
   while (i < size) {
     const std::uint8_t op = next(), arg = next();
     switch (op % 12) {
-      case 0: case 1: case 2: case 3: {
+      case 0:
+      case 1:
+      case 2:
+      case 3: {
         const char c = static_cast<char>('a' + arg % 26);
         check(ses.key(0, static_cast<std::uint8_t>(c), arg >> 7, op >> 6));
         break;
@@ -89,14 +93,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (drovanel_core::base::utf8::valid(t)) ses.context(t);
         break;
       }
-      case 8: now += std::chrono::milliseconds(arg * 20); ses.poll(); break;
+      case 8:
+        now += std::chrono::milliseconds(arg * 20);
+        ses.poll();
+        break;
       case 9:
-        if (arg & 1) ses.flush(); else ses.try_flush();
+        if (arg & 1)
+          ses.flush();
+        else
+          ses.try_flush();
         break;
       case 10: ses.set_auto(arg & 1); break;
       case 11: {
         const std::string_view t = take(arg % 40);
-        if (drovanel_core::base::utf8::valid(t) && !drovanel_core::base::utf8::valid(ses.convert(t, next() % 3)))
+        if (drovanel_core::base::utf8::valid(t) &&
+            !drovanel_core::base::utf8::valid(ses.convert(t, next() % 3)))
           std::abort();
         break;
       }

@@ -81,10 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string previous = chunk(), server = chunk(), doc = chunk(), base = chunk();
   std::int64_t now = 0;
-  for (int b = 0; b < 8; ++b) now = static_cast<std::int64_t>(static_cast<std::uint64_t>(now) << 8 | next());
-  const auto arg = [&](const std::string& s, int bit) { return present & bit ? nullptr : s.c_str(); };
+  for (int b = 0; b < 8; ++b)
+    now = static_cast<std::int64_t>(static_cast<std::uint64_t>(now) << 8 | next());
+  const auto arg = [&](const std::string& s, int bit) {
+    return present & bit ? nullptr : s.c_str();
+  };
 
-  const std::optional<std::string> dict_before = read(dict_path), settings_before = read(settings_path);
+  const std::optional<std::string> dict_before = read(dict_path),
+                                   settings_before = read(settings_path);
 
   char* out = drv_sync_changes(dir.c_str(), arg(previous, 4), now, arg(server, 8));
   std::optional<std::string> own_base;
@@ -108,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (n < DRV_STORE_NOT_WRITTEN) std::abort();
   if ((n == DRV_STORE_BAD_INPUT) != !object_of(doc.c_str())) std::abort();
 
-  const std::optional<std::string> dict_after = read(dict_path), settings_after = read(settings_path);
+  const std::optional<std::string> dict_after = read(dict_path),
+                                   settings_after = read(settings_path);
   for (const auto& [before, after] :
        {std::pair{&dict_before, &dict_after}, std::pair{&settings_before, &settings_after}}) {
     if (object_or_missing(*before) && !object_or_missing(*after)) std::abort();

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "drovanel/base/utf8.h"
 #include "drovanel/dv.h"
 #include "engine/engine.h"
 #include "ffi/ffi.h"
-#include "drovanel/base/utf8.h"
 #include "keymap.h"
 
 using drovanel_desktop::session::Session;
@@ -20,9 +20,12 @@ struct DrvSession {
 namespace drovanel_desktop::capi {
 
 DrvOut to_c(const session::Result& r) {
-  return DrvOut{r.del,          r.text ? r.text->c_str() : nullptr,
-                r.eat ? uint8_t{1} : uint8_t{0}, r.end ? uint8_t{1} : uint8_t{0},
-                r.lang,         r.flags};
+  return DrvOut{r.del,
+                r.text ? r.text->c_str() : nullptr,
+                r.eat ? uint8_t{1} : uint8_t{0},
+                r.end ? uint8_t{1} : uint8_t{0},
+                r.lang,
+                r.flags};
 }
 
 char* out_string(std::string_view text) { return drovanel_core::ffi::out_string(text); }

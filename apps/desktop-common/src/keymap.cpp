@@ -10,12 +10,10 @@ namespace {
 
 using store::ToggleKey;
 
-constexpr std::array<Pair, 21> kUsPairs = {{{'\'', '"'}, {',', '<'}, {'-', '_'}, {'.', '>'},
-                                            {'/', '?'},  {'0', ')'}, {'1', '!'}, {'2', '@'},
-                                            {'3', '#'},  {'4', '$'}, {'5', '%'}, {'6', '^'},
-                                            {'7', '&'},  {'8', '*'}, {'9', '('}, {';', ':'},
-                                            {'=', '+'},  {'[', '{'}, {'\\', '|'}, {']', '}'},
-                                            {'`', '~'}}};
+constexpr std::array<Pair, 21> kUsPairs = {
+    {{'\'', '"'}, {',', '<'}, {'-', '_'}, {'.', '>'}, {'/', '?'},  {'0', ')'}, {'1', '!'},
+     {'2', '@'},  {'3', '#'}, {'4', '$'}, {'5', '%'}, {'6', '^'},  {'7', '&'}, {'8', '*'},
+     {'9', '('},  {';', ':'}, {'=', '+'}, {'[', '{'}, {'\\', '|'}, {']', '}'}, {'`', '~'}}};
 
 constexpr std::uint32_t kHeld = kControl | kAlt | kCommand;
 
@@ -182,8 +180,8 @@ Key character(char32_t c) { return Key{kCharacter, c}; }
 
 bool ibus_modifier(std::uint32_t keysym, std::uint32_t keycode) {
   static constexpr std::array<std::uint32_t, 11> kCodes = {
-      kc::kLeftCtrl, kc::kLeftShift,  kc::kRightShift, kc::kLeftAlt,   kc::kCapsLock, kc::kNumLock,
-      kc::kScrollLock, kc::kRightCtrl, kc::kRightAlt, kc::kLeftMeta, kc::kRightMeta};
+      kc::kLeftCtrl,   kc::kLeftShift, kc::kRightShift, kc::kLeftAlt,  kc::kCapsLock, kc::kNumLock,
+      kc::kScrollLock, kc::kRightCtrl, kc::kRightAlt,   kc::kLeftMeta, kc::kRightMeta};
   return std::find(kCodes.begin(), kCodes.end(), keycode) != kCodes.end() ||
          in(keysym, xk::kShiftL, xk::kHyperR) || in(keysym, xk::kIsoLock, xk::kIsoLastLock);
 }

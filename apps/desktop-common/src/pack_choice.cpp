@@ -35,7 +35,8 @@ std::optional<std::int64_t> pack_version(std::string_view path) {
   if (path.size() < 22 || !path.starts_with(prefix) || !path.ends_with(suffix)) {
     return std::nullopt;
   }
-  std::string_view version = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+  std::string_view version =
+      path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
   constexpr std::array<std::int64_t, 4> kScale = {1'000'000, 10'000, 100, 1};
   std::int64_t v = 0;
   for (std::size_t i = 0; i < kScale.size(); ++i) {

@@ -4,10 +4,10 @@
 
 #include "dict/dict_merge.h"
 #include "drovanel/base/json.h"
+#include "drovanel/base/utf8.h"
 #include "lexicon/lexicon.h"
 #include "pack_choice.h"
 #include "signed/publisher_key.h"
-#include "drovanel/base/utf8.h"
 
 namespace drovanel_desktop::session {
 
@@ -54,10 +54,16 @@ bool has_white_space(std::string_view s) {
 // Marks that close a word without ending its composition.
 bool joins_mark(std::uint32_t c) {
   switch (c) {
-    case '!': case '"': case '\'': case ')': case ',': case '.': case ';': case '?': case 0x2019:
-      return true;
-    default:
-      return false;
+    case '!':
+    case '"':
+    case '\'':
+    case ')':
+    case ',':
+    case '.':
+    case ';':
+    case '?':
+    case 0x2019: return true;
+    default: return false;
   }
 }
 
@@ -90,8 +96,8 @@ Session::Session(Options o)
     dict_base_ = store::dict_from_json(store_->read(store::kUserDictFile).value_or(""));
     engine_->replace_user_dict(dict_base_.clone());
     load_newest_pack(*engine_, *store_, pack_dirs_);
-    if (const auto rules = store_->newest_file(pack_dirs_, store::kRulesPrefix,
-                                               store::kRulesSuffix)) {
+    if (const auto rules =
+            store_->newest_file(pack_dirs_, store::kRulesPrefix, store::kRulesSuffix)) {
       engine_->load_rules_with_key(*rules, drovanel_core::pack::publisher_key());
     }
     store_->record_app(app_);
@@ -173,8 +179,7 @@ void Session::after(std::uint8_t edit_flags) {
 
 // --- The key road -----------------------------------------------------------
 
-Result Session::key(std::uint32_t kind, std::uint32_t code, std::uint32_t mods,
-                    std::int32_t mode) {
+Result Session::key(std::uint32_t kind, std::uint32_t code, std::uint32_t mods, std::int32_t mode) {
   if (clock_() - last_poll_ >= kPollInterval) poll_now();
   if (mode == static_cast<std::int32_t>(Mode::reset)) {
     reset();
@@ -244,8 +249,7 @@ Result Session::toggle_step() {
   return r;
 }
 
-Result Session::key_step(KeyKind kind, std::uint32_t code, std::uint32_t mods,
-                         std::int32_t mode) {
+Result Session::key_step(KeyKind kind, std::uint32_t code, std::uint32_t mods, std::int32_t mode) {
   std::uint32_t flags = 0;
   if (mods & kModShift) flags |= engine::kKeyShift;
   if ((mods & kModCapsLock) && settings_.toggle_key != store::ToggleKey::caps_lock) {
@@ -390,7 +394,8 @@ void Session::sync_dict(bool pull, LockWait wait) {
     dict_pending_ = true;
     return;
   }
-  store::UserDict merged = drovanel_core::dict::merge_dict(dict_base_, engine_->user_dict(), *theirs);
+  store::UserDict merged =
+      drovanel_core::dict::merge_dict(dict_base_, engine_->user_dict(), *theirs);
   if (!drovanel_core::dict::dict_eq(merged, *theirs) &&
       !store_->write_file(store::kUserDictFile, store::dict_to_json(merged),
                           wait == LockWait::blocking)) {

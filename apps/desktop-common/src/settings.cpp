@@ -16,11 +16,13 @@ constexpr std::array<std::string_view, 26> kDefaultOff = {
     "pwsh.exe", "mintty.exe", "alacritty.exe", "wezterm-gui.exe", "tabby.exe", "hyper.exe",
     "warp.exe",
     // editors and development environments
-    "code.exe", "code - insiders.exe", "cursor.exe", "windsurf.exe", "zed.exe",
-    "sublime_text.exe", "devenv.exe", "idea64.exe", "pycharm64.exe", "webstorm64.exe",
-    "goland64.exe", "rider64.exe", "clion64.exe", "studio64.exe"};
+    "code.exe", "code - insiders.exe", "cursor.exe", "windsurf.exe", "zed.exe", "sublime_text.exe",
+    "devenv.exe", "idea64.exe", "pycharm64.exe", "webstorm64.exe", "goland64.exe", "rider64.exe",
+    "clion64.exe", "studio64.exe"};
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 void read_bool(const json::J& o, std::string_view key, bool& field) {
   if (const json::J* v = o.get(key)) field = v->as_bool().value_or(field);

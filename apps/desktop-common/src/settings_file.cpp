@@ -1,8 +1,8 @@
 #include "settings_file.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <thread>
 
 #include "files.h"
@@ -18,8 +18,10 @@ constexpr double kDigitsBelow = 9e15;
 
 void number_into(double d, std::string& out, JsonLayout layout) {
   if (!std::isfinite(d)) {
-    if (layout == JsonLayout::compact || std::isnan(d)) out += "null";
-    else out += d < 0 ? "-1e999" : "1e999";  // reads back as the infinity
+    if (layout == JsonLayout::compact || std::isnan(d))
+      out += "null";
+    else
+      out += d < 0 ? "-1e999" : "1e999";  // reads back as the infinity
     return;
   }
   char buf[64];

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "files.h"
 #include "drovanel/base/json.h"
+#include "files.h"
 
 namespace drovanel_desktop::store {
 
@@ -54,7 +54,7 @@ struct Written {
 // retried write tries once more after 15 ms).
 std::optional<Written> update_own_keys(
     const std::string& dir, std::string_view name,
-    const std::function<std::vector<Member>(const drovanel_core::base::json::J*)>& own, KeyOrder order,
-    std::chrono::milliseconds wait, bool retry);
+    const std::function<std::vector<Member>(const drovanel_core::base::json::J*)>& own,
+    KeyOrder order, std::chrono::milliseconds wait, bool retry);
 
 }  // namespace drovanel_desktop::store

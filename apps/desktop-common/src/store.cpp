@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "drovanel/base/json.h"
-#include "settings.h"
 #include "drovanel/base/utf8.h"
+#include "settings.h"
 
 namespace drovanel_desktop::store {
 
@@ -184,8 +184,8 @@ bool Store::record_app(std::string_view app) const {
   std::map<std::string, std::string> entries;
   for (auto& [name, when] : apps()) entries.emplace(std::move(name), std::move(when));
   const std::string now = now_iso();
-  if (const auto it = entries.find(name);
-      it != entries.end() && it->second.size() >= 10 && it->second.compare(0, 10, now, 0, 10) == 0) {
+  if (const auto it = entries.find(name); it != entries.end() && it->second.size() >= 10 &&
+                                          it->second.compare(0, 10, now, 0, 10) == 0) {
     return false;
   }
   entries[name] = now;
@@ -215,15 +215,14 @@ std::vector<std::string> Store::versioned_files(const std::vector<std::string>& 
   std::vector<std::pair<std::string, std::string>> found;  // (key, path)
   for (const std::string& dir : dirs) {
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string name = drovanel_core::base::utf8::lossy(it->path().filename().native());
-      if (name.size() < prefix.size() + 5 || !name.starts_with(prefix) ||
-          !name.ends_with(suffix)) {
+      if (name.size() < prefix.size() + 5 || !name.starts_with(prefix) || !name.ends_with(suffix)) {
         continue;
       }
       const std::string_view version = std::string_view(name).substr(
-          prefix.size(), name.size() - prefix.size() - std::min(suffix.size(), name.size() - prefix.size()));
+          prefix.size(),
+          name.size() - prefix.size() - std::min(suffix.size(), name.size() - prefix.size()));
       found.emplace_back(version_key(version), files::join(dir, it->path().filename().native()));
     }
   }

@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/stats.h"
 #include "dict/user_dict.h"
+#include "engine/stats.h"
 #include "files.h"
 
 namespace drovanel_desktop::store {
 
-using drovanel_core::engine::Stats;
 using drovanel_core::dict::UserDict;
+using drovanel_core::engine::Stats;
 using files::FileTime;
 
 using WallClock = std::function<std::chrono::system_clock::time_point()>;

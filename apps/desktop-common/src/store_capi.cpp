@@ -107,10 +107,14 @@ uint8_t drv_store_dict(const char* dir, const char* op, const char* word) DRV_NO
   if (!dict) return 0;
   const auto engine = Engine::create(std::nullopt);
   engine->replace_user_dict(std::move(*dict));
-  if (*o == "keep") engine->keep_word(t);
-  else if (*o == "force") engine->force_word(t);
-  else engine->forget_word(t);
-  return st.write_file(store::kUserDictFile, store::dict_to_json(engine->user_dict()), true) ? 1 : 0;
+  if (*o == "keep")
+    engine->keep_word(t);
+  else if (*o == "force")
+    engine->force_word(t);
+  else
+    engine->forget_word(t);
+  return st.write_file(store::kUserDictFile, store::dict_to_json(engine->user_dict()), true) ? 1
+                                                                                             : 0;
 }
 
 int32_t drv_store_import(const char* dir, const char* text) DRV_NOEXCEPT {

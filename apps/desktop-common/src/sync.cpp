@@ -10,9 +10,9 @@ namespace drovanel_desktop::sync {
 
 namespace {
 
+using drovanel_core::dict::UserDict;
 using store::Settings;
 using store::ToggleKey;
-using drovanel_core::dict::UserDict;
 
 constexpr std::array<std::string_view, 5> kSyncedKeys = {"auto_switch", "convert_hotkey",
                                                          "start_lang", "theme", "toggle_key"};
@@ -60,10 +60,14 @@ bool set_field(Settings& s, std::string_view key, const json::J& v) {
     return true;
   }
   if (key == "theme") {
-    if (*text == "system") s.theme = 0;
-    else if (*text == "light") s.theme = 1;
-    else if (*text == "dark" || *text == "night") s.theme = 2;
-    else return false;
+    if (*text == "system")
+      s.theme = 0;
+    else if (*text == "light")
+      s.theme = 1;
+    else if (*text == "dark" || *text == "night")
+      s.theme = 2;
+    else
+      return false;
     return true;
   }
   for (std::size_t i = 0; i < store::kToggleKeyNames.size(); ++i) {
@@ -110,8 +114,10 @@ Words merge_words(const store::Store& st, const json::J& doc, const Local* snaps
     if (work.force_set.contains(w)) both.push_back(w);
   }
   for (const std::string& w : both) {
-    if (stamp_of(doc, kForce, w) > stamp_of(doc, kKeep, w)) work.keep_set.erase(w);
-    else work.force_set.erase(w);
+    if (stamp_of(doc, kForce, w) > stamp_of(doc, kKeep, w))
+      work.keep_set.erase(w);
+    else
+      work.force_set.erase(w);
   }
   for (const std::string& w : removed) {
     if (work.keep_set.contains(w) || work.force_set.contains(w) || work.learned_set.contains(w)) {
@@ -148,8 +154,8 @@ bool merge_settings(const store::Store& st, const json::J& doc, const Local* sna
       const auto b = snapshot->settings.find(key);
       base_value = b != snapshot->settings.end() ? &b->second : nullptr;
     }
-    const bool base_same = base_value && now_value ? *base_value == *now_value
-                                                   : base_value == now_value;
+    const bool base_same =
+        base_value && now_value ? *base_value == *now_value : base_value == now_value;
     if (!base_same || (now_value && *v == *now_value)) continue;
     kept.emplace_back(key, *v);
   }

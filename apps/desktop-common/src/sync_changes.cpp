@@ -49,15 +49,17 @@ std::optional<store::Settings> settings_of(const store::Store& st) {
 std::int64_t next_stamp(std::int64_t now, double old) {
   const double magnitude = std::fabs(old);
   std::int64_t t = 0;
-  if (std::isnan(magnitude)) t = 0;
-  else if (magnitude >= kAboveStamps) t = kMaxStamp;
-  else t = static_cast<std::int64_t>(magnitude);
+  if (std::isnan(magnitude))
+    t = 0;
+  else if (magnitude >= kAboveStamps)
+    t = kMaxStamp;
+  else
+    t = static_cast<std::int64_t>(magnitude);
   return std::max(now, t == kMaxStamp ? kMaxStamp : t + 1);
 }
 
-std::optional<std::string> changes(const store::Store& st,
-                                   std::optional<std::string_view> previous, std::int64_t now,
-                                   std::optional<std::string_view> server) {
+std::optional<std::string> changes(const store::Store& st, std::optional<std::string_view> previous,
+                                   std::int64_t now, std::optional<std::string_view> server) {
   const std::optional<store::UserDict> dict = st.try_dict();
   if (!dict) return std::nullopt;
   const std::optional<store::Settings> settings = settings_of(st);
@@ -70,9 +72,9 @@ std::optional<std::string> changes(const store::Store& st,
 
   const json::J prev = parsed(previous);
   const bool first_sync = !(prev.get("words") || prev.get("settings"));
-  const bool removals = !dict->keep_set.empty() || !dict->force_set.empty() ||
-                        (!holds_presence(path(prev, "words", kKeep)) &&
-                         !holds_presence(path(prev, "words", kForce)));
+  const bool removals =
+      !dict->keep_set.empty() || !dict->force_set.empty() ||
+      (!holds_presence(path(prev, "words", kKeep)) && !holds_presence(path(prev, "words", kForce)));
 
   json::Object changed_words;
   for (const std::string_view name : {kKeep, kForce}) {

@@ -61,7 +61,10 @@ TEST(Capi, PreviewNeedsNoSessionAndTouchesNoDirectory) {
   ::setenv("DROVANEL_DATA_DIR", (home / "data").c_str(), 1);
   EXPECT_EQ(drovanel::drv::take(drv_preview("dkssud gksrmf", DRV_CONVERT_TO_KOREAN)), "안녕 한글");
   EXPECT_FALSE(std::filesystem::exists(home / "data"));
-  if (before) ::setenv("DROVANEL_DATA_DIR", before->c_str(), 1); else ::unsetenv("DROVANEL_DATA_DIR");
+  if (before)
+    ::setenv("DROVANEL_DATA_DIR", before->c_str(), 1);
+  else
+    ::unsetenv("DROVANEL_DATA_DIR");
 }
 
 TEST(Capi, ConvertResetsTheSession) {
@@ -87,10 +90,9 @@ TEST(Capi, SessionFreeFlushesTheStatistics) {
 TEST(Capi, ClassificationReadsTheSessionsSettings) {
   TempDir dir;
   drovanel_testing::write_file(dir / "settings.json",
-                            R"({"toggle_key":"shift_space","convert_hotkey":false})");
+                               R"({"toggle_key":"shift_space","convert_hotkey":false})");
   auto ses = drovanel::drv::make_session("test", dir.path().c_str());
-  constexpr std::uint32_t kIbusShift = 1, kIbusControl = 4, kIbusMod1 = 8,
-                          kIbusRelease = 1u << 30;
+  constexpr std::uint32_t kIbusShift = 1, kIbusControl = 4, kIbusMod1 = 8, kIbusRelease = 1u << 30;
   int code = -1;
   EXPECT_EQ(drv_classify_ibus(ses.get(), ' ', 57, kIbusShift, &code), DRV_KEY_TOGGLE);
   EXPECT_EQ(code, 0);

@@ -45,15 +45,24 @@ TEST(KeymapDecide, SpaceBySettingsAndModifiers) {
     std::uint32_t mods;
     std::uint8_t want;
   } cases[] = {
-      {kDefault, 0, km::kSpace},          {kDefault, S, km::kSpace},
-      {kDefault, C | A, km::kConvert},    {kDefault, C, km::kShortcut},
-      {kDefault, C | A | S, km::kShortcut}, {kDefault, C | A | M, km::kShortcut},
-      {kDefault, A, km::kShortcut},       {kDefault, M, km::kShortcut},
-      {kDefault, L, km::kSpace},          {kShiftSpace, S, km::kToggle},
-      {kShiftSpace, S | L, km::kToggle},  {kShiftSpace, S | A, km::kShortcut},
-      {kShiftSpace, S | C, km::kShortcut}, {kShiftSpace, C | A, km::kConvert},
-      {kNoConvert, C | A, km::kShortcut}, {kNoConvert, S, km::kToggle},
-      {kNoConvert, S | C, km::kShortcut}, {kNoConvert, C, km::kShortcut},
+      {kDefault, 0, km::kSpace},
+      {kDefault, S, km::kSpace},
+      {kDefault, C | A, km::kConvert},
+      {kDefault, C, km::kShortcut},
+      {kDefault, C | A | S, km::kShortcut},
+      {kDefault, C | A | M, km::kShortcut},
+      {kDefault, A, km::kShortcut},
+      {kDefault, M, km::kShortcut},
+      {kDefault, L, km::kSpace},
+      {kShiftSpace, S, km::kToggle},
+      {kShiftSpace, S | L, km::kToggle},
+      {kShiftSpace, S | A, km::kShortcut},
+      {kShiftSpace, S | C, km::kShortcut},
+      {kShiftSpace, C | A, km::kConvert},
+      {kNoConvert, C | A, km::kShortcut},
+      {kNoConvert, S, km::kToggle},
+      {kNoConvert, S | C, km::kShortcut},
+      {kNoConvert, C, km::kShortcut},
       {kNoConvert, 0, km::kSpace},
   };
   for (const auto& c : cases) {
@@ -69,14 +78,22 @@ TEST(KeymapDecide, CharactersByShiftAndCapsLock) {
     km::Options o;
     km::Key want;
   } cases[] = {
-      {U'a', 0, kDefault, ch('a')},      {U'a', S, kDefault, ch('A')},
-      {U'a', L, kDefault, ch('A')},      {U'a', S | L, kDefault, ch('a')},
-      {U'a', L, kCaps, ch('a')},         {U'a', S | L, kCaps, ch('A')},
-      {U'1', S, kDefault, ch('!')},      {U'!', 0, kDefault, ch('1')},
-      {U'/', S | L, kDefault, ch('?')},  {U'`', S, kDefault, ch('~')},
-      {U'한', S, kDefault, ch(U'한')},   {U'A', 0, kDefault, ch('A')},
-      {U'a', C, kDefault, kind(km::kShortcut)}, {U'a', A, kDefault, kind(km::kShortcut)},
-      {U'a', M, kDefault, kind(km::kShortcut)}, {std::nullopt, 0, kDefault, kind(km::kIgnored)},
+      {U'a', 0, kDefault, ch('a')},
+      {U'a', S, kDefault, ch('A')},
+      {U'a', L, kDefault, ch('A')},
+      {U'a', S | L, kDefault, ch('a')},
+      {U'a', L, kCaps, ch('a')},
+      {U'a', S | L, kCaps, ch('A')},
+      {U'1', S, kDefault, ch('!')},
+      {U'!', 0, kDefault, ch('1')},
+      {U'/', S | L, kDefault, ch('?')},
+      {U'`', S, kDefault, ch('~')},
+      {U'한', S, kDefault, ch(U'한')},
+      {U'A', 0, kDefault, ch('A')},
+      {U'a', C, kDefault, kind(km::kShortcut)},
+      {U'a', A, kDefault, kind(km::kShortcut)},
+      {U'a', M, kDefault, kind(km::kShortcut)},
+      {std::nullopt, 0, kDefault, kind(km::kIgnored)},
       {std::nullopt, C, kDefault, kind(km::kShortcut)},
   };
   for (const auto& c : cases) {
@@ -93,8 +110,11 @@ TEST(KeymapIbus, EveryPositionRow) {
   const struct {
     std::uint32_t first;
     std::string row;
-  } rows[] = {{2, "1234567890-="}, {16, "qwertyuiop[]"}, {30, "asdfghjkl;'`"},
-              {43, "\\zxcvbnm,./"}, {86, "\\"}};
+  } rows[] = {{2, "1234567890-="},
+              {16, "qwertyuiop[]"},
+              {30, "asdfghjkl;'`"},
+              {43, "\\zxcvbnm,./"},
+              {86, "\\"}};
   for (const auto& r : rows) {
     for (std::size_t i = 0; i < r.row.size(); ++i) {
       const std::uint32_t code = r.first + static_cast<std::uint32_t>(i);

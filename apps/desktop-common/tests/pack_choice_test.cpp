@@ -34,13 +34,13 @@ TEST(PackChoice, GoesDownTheCandidatesUntilOneLoads) {
     std::vector<std::string> tried;
     std::optional<std::string> chosen;
   };
-  const std::string a = "drovanel-lexicon-2026.12.1.1.dvpk";  // loads
+  const std::string a = "drovanel-lexicon-2026.12.1.1.dvpk";     // loads
   const std::string bogus = "drovanel-lexicon-2027.1.1.1.dvpk";  // refused
   const std::string three = "drovanel-lexicon-2028.1.1.dvpk";
   const Case cases[] = {
       {{bogus, a}, 0, {bogus, a}, a},
       {{three, a}, 0, {a}, a},
-      {{a}, 2026120101, {}, std::nullopt},   // equal version
+      {{a}, 2026120101, {}, std::nullopt},              // equal version
       {{bogus, a}, 2026120101, {bogus}, std::nullopt},  // the rest is not newer
       {{}, 0, {}, std::nullopt},
   };

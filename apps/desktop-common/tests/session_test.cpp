@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "drovanel/testing/alloc_counter.h"
 #include "drovanel/base/json.h"
+#include "drovanel/testing/alloc_counter.h"
 #include "drovanel/testing/lock_holder.h"
 #include "drovanel/testing/temp_dir.h"
 
@@ -161,14 +161,15 @@ TEST(Session, ResetModeAndIgnoredKinds) {
   EXPECT_EQ(ses.pre(), "안녕");
   EXPECT_EQ(ses.ctx(), "hello ");
   const std::uint8_t lang = ses.lang();
-  EXPECT_EQ(show(ses.key(static_cast<std::uint32_t>(K::toggle), 0, 0, 2)), "del=0 eat=0 end=0 null");
+  EXPECT_EQ(show(ses.key(static_cast<std::uint32_t>(K::toggle), 0, 0, 2)),
+            "del=0 eat=0 end=0 null");
   EXPECT_EQ(ses.lang(), lang);
   EXPECT_EQ(ses.pre(), "");
   EXPECT_EQ(ses.ctx(), "");
 }
 
 TEST(Session, LettersAllocateNothingAfterWarmUp) {
-  constexpr std::string_view kWords[] = {"dkssudgktpdy", "gksrmf", "hello", "world", "dhsmf",
+  constexpr std::string_view kWords[] = {"dkssudgktpdy", "gksrmf", "hello",  "world",  "dhsmf",
                                          "meeting",      "tldp",   "review", "Notion", "gotj"};
   FakeClock clock;
   s::Session ses(options(clock));
@@ -221,7 +222,8 @@ TEST(Session, OneSessionsWordReachesTheOtherAtItsNextPoll) {
   ASSERT_FALSE(a.dict_pending());
   const auto file = st::Store::open_dir(dir.path()).try_dict();
   ASSERT_TRUE(file && file->auto_keep.contains("dkssud"));
-  EXPECT_EQ(st::Store::open_dir(dir.path()).stats().undos, 1u);  // a counted undo is written at once
+  EXPECT_EQ(st::Store::open_dir(dir.path()).stats().undos,
+            1u);  // a counted undo is written at once
   clock.now += 1400ms;
   type(b, "a");
   EXPECT_FALSE(b.engine().user_dict().auto_keep.contains("dkssud"));  // no poll yet
@@ -260,7 +262,8 @@ TEST(Session, SetAutoKeepsTheCompanionsKeys) {
   ASSERT_TRUE(v && v->is_object());
   EXPECT_EQ(*v->get("toggleKey")->as_string(), "rightCommand");
   EXPECT_EQ(*v->get("enabled")->as_bool(), true);
-  EXPECT_EQ(*v->get("userDisabledApps"), drovanel_core::base::json::J(drovanel_core::base::json::Array{"com.example.a"}));
+  EXPECT_EQ(*v->get("userDisabledApps"),
+            drovanel_core::base::json::J(drovanel_core::base::json::Array{"com.example.a"}));
   EXPECT_EQ(*v->get("theme")->as_number(), 2);
   EXPECT_EQ(ses.settings().off_apps, std::vector<std::string>{"notepad.exe"});
   ses.set_auto(true);

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "drovanel/testing/lock_holder.h"
-#include "settings.h"
 #include "drovanel/testing/temp_dir.h"
+#include "settings.h"
 
 namespace st = drovanel_desktop::store;
 namespace json = drovanel_core::base::json;
@@ -35,18 +35,20 @@ TEST(SettingsFile, ReplacesOnlyTheWritersKeys) {
   TempDir dir;
   write_file(dir / "settings.json",
              "{\"toggleKey\": \"rightCommand\", \"theme\": 1, \"auto_switch\": true,\n"
-             " \"userDisabledApps\": [\"com.a\", \"com.b\"], \"nested\": {\"x\": [1, 2.5, null, 0.1, 1e999]}}");
+             " \"userDisabledApps\": [\"com.a\", \"com.b\"], \"nested\": {\"x\": [1, 2.5, null, "
+             "0.1, 1e999]}}");
   const auto out = st::update_own_keys(dir.path(), "settings.json", desktop_keys,
                                        st::KeyOrder::own_first, 0ms, false);
   ASSERT_TRUE(out);
   EXPECT_EQ(out->text, read_file(dir / "settings.json"));
   EXPECT_EQ(out->time, drovanel_desktop::files::mtime(dir / "settings.json"));
-  EXPECT_EQ(out->text,
-            "{\n  \"version\": 1,\n  \"auto_switch\": false,\n  \"toggle_key\": \"hangul\",\n"
-            "  \"convert_hotkey\": true,\n  \"theme\": 1,\n  \"start_lang\": 0,\n"
-            "  \"off_apps\": [],\n  \"on_apps\": [],\n"
-            "  \"nested\": {\"x\": [1, 2.5, null, 0.1, 1e999]},\n  \"toggleKey\": \"rightCommand\",\n"
-            "  \"userDisabledApps\": [\"com.a\", \"com.b\"]\n}\n");
+  EXPECT_EQ(
+      out->text,
+      "{\n  \"version\": 1,\n  \"auto_switch\": false,\n  \"toggle_key\": \"hangul\",\n"
+      "  \"convert_hotkey\": true,\n  \"theme\": 1,\n  \"start_lang\": 0,\n"
+      "  \"off_apps\": [],\n  \"on_apps\": [],\n"
+      "  \"nested\": {\"x\": [1, 2.5, null, 0.1, 1e999]},\n  \"toggleKey\": \"rightCommand\",\n"
+      "  \"userDisabledApps\": [\"com.a\", \"com.b\"]\n}\n");
 }
 
 TEST(SettingsFile, SortedOrderSortsEveryKey) {
@@ -54,7 +56,9 @@ TEST(SettingsFile, SortedOrderSortsEveryKey) {
   write_file(dir / "settings.json", "{\"b\": 1, \"on_apps\": []}");
   const auto out = st::update_own_keys(
       dir.path(), "settings.json",
-      [](const json::J*) { return std::vector<st::Member>{{"z", "true"}, {"a", "2"}}; },
+      [](const json::J*) {
+        return std::vector<st::Member>{{"z", "true"}, {"a", "2"}};
+      },
       st::KeyOrder::sorted, 0ms, false);
   ASSERT_TRUE(out);
   EXPECT_EQ(out->text, "{\n  \"a\": 2,\n  \"b\": 1,\n  \"on_apps\": [],\n  \"z\": true\n}\n");

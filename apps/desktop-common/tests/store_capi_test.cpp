@@ -11,10 +11,10 @@
 #include "drovanel/base/json.h"
 #include "drovanel/drv.hpp"
 #include "drovanel/testing/lock_holder.h"
+#include "drovanel/testing/temp_dir.h"
 #include "settings.h"
 #include "store.h"
 #include "sync.h"
-#include "drovanel/testing/temp_dir.h"
 
 namespace st = drovanel_desktop::store;
 namespace json = drovanel_core::base::json;
@@ -129,14 +129,18 @@ TEST(StoreCapi, FilesAsJson) {
   EXPECT_EQ(take(drv_store_json(d.c(), "dir")), json::esc(d.tmp.path()));
   EXPECT_EQ(take(drv_store_json(d.c(), "apps")),
             R"([["a\"x","2026-12-02T00:00:00Z"],["b.exe","2026-12-01T00:00:00Z"],["n",""]])");
-  EXPECT_EQ(take(drv_store_json(d.c(), "stats")),
-            R"({"switches_saved":0,"retro_fixes":0,"undos":0,"words":5,"learned":0,"since":"2026-01-01T00:00:00Z"})");
-  EXPECT_EQ(take(drv_store_json(d.c(), "dict")), R"({"version":1,"keep":["k"],"force":[],"learned":[],"undo_counts":{},"en_seen":{},"auto_keep":[],"auto_force":[]})");
+  EXPECT_EQ(
+      take(drv_store_json(d.c(), "stats")),
+      R"({"switches_saved":0,"retro_fixes":0,"undos":0,"words":5,"learned":0,"since":"2026-01-01T00:00:00Z"})");
+  EXPECT_EQ(
+      take(drv_store_json(d.c(), "dict")),
+      R"({"version":1,"keep":["k"],"force":[],"learned":[],"undo_counts":{},"en_seen":{},"auto_keep":[],"auto_force":[]})");
   st::Settings light;
   light.theme = 1;
   EXPECT_EQ(take(drv_store_json(d.c(), "settings")), light.to_json());
-  EXPECT_EQ(take(drv_store_json(d.c(), "version")),
-            R"x({"desktop":"0.1.1","core":"drovanel-core 0.1.0 (contract v1.4; decision 20261212.2)"})x");
+  EXPECT_EQ(
+      take(drv_store_json(d.c(), "version")),
+      R"x({"desktop":"0.1.1","core":"drovanel-core 0.1.0 (contract v1.4; decision 20261212.2)"})x");
   const auto pack = json::parse(take(drv_store_json(d.c(), "pack")));
   ASSERT_TRUE(pack && pack->get("source"));
   EXPECT_EQ(*pack->get("source"), json::J("embedded"));
@@ -154,7 +158,8 @@ TEST(StoreCapi, ResetStats) {
   EXPECT_EQ(drv_store_reset_stats(d.c()), 1);
   EXPECT_TRUE(std::regex_match(
       d.get("stats.json"),
-      std::regex(R"(\{"switches_saved":0,"retro_fixes":0,"undos":0,"words":0,"learned":0,"since":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"\})")))
+      std::regex(
+          R"(\{"switches_saved":0,"retro_fixes":0,"undos":0,"words":0,"learned":0,"since":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"\})")))
       << d.get("stats.json");
 }
 
@@ -255,8 +260,8 @@ struct Front {
   // One sync at now against the server's document.
   void sync(json::J& server, std::int64_t now) {
     const std::string server_text = drovanel_desktop::sync::write_json(server);
-    const std::string out = take(drv_sync_changes(
-        dir.c(), previous ? previous->c_str() : nullptr, now, server_text.c_str()));
+    const std::string out = take(drv_sync_changes(dir.c(), previous ? previous->c_str() : nullptr,
+                                                  now, server_text.c_str()));
     ASSERT_FALSE(out.empty());
     const json::J result = parse(out);
     server = server_merge(server, *result.get("changes"));

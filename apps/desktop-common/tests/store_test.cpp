@@ -41,12 +41,18 @@ class Env {
     for (const auto& [name, value] : vars) {
       const char* old = std::getenv(name);
       saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-      if (value) ::setenv(name, value, 1); else ::unsetenv(name);
+      if (value)
+        ::setenv(name, value, 1);
+      else
+        ::unsetenv(name);
     }
   }
   ~Env() {
     for (const auto& [name, value] : saved_) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1); else ::unsetenv(name.c_str());
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
     }
   }
 
@@ -79,7 +85,9 @@ TEST(Store, DataDirectoryFromTheEnvironment) {
 
 TEST(Store, TheTemporaryFallbackIsPrivateAndOurs) {
   TempDir tmp;
-  Env env{{"DROVANEL_DATA_DIR", nullptr}, {"XDG_DATA_HOME", nullptr}, {"HOME", nullptr},
+  Env env{{"DROVANEL_DATA_DIR", nullptr},
+          {"XDG_DATA_HOME", nullptr},
+          {"HOME", nullptr},
           {"TMPDIR", tmp.path().c_str()}};
   const st::Store s = st::Store::open_default();
   ASSERT_TRUE(s.writable());
@@ -169,8 +177,8 @@ TEST(Store, UserDictCodec) {
           "auto_keep": ["k"], "auto_force": ["f"]})");
   EXPECT_EQ(d.keep_set, (drovanel_core::dict::WordSet{"ab", "cd"}));
   EXPECT_TRUE(d.force_set.empty());
-  EXPECT_EQ(d.undo_counts, (drovanel_core::dict::WordCounts{
-                               {"a", 2}, {"b", 0}, {"c", 4294967295u}, {"d", 0}}));
+  EXPECT_EQ(d.undo_counts,
+            (drovanel_core::dict::WordCounts{{"a", 2}, {"b", 0}, {"c", 4294967295u}, {"d", 0}}));
   EXPECT_TRUE(d.en_seen.empty());
   EXPECT_EQ(st::dict_to_json(d),
             "{\"version\":1,\"keep\":[\"ab\",\"cd\"],\"force\":[],\"learned\":[\"hello\"],"
@@ -240,8 +248,8 @@ TEST(Store, ApplicationsOncePerDayAndAtMost200) {
   std::string many = "{";
   for (int i = 0; i < 200; ++i) {
     char entry[64];
-    std::snprintf(entry, sizeof entry, "%s\"app%03d\":\"2026-11-%02dT00:00:00Z\"", i ? "," : "",
-                  i, 1 + i % 28);
+    std::snprintf(entry, sizeof entry, "%s\"app%03d\":\"2026-11-%02dT00:00:00Z\"", i ? "," : "", i,
+                  1 + i % 28);
     many += entry;
   }
   many += "}";
@@ -259,9 +267,10 @@ TEST(Store, ApplicationsOncePerDayAndAtMost200) {
 TEST(Store, NewestVersionedFile) {
   TempDir dir, extra;
   std::filesystem::create_directories(dir / "packs");
-  for (const char* name : {"drovanel-lexicon-2026.9.1.1.dvpk", "drovanel-lexicon-2026.10.1.1.dvpk",
-                           "drovanel-lexicon-.dvpk", "drovanel-lexicon.dvpk", "drovanel-rules-2030.1.1.1.dvrp",
-                           "drovanel-lexicon-2026.10.1.1.dvpk.part"}) {
+  for (const char* name :
+       {"drovanel-lexicon-2026.9.1.1.dvpk", "drovanel-lexicon-2026.10.1.1.dvpk",
+        "drovanel-lexicon-.dvpk", "drovanel-lexicon.dvpk", "drovanel-rules-2030.1.1.1.dvrp",
+        "drovanel-lexicon-2026.10.1.1.dvpk.part"}) {
     write_file(dir / ("packs/" + std::string(name)), "x");
   }
   write_file(extra / "drovanel-lexicon-2026.10.1.1.dvpk", "x");  // equal: the first found stays
@@ -278,7 +287,8 @@ TEST(Store, NewestVersionedFile) {
             extra / "drovanel-lexicon-2027.1.1.1.dvpk");
   EXPECT_EQ(s.newest_file({}, st::kRulesPrefix, st::kRulesSuffix),
             dir / "packs/drovanel-rules-2030.1.1.1.dvrp");
-  EXPECT_FALSE(st::Store::open_dir(extra.path()).newest_file({}, st::kRulesPrefix, st::kRulesSuffix));
+  EXPECT_FALSE(
+      st::Store::open_dir(extra.path()).newest_file({}, st::kRulesPrefix, st::kRulesSuffix));
 }
 
 TEST(Store, IsoTime) {

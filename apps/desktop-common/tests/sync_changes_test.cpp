@@ -93,25 +93,23 @@ TEST(SyncChanges, WordsAgainstThePreviousDocument) {
        R"({"force":{"b":1000},"keep":{"a":1000}})"},
       {"a clock before 1", R"({"keep":["a"]})", std::nullopt, -7, R"({"keep":{"a":1}})"},
       {"an unparsable previous document", R"({"keep":["a"]})", "{", 9, R"({"keep":{"a":9}})"},
-      {"a removed word comes back", R"({"keep":["w"]})", R"({"words":{"keep":{"w":-1000}}})",
-       500, R"({"keep":{"w":1001}})"},
+      {"a removed word comes back", R"({"keep":["w"]})", R"({"words":{"keep":{"w":-1000}}})", 500,
+       R"({"keep":{"w":1001}})"},
       {"a stamp of -0 is no presence", R"({"keep":["w"]})", R"({"words":{"keep":{"w":-0}}})", 0,
        R"({"keep":{"w":1}})"},
       {"present words are unchanged", R"({"keep":["w"]})", R"({"words":{"keep":{"w":3}}})", 500,
        ""},
       {"a word gone locally is removed", R"({"keep":["a"]})",
-       R"({"words":{"keep":{"a":1,"w":5000,"x":-4,"y":"1"}}})", 20,
-       R"({"keep":{"w":-5001}})"},
+       R"({"words":{"keep":{"a":1,"w":5000,"x":-4,"y":"1"}}})", 20, R"({"keep":{"w":-5001}})"},
       {"an emptied dictionary removes nothing", R"({})",
        R"({"words":{"keep":{"w":5000},"force":{"x":1}}})", 20, ""},
-      {"nothing present before allows removals", R"({})", R"({"words":{"keep":{"w":-5000}}})",
-       20, ""},
+      {"nothing present before allows removals", R"({})", R"({"words":{"keep":{"w":-5000}}})", 20,
+       ""},
       {"a removal near 2^63 stays a removal", R"({"force":["a"]})",
        R"({"words":{"force":{"a":1,"w":9223372036854775807}}})", 20,
        R"({"force":{"w":-9223372036854775808}})"},
       {"a comeback beyond 2^63 saturates", R"({"keep":["w"]})",
-       R"({"words":{"keep":{"w":-1e999}}})", 20,
-       R"({"keep":{"w":9223372036854775808}})"},
+       R"({"words":{"keep":{"w":-1e999}}})", 20, R"({"keep":{"w":9223372036854775808}})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -137,8 +135,7 @@ TEST(SyncChanges, SettingsAgainstThePreviousAndTheServer) {
        R"({"settings":{"theme":{"v":"dark","t":4}}})", nullptr},
       {"equal values are not sent, other entries are",
        R"({"settings":{"auto_switch":{"v":true},"convert_hotkey":5,"start_lang":{"v":"ko","t":7000},"theme":{"v":"system","t":1},"toggle_key":{"v":"hangul"}}})",
-       nullptr,
-       R"({"convert_hotkey":{"t":100,"v":true},"start_lang":{"t":7001,"v":"en"}})"},
+       nullptr, R"({"convert_hotkey":{"t":100,"v":true},"start_lang":{"t":7001,"v":"en"}})"},
       {"nothing changed",
        R"({"settings":{"auto_switch":{"v":true},"convert_hotkey":{"v":true},"start_lang":{"v":"en"},"theme":{"v":"system"},"toggle_key":{"v":"hangul"}}})",
        nullptr, ""},
@@ -146,9 +143,8 @@ TEST(SyncChanges, SettingsAgainstThePreviousAndTheServer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Dir d;
-    const auto [changes, base] =
-        d.changes(c.previous, 100, c.server ? std::optional<std::string_view>(c.server)
-                                            : std::nullopt);
+    const auto [changes, base] = d.changes(
+        c.previous, 100, c.server ? std::optional<std::string_view>(c.server) : std::nullopt);
     EXPECT_EQ(member(changes, "settings"), c.settings ? c.settings : all_settings(100));
     EXPECT_EQ(member(changes, "words"), "");
     EXPECT_EQ(sy::write_json(base), kDefaultSnapshot);
@@ -160,8 +156,9 @@ TEST(SyncChanges, TheSnapshotHoldsTheLocalState) {
   d.put("user_dict.json", R"({"keep":["b","a"],"force":["c"],"learned":["z"]})");
   d.put("settings.json", R"({"theme":2,"toggle_key":"caps_lock","fastSwitch":true})");
   const auto [changes, base] = d.changes(std::nullopt, 1);
-  EXPECT_EQ(sy::write_json(base),
-            R"({"settings":{"auto_switch":true,"convert_hotkey":true,"start_lang":"en","theme":"dark","toggle_key":"caps_lock"},"words":{"force":["c"],"keep":["a","b"]}})");
+  EXPECT_EQ(
+      sy::write_json(base),
+      R"({"settings":{"auto_switch":true,"convert_hotkey":true,"start_lang":"en","theme":"dark","toggle_key":"caps_lock"},"words":{"force":["c"],"keep":["a","b"]}})");
 }
 
 TEST(SyncChanges, UnreadableFilesGiveNothing) {
@@ -170,12 +167,8 @@ TEST(SyncChanges, UnreadableFilesGiveNothing) {
     const char* settings;  // nullptr: missing
     bool some;
   } cases[] = {
-      {"{}", nullptr, true},
-      {"{\"keep\":", nullptr, false},
-      {"[]", nullptr, false},
-      {"{}", "{\"theme\":", false},
-      {"{}", "[1]", false},
-      {"{}", "{}", true},
+      {"{}", nullptr, true},        {"{\"keep\":", nullptr, false}, {"[]", nullptr, false},
+      {"{}", "{\"theme\":", false}, {"{}", "[1]", false},           {"{}", "{}", true},
   };
   for (const auto& c : cases) {
     Dir d;

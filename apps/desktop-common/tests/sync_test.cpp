@@ -64,8 +64,8 @@ TEST(SyncApply, WordsFollowTheSnapshotRules) {
        R"({"words":{"keep":{"a":5}}})", R"({"words":{"keep":["a","b"]}})", "b", "", 0},
       {"a presence new to the snapshot comes in", R"({})", R"({"words":{"force":{"n":5}}})",
        R"({"words":{"keep":["n"]}})", "", "n", 1},
-      {"no snapshot", R"({"keep":["a"]})", R"({"words":{"keep":{"a":-5,"b":5,"c":-5}}})",
-       nullptr, "b", "", 2},
+      {"no snapshot", R"({"keep":["a"]})", R"({"words":{"keep":{"a":-5,"b":5,"c":-5}}})", nullptr,
+       "b", "", 2},
       {"a tie stays in keep", R"({})", R"({"words":{"keep":{"w":5},"force":{"w":5}}})", nullptr,
        "w", "", 2},
       {"a larger force stamp moves to force", R"({})",
@@ -74,8 +74,8 @@ TEST(SyncApply, WordsFollowTheSnapshotRules) {
        R"({"words":{"keep":{}}})", nullptr, "x", "", 0},
       {"stamps 0, no number, an empty word", R"({"keep":["a"]})",
        R"({"words":{"keep":{"a":0,"b":"5","":5,"c":null},"force":[1]}})", nullptr, "a", "", 0},
-      {"not an object", R"({"keep":["a"]})", R"({"words":{"keep":[["a",-1]]}})", nullptr, "a",
-       "", 0},
+      {"not an object", R"({"keep":["a"]})", R"({"words":{"keep":[["a",-1]]}})", nullptr, "a", "",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -91,8 +91,9 @@ TEST(SyncApply, WordsFollowTheSnapshotRules) {
 
 TEST(SyncApply, RemovedWordsLoseTheirCountsUnlessLearned) {
   Dir d;
-  d.put("user_dict.json",
-        R"({"keep":["w","z"],"learned":["w"],"undo_counts":{"w":3,"z":2},"en_seen":{"w":1,"z":4}})");
+  d.put(
+      "user_dict.json",
+      R"({"keep":["w","z"],"learned":["w"],"undo_counts":{"w":3,"z":2},"en_seen":{"w":1,"z":4}})");
   EXPECT_EQ(d.apply(R"({"words":{"keep":{"w":-9,"z":-9}}})").count, 2u);
   const st::UserDict dict = d.dict();
   EXPECT_TRUE(dict.keep_set.empty());
@@ -131,7 +132,8 @@ TEST(SyncApply, SettingsByTheirAcceptedValues) {
       {"night is dark", R"({"theme":{"v":"night","t":1}})", nullptr, 1,
        with([](st::Settings& s) { s.theme = 2; })},
       {"a theme number is refused", R"({"theme":{"v":2,"t":1}})", nullptr, 0, st::Settings{}},
-      {"every key", R"({"auto_switch":{"v":false},"convert_hotkey":{"v":false},"start_lang":{"v":"ko"},"toggle_key":{"v":"caps_lock"},"theme":{"v":"light"}})",
+      {"every key",
+       R"({"auto_switch":{"v":false},"convert_hotkey":{"v":false},"start_lang":{"v":"ko"},"toggle_key":{"v":"caps_lock"},"theme":{"v":"light"}})",
        nullptr, 5, with([](st::Settings& s) {
          s.auto_switch = false;
          s.convert_hotkey = false;
@@ -166,8 +168,7 @@ TEST(SyncApply, ADamagedDictionaryKeepsItsBytesAndTheMergeFails) {
   Dir d;
   const std::string damaged = "{\"keep\": [\"a\"";
   d.put("user_dict.json", damaged);
-  const sy::Applied a =
-      d.apply(R"({"words":{"keep":{"b":5}},"settings":{"theme":{"v":"dark"}}})");
+  const sy::Applied a = d.apply(R"({"words":{"keep":{"b":5}},"settings":{"theme":{"v":"dark"}}})");
   EXPECT_FALSE(a.written);
   EXPECT_EQ(a.count, 1u);  // the theme
   EXPECT_EQ(d.get("user_dict.json"), damaged);
@@ -184,8 +185,7 @@ TEST(SyncApply, WithoutTheLockNothingIsWritten) {
   drovanel_testing::LockHolder holder(d.tmp.path());
   ASSERT_TRUE(holder.held());
   const auto start = std::chrono::steady_clock::now();
-  const sy::Applied a =
-      d.apply(R"({"words":{"keep":{"b":5}},"settings":{"theme":{"v":"dark"}}})");
+  const sy::Applied a = d.apply(R"({"words":{"keep":{"b":5}},"settings":{"theme":{"v":"dark"}}})");
   EXPECT_GE(std::chrono::steady_clock::now() - start, drovanel_desktop::files::kLockWait);
   EXPECT_FALSE(a.written);
   EXPECT_EQ(d.get("user_dict.json"), R"({"keep":["a"]})");
@@ -216,8 +216,9 @@ TEST(SyncRegisters, AllFiveAlways) {
   s.theme = 2;
   s.toggle_key = st::ToggleKey::right_alt;
   s.start_lang = 1;
-  EXPECT_EQ(sy::write_json(json::J(sy::registers(s))),
-            R"({"auto_switch":true,"convert_hotkey":true,"start_lang":"ko","theme":"dark","toggle_key":"right_alt"})");
+  EXPECT_EQ(
+      sy::write_json(json::J(sy::registers(s))),
+      R"({"auto_switch":true,"convert_hotkey":true,"start_lang":"ko","theme":"dark","toggle_key":"right_alt"})");
   s.theme = 7;
   EXPECT_EQ(*sy::registers(s).at("theme").as_string(), "system");
 }
@@ -228,10 +229,17 @@ TEST(SyncWriteJson, Numbers) {
     double d;
     const char* text;
   } cases[] = {
-      {1.7e12, "1700000000000"}, {0.5, "0.5"},          {-3, "-3"},
-      {-0.0, "0"},               {8999999999999999, "8999999999999999"},
-      {9e15, "9e+15"},           {-9e15, "-9e+15"},     {1e300, "1e+300"},
-      {0.1, "0.1"},              {std::nan(""), "null"}, {inf, "null"},
+      {1.7e12, "1700000000000"},
+      {0.5, "0.5"},
+      {-3, "-3"},
+      {-0.0, "0"},
+      {8999999999999999, "8999999999999999"},
+      {9e15, "9e+15"},
+      {-9e15, "-9e+15"},
+      {1e300, "1e+300"},
+      {0.1, "0.1"},
+      {std::nan(""), "null"},
+      {inf, "null"},
       {-inf, "null"},
   };
   for (const auto& c : cases) EXPECT_EQ(sy::write_json(json::J(c.d)), c.text) << c.d;

@@ -14,11 +14,11 @@
 //   --print               prints the state now
 #include <ibus.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace {
 
@@ -48,12 +48,10 @@ std::u32string ucs4(const char* s) {
 void pump() {
   // The engine's signals arrive shortly after its answer.
   for (int round = 0; round < 5; ++round) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) {}
     g_usleep(2000);
   }
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
+  while (g_main_context_iteration(nullptr, FALSE)) {}
 }
 
 void sendSurrounding(State& s) {
@@ -157,9 +155,9 @@ int main(int argc, char** argv) {
   // Called and awaited: the daemon answers once the engine is there, when
   // it may have had to start the component first.
   GError* error = nullptr;
-  GVariant* reply = g_dbus_proxy_call_sync(G_DBUS_PROXY(s.context), "SetEngine",
-                                           g_variant_new("(s)", "drovanel"),
-                                           G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+  GVariant* reply =
+      g_dbus_proxy_call_sync(G_DBUS_PROXY(s.context), "SetEngine", g_variant_new("(s)", "drovanel"),
+                             G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
   if (!reply) {
     std::fprintf(stderr, "ibus_test_client: no engine: %s\n", error->message);
     return 1;

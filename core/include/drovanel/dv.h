@@ -68,11 +68,11 @@ enum {
 /* Results of dv_save_status and dv_finish. A change not written stays in
  * memory and is retried at every later flush and at exit. */
 enum {
-  DV_SAVED = 0,           /* every change is on disk */
-  DV_SAVE_PENDING = 1,    /* not yet written: the data folder's lock was busy */
-  DV_SAVE_UNREADABLE = 2, /* user_dict.json exists but cannot be read; left alone */
-  DV_SAVE_FAILED = 3,     /* the file could not be written */
-  DV_SAVE_NO_FOLDER = 4,  /* the data folder is no folder of this user, or its name is not UTF-8 */
+  DV_SAVED = 0,            /* every change is on disk */
+  DV_SAVE_PENDING = 1,     /* not yet written: the data folder's lock was busy */
+  DV_SAVE_UNREADABLE = 2,  /* user_dict.json exists but cannot be read; left alone */
+  DV_SAVE_FAILED = 3,      /* the file could not be written */
+  DV_SAVE_NO_FOLDER = 4,   /* the data folder is no folder of this user, or its name is not UTF-8 */
   DV_SAVE_LOCK_REFUSED = 5 /* .lock is a link, folder or FIFO, or another user's */
 };
 
@@ -123,12 +123,9 @@ DV_API int32_t dv_load_rules(DVEngine* h, const char* path) DV_NOEXCEPT;
  * the frames of one variant and returns their count, 0 when the kind has no
  * sound, DV_SOUND_BAD_RECIPE or DV_SOUND_NO_ROOM. Kinds: 0 press, 1 wide key,
  * 2 release. tuning and material may be NULL. */
-enum {
-  DV_SOUND_BAD_RECIPE = -1,
-  DV_SOUND_NO_ROOM = -2
-};
-DV_API int32_t dv_sound_render(const char *recipe, uint8_t kind, uint32_t variant,
-                               const char *tuning, const char *material, float *out,
+enum { DV_SOUND_BAD_RECIPE = -1, DV_SOUND_NO_ROOM = -2 };
+DV_API int32_t dv_sound_render(const char* recipe, uint8_t kind, uint32_t variant,
+                               const char* tuning, const char* material, float* out,
                                uint32_t capacity) DV_NOEXCEPT;
 DV_API uint32_t dv_sound_max_frames(void) DV_NOEXCEPT;
 DV_API uint32_t dv_sound_version(void) DV_NOEXCEPT;
@@ -143,25 +140,24 @@ DV_API uint32_t dv_sound_version(void) DV_NOEXCEPT;
  * render. */
 enum { DV_MIXER_FAILED = -1 };
 typedef struct DVMixer DVMixer;
-DV_API DVMixer *dv_mixer_new(uint32_t sample_rate) DV_NOEXCEPT;
-DV_API void dv_mixer_free(DVMixer *m) DV_NOEXCEPT;
-DV_API int32_t dv_mixer_bank_add_recipe(DVMixer *m, const char *recipe, const char *tune,
-                                        const char *material) DV_NOEXCEPT;
-DV_API int32_t dv_mixer_bank_add_wav(DVMixer *m, uint8_t row, const uint8_t *bytes,
+DV_API DVMixer* dv_mixer_new(uint32_t sample_rate) DV_NOEXCEPT;
+DV_API void dv_mixer_free(DVMixer* m) DV_NOEXCEPT;
+DV_API int32_t dv_mixer_bank_add_recipe(DVMixer* m, const char* recipe, const char* tune,
+                                        const char* material) DV_NOEXCEPT;
+DV_API int32_t dv_mixer_bank_add_wav(DVMixer* m, uint8_t row, const uint8_t* bytes,
                                      uint32_t len) DV_NOEXCEPT;
-DV_API void dv_mixer_bank_voices(DVMixer *m, uint32_t polyphony) DV_NOEXCEPT;
-DV_API void dv_mixer_bank_clear(DVMixer *m) DV_NOEXCEPT;
-DV_API int32_t dv_mixer_bank_commit(DVMixer *m) DV_NOEXCEPT;
-DV_API uint32_t dv_mixer_bank_count(DVMixer *m, uint8_t row) DV_NOEXCEPT;
-DV_API void dv_mixer_play(DVMixer *m, uint8_t row, int32_t exclusive, float pan,
+DV_API void dv_mixer_bank_voices(DVMixer* m, uint32_t polyphony) DV_NOEXCEPT;
+DV_API void dv_mixer_bank_clear(DVMixer* m) DV_NOEXCEPT;
+DV_API int32_t dv_mixer_bank_commit(DVMixer* m) DV_NOEXCEPT;
+DV_API uint32_t dv_mixer_bank_count(DVMixer* m, uint8_t row) DV_NOEXCEPT;
+DV_API void dv_mixer_play(DVMixer* m, uint8_t row, int32_t exclusive, float pan,
                           float pitch) DV_NOEXCEPT;
-DV_API void dv_mixer_stop(DVMixer *m) DV_NOEXCEPT;
-DV_API void dv_mixer_set_volume(DVMixer *m, float volume) DV_NOEXCEPT;
-DV_API uint32_t dv_mixer_render(DVMixer *m, float *left, float *right,
-                                uint32_t frames) DV_NOEXCEPT;
-DV_API uint32_t dv_mixer_render_interleaved(DVMixer *m, float *frames_lr,
+DV_API void dv_mixer_stop(DVMixer* m) DV_NOEXCEPT;
+DV_API void dv_mixer_set_volume(DVMixer* m, float volume) DV_NOEXCEPT;
+DV_API uint32_t dv_mixer_render(DVMixer* m, float* left, float* right, uint32_t frames) DV_NOEXCEPT;
+DV_API uint32_t dv_mixer_render_interleaved(DVMixer* m, float* frames_lr,
                                             uint32_t frames) DV_NOEXCEPT;
-DV_API uint32_t dv_mixer_voices(DVMixer *m) DV_NOEXCEPT;
+DV_API uint32_t dv_mixer_voices(DVMixer* m) DV_NOEXCEPT;
 
 #ifdef __cplusplus
 }

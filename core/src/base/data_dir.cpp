@@ -33,7 +33,7 @@ Resolved refused(const fs::path& p, std::string why) {
 // even enter it.
 Resolved make_own_dir(const fs::path& p, bool follow, Fs& files) {
   const std::string path = p.string();
-  struct stat st{};
+  struct stat st {};
   const bool existed = files.stat(path, st, follow) == 0;
   if (!existed) {
     if (p.has_parent_path() && !atomic_file::make_dirs(p.parent_path().string(), 0700, files)) {
@@ -50,7 +50,8 @@ Resolved make_own_dir(const fs::path& p, bool follow, Fs& files) {
   const mode_t mode = st.st_mode & 07777;
   const bool narrow = existed ? (mode & (follow ? 022 : 077)) != 0 : mode != 0700;
   if (narrow) {
-    const int fd = files.open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW), 0);
+    const int fd =
+        files.open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW), 0);
     const bool ok = fd >= 0 && files.fchmod(fd, existed ? (mode & ~077) : 0700) == 0;
     if (fd >= 0) files.close(fd);
     if (!ok) return refused(p, "cannot be made private");

@@ -30,7 +30,7 @@ int Fs::mkdir(const std::string& path, mode_t mode) { return ::mkdir(path.c_str(
 int Fs::flock(int fd, int op) { return ::flock(fd, op); }
 
 int Fs::lock_byte(int fd, bool lock) {
-  struct flock range{};
+  struct flock range {};
   range.l_type = lock ? F_WRLCK : F_UNLCK;
   range.l_whence = SEEK_SET;
   range.l_start = 0;

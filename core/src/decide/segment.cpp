@@ -402,8 +402,8 @@ std::optional<SegResult> Seg::split_search() {
     // Hangul word whose head is a whole syllable before a Korean word (샷웰).
     const bool korean_run =
         (hw && short_lower_head(head) &&
-         (korean_material() || (!suffix_tail && syllable_head && buf.count == 1 &&
-                                whole_syllables(scan.buf)))) ||
+         (korean_material() ||
+          (!suffix_tail && syllable_head && buf.count == 1 && whole_syllables(scan.buf)))) ||
         shift_jamo_head(head);
     if (!korean_run) {
       ko = cost;
@@ -447,10 +447,10 @@ SegResult Seg::final_comparison() const {
   const bool whole_ko = pick.kind != Pick::Kind::Split;
   // Short keys: a rare Korean syllable loses to a common English word, but
   // not to Shift jamo typed in Korean text (dO 얘, Wha 쫌).
-  const bool shift_jamo = ctx.lean_ko && plain_caps_free(keys) &&
-                          std::any_of(keys.begin(), keys.end(), is_upper);
-  if (en > ko && whole_ko && n <= 3 && !ctx.after_digit && !ctx.suffix_reading &&
-      !shift_jamo && !(has_user() && user.force(keys))) {
+  const bool shift_jamo =
+      ctx.lean_ko && plain_caps_free(keys) && std::any_of(keys.begin(), keys.end(), is_upper);
+  if (en > ko && whole_ko && n <= 3 && !ctx.after_digit && !ctx.suffix_reading && !shift_jamo &&
+      !(has_user() && user.force(keys))) {
     const bool common_ko = reading->found && reading->lex_cost <= kShortWord;
     const bool common_en = en_word_nats() <= kCommonEn;
     if (!common_ko && common_en) return result(Pick::en(), 0.0f);

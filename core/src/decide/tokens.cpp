@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "decide/cost.h"
+#include "decide/segment.h"
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
 #include "hangul/hangul.h"
 #include "lexicon/lexicon.h"
-#include "decide/segment.h"
 
 namespace drovanel_core::decide {
 namespace {
@@ -267,8 +267,7 @@ std::optional<std::size_t> particles_after_name(const lexicon::Lex& lex, std::st
   if (abbreviation_with_particle(lex, low.substr(0, 2), run.substr(2))) return 2;
   for (std::size_t k = 3; k + 2 <= run.size(); ++k) {
     const auto w = lex.en_dict(low.substr(0, k));
-    if (w && *w <= 14.5f && particle_keys(run.substr(k), complete))
-      return k;
+    if (w && *w <= 14.5f && particle_keys(run.substr(k), complete)) return k;
   }
   return std::nullopt;
 }

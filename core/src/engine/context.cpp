@@ -474,7 +474,8 @@ std::optional<std::string_view> Engine::modifier_before_latin(std::size_t slot,
   // the open word is a Korean word.
   if (slot > 0) {
     const Done& before = history[slot - 1];
-    const bool starts = before.separator.find('\n') != std::string::npos || ends_sentence(before.keys);
+    const bool starts =
+        before.separator.find('\n') != std::string::npos || ends_sentence(before.keys);
     if (!starts && !(before.korean && before.separator == " ")) return std::nullopt;
   } else if (!sentence_start) {
     return std::nullopt;
@@ -482,7 +483,8 @@ std::optional<std::string_view> Engine::modifier_before_latin(std::size_t slot,
   const std::string_view t = base::utf8::without_trailing_marks(text);
   if (!whole_syllables(t) || !lexicons_.lex().ko_dict(t)) return std::nullopt;
   // No English phrase the two make.
-  if (lexicon::context_entry(lexicons_.pairs(), r.keys, ' ', latin.keys) != 0 || finishes_english_phrase(slot))
+  if (lexicon::context_entry(lexicons_.pairs(), r.keys, ' ', latin.keys) != 0 ||
+      finishes_english_phrase(slot))
     return std::nullopt;
   const auto s = context::single_syllable(r.keys, r.sentence != 0, buf);
   if (!s || !context::korean_modifier(*s) || !lexicons_.lex().ko_dict(*s)) return std::nullopt;

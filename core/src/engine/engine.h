@@ -23,8 +23,8 @@
 #include "engine/lexicon_set.h"
 #include "engine/stats.h"
 #include "engine/usage_stats.h"
-#include "signed/signature.h"
 #include "hangul/hangul.h"
+#include "signed/signature.h"
 
 namespace drovanel_core::engine {
 

@@ -33,8 +33,8 @@ int32_t dv_sound_render(const char* recipe, uint8_t kind, uint32_t variant, cons
                         const char* material, float* out, uint32_t capacity) DV_NOEXCEPT {
   auto text = text_of(recipe);
   if (!text) return DV_SOUND_BAD_RECIPE;
-  auto samples = sound::render_json(*text, kind_of(kind), variant, text_of(tuning),
-                                    text_of(material));
+  auto samples =
+      sound::render_json(*text, kind_of(kind), variant, text_of(tuning), text_of(material));
   if (!samples) return DV_SOUND_BAD_RECIPE;
   if (samples->empty()) return 0;
   if (!out || samples->size() > capacity) return DV_SOUND_NO_ROOM;
@@ -81,8 +81,7 @@ uint32_t dv_mixer_bank_count(DVMixer* m, uint8_t row) DV_NOEXCEPT {
   return m ? m->mixer.count(row) : 0;
 }
 
-void dv_mixer_play(DVMixer* m, uint8_t row, int32_t exclusive, float pan,
-                   float pitch) DV_NOEXCEPT {
+void dv_mixer_play(DVMixer* m, uint8_t row, int32_t exclusive, float pan, float pitch) DV_NOEXCEPT {
   if (m) m->mixer.play(row, (exclusive & 1) != 0, pan, pitch);
 }
 

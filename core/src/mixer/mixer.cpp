@@ -50,8 +50,8 @@ std::size_t read_index(double position) {
 
 Mixer::Mixer(std::uint32_t sample_rate)
     : sr_(static_cast<float>(std::clamp(sample_rate, kMinRate, kMaxRate))),
-      lookahead_(std::clamp<std::uint32_t>(static_cast<std::uint32_t>(sr_ / 1000), 8,
-                                           kDelayFrames - 1)),
+      lookahead_(
+          std::clamp<std::uint32_t>(static_cast<std::uint32_t>(sr_ / 1000), 8, kDelayFrames - 1)),
       attack_(static_cast<float>(1 - std::exp(-5.0 / lookahead_))),
       release_(static_cast<float>(1 - std::exp(-1.0 / (0.08 * sr_)))) {}
 
@@ -310,8 +310,7 @@ void Mixer::apply(const MixerCommand& c) {
   }
 }
 
-void Mixer::mix(float* left, float* right, std::size_t stride, std::size_t offset,
-                std::size_t n) {
+void Mixer::mix(float* left, float* right, std::size_t stride, std::size_t offset, std::size_t n) {
   std::fill_n(acc_left_.begin(), n, 0.0f);
   std::fill_n(acc_right_.begin(), n, 0.0f);
   for (Voice& v : voices_) {

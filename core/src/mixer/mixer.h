@@ -125,8 +125,7 @@ class Mixer {
 
   // Locks the mutex and frees every retired bank.
   std::unique_lock<std::mutex> control();
-  void append_clip(std::uint8_t row, std::span<const float> samples, float rate,
-                   std::size_t limit);
+  void append_clip(std::uint8_t row, std::span<const float> samples, float rate, std::size_t limit);
   void push(const MixerCommand& command);
 
   // Render side.

@@ -20,7 +20,7 @@ constexpr std::uint64_t kLayerStride = 11400714819323198485ULL;
 
 // One layer as its mode and the render's factors scale it.
 struct Scaled {
-  Shape shape;  // the mode's Shape, or all 1 when the layer is unshaped
+  Shape shape;   // the mode's Shape, or all 1 when the layer is unshaped
   double decay;  // multiplies the layer's decay times
   double amp;
 };

@@ -13,16 +13,16 @@ struct RenderContext {
   std::span<double> buffer;  // the layers add into it
   std::uint64_t seed = 0;
   Mode mode = Mode::press;
-  Shape shape;                // the mode's Shape
-  double variety = 1;         // the tuning's, unchanged
-  double pitch_jitter = 1;    // of this variant
-  double pitch = 1;           // material x tuning
-  double decay = 1;           // material x tuning
-  double noise = 1;           // material x tuning
-  double click = 1;           // material x tuning
-  double ring = 1;            // material x tuning
-  double bottom = 1;          // the tuning's
-  double tune_decay = 1;      // the tuning's alone
+  Shape shape;              // the mode's Shape
+  double variety = 1;       // the tuning's, unchanged
+  double pitch_jitter = 1;  // of this variant
+  double pitch = 1;         // material x tuning
+  double decay = 1;         // material x tuning
+  double noise = 1;         // material x tuning
+  double click = 1;         // material x tuning
+  double ring = 1;          // material x tuning
+  double bottom = 1;        // the tuning's
+  double tune_decay = 1;    // the tuning's alone
 };
 
 // Adds every layer that sounds in the context's mode. The sounding layers

@@ -34,10 +34,10 @@ struct Metrics {
   double duration_ms = 0;
   double peak = 0;
   double rms_db = 0;
-  double peak_ms = 0;  // first sample near the peak
-  double tail_ms = 0;  // last sample above 1 % of the peak
+  double peak_ms = 0;      // first sample near the peak
+  double tail_ms = 0;      // last sample above 1 % of the peak
   double centroid_hz = 0;  // log-frequency centre of the spectrum
-  double last = 0;  // magnitude of the final sample
+  double last = 0;         // magnitude of the final sample
 
   bool operator==(const Metrics&) const = default;
 };

@@ -55,16 +55,11 @@ void read_fields(const J& obj, const Field<T> (&fields)[N], T& out) {
 }
 
 constexpr Field<Shape> kShapeFields[] = {
-    {"pitch", &Shape::pitch, 0.25, 4},
-    {"decay", &Shape::decay, 0.1, 4},
-    {"gain", &Shape::gain, 0, 4},
-    {"body", &Shape::body, 0, 4},
-    {"noise", &Shape::noise, 0, 4},
-    {"noiseTone", &Shape::noise_tone, 0.25, 4},
-    {"click", &Shape::click, 0, 4},
-    {"clickTone", &Shape::click_tone, 0.25, 4},
-    {"ring", &Shape::ring, 0, 4},
-    {"bottom", &Shape::bottom, 0, 4},
+    {"pitch", &Shape::pitch, 0.25, 4}, {"decay", &Shape::decay, 0.1, 4},
+    {"gain", &Shape::gain, 0, 4},      {"body", &Shape::body, 0, 4},
+    {"noise", &Shape::noise, 0, 4},    {"noiseTone", &Shape::noise_tone, 0.25, 4},
+    {"click", &Shape::click, 0, 4},    {"clickTone", &Shape::click_tone, 0.25, 4},
+    {"ring", &Shape::ring, 0, 4},      {"bottom", &Shape::bottom, 0, 4},
     {"rattle", &Shape::rattle, 0, 4},
 };
 
@@ -93,10 +88,8 @@ constexpr Field<ToneLayer> kToneFields[] = {
 };
 
 constexpr Field<NoiseLayer> kNoiseFields[] = {
-    {"tone", &NoiseLayer::tone, 20, kMaxHz},
-    {"q", &NoiseLayer::q, 0.1, 20},
-    {"attack", &NoiseLayer::attack, 0, 0.05},
-    {"len", &NoiseLayer::len, 0, 0.3},
+    {"tone", &NoiseLayer::tone, 20, kMaxHz},    {"q", &NoiseLayer::q, 0.1, 20},
+    {"attack", &NoiseLayer::attack, 0, 0.05},   {"len", &NoiseLayer::len, 0, 0.3},
     {"decay", &NoiseLayer::decay, 0.0003, 0.5},
 };
 
@@ -114,10 +107,10 @@ constexpr Field<BurstLayer> kBurstFields[] = {
 };
 
 constexpr Field<Tune> kTuneFields[] = {
-    {"pitch", &Tune::pitch, 0.75, 1.3},   {"decay", &Tune::decay, 0.5, 1.8},
-    {"click", &Tune::click, 0, 2},        {"noise", &Tune::noise, 0, 2},
-    {"bottom", &Tune::bottom, 0, 2},      {"ring", &Tune::ring, 0, 2.5},
-    {"variety", &Tune::variety, 0, 2},    {"stereo", &Tune::stereo, 0, 1.5},
+    {"pitch", &Tune::pitch, 0.75, 1.3}, {"decay", &Tune::decay, 0.5, 1.8},
+    {"click", &Tune::click, 0, 2},      {"noise", &Tune::noise, 0, 2},
+    {"bottom", &Tune::bottom, 0, 2},    {"ring", &Tune::ring, 0, 2.5},
+    {"variety", &Tune::variety, 0, 2},  {"stereo", &Tune::stereo, 0, 1.5},
 };
 
 // A JSON object with no members reads like a value that is not an object.

@@ -188,8 +188,8 @@ std::vector<double> render_raw(const Recipe& recipe, Mode mode, std::uint64_t se
 
   double d = 0;
   if (classic) {
-    d = std::max(0.0, std::min(0.25, classic->bottom_ms / 1000 + 3.2 * classic->tau +
-                                         classic->nl + 0.012));
+    d = std::max(
+        0.0, std::min(0.25, classic->bottom_ms / 1000 + 3.2 * classic->tau + classic->nl + 0.012));
   }
   for (const Layer& layer : recipe.layers) {
     if (layer.sounds_in(mode)) d = std::max(d, need(layer, ctx));
@@ -200,8 +200,8 @@ std::vector<double> render_raw(const Recipe& recipe, Mode mode, std::uint64_t se
   }
   if (recipe.length > 0) d = recipe.length;
   d = std::clamp(d, kMinSeconds, kMaxSeconds);
-  auto n = static_cast<std::size_t>(std::min(std::floor(d * kSampleRate),
-                                             static_cast<double>(kMaxFrames)));
+  auto n = static_cast<std::size_t>(
+      std::min(std::floor(d * kSampleRate), static_cast<double>(kMaxFrames)));
   std::vector<double> buf(std::max<std::size_t>(n, 1));
 
   if (classic) add_classic(*classic, buf, rng);

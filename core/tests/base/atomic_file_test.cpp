@@ -1,7 +1,7 @@
 #include "drovanel/base/atomic_file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,10 +158,14 @@ TEST(AtomicFile, RefusesFilesAboveTheLimit) {
 
 TEST(AtomicFile, TemporaryNames) {
   const std::pair<std::string_view, bool> cases[] = {
-      {".user_dict.json.123.0.tmp", true}, {".stats.json.1.22.tmp", true},
-      {".a.1.2.tmp", true},                {"user_dict.json.1.2.tmp", false},
-      {".user_dict.json.1.tmp", false},    {"..1.2.tmp", false},
-      {".f.x.2.tmp", false},               {".f.1.2.tmp.bak", false},
+      {".user_dict.json.123.0.tmp", true},
+      {".stats.json.1.22.tmp", true},
+      {".a.1.2.tmp", true},
+      {"user_dict.json.1.2.tmp", false},
+      {".user_dict.json.1.tmp", false},
+      {"..1.2.tmp", false},
+      {".f.x.2.tmp", false},
+      {".f.1.2.tmp.bak", false},
       {".f.1..tmp", false},
   };
   for (const auto& [name, want] : cases) EXPECT_EQ(af::is_temp_name(name), want) << name;
@@ -177,11 +181,11 @@ TEST(AtomicFile, RemovesStaleTemporaryFilesOnly) {
     const timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 120, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (tmp / name).c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
   };
-  make_old(".user_dict.json.77.0.tmp");            // killed writer: removed
+  make_old(".user_dict.json.77.0.tmp");                             // killed writer: removed
   drovanel_testing::write_file(tmp / ".stats.json.77.1.tmp", "x");  // too young: kept
-  make_old(".settings.json.78.0.tmp");             // locked by its writer: kept
-  make_old("notes.tmp");                           // not our pattern: kept
-  make_old(".user_dict.json.bad-1.2");             // set aside: kept
+  make_old(".settings.json.78.0.tmp");                              // locked by its writer: kept
+  make_old("notes.tmp");                                            // not our pattern: kept
+  make_old(".user_dict.json.bad-1.2");                              // set aside: kept
   const int held = ::open((tmp / ".settings.json.78.0.tmp").c_str(), O_RDONLY);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);

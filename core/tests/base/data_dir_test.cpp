@@ -1,7 +1,7 @@
 #include "drovanel/base/data_dir.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,7 +91,7 @@ TEST(DataDir, FolderIsPrivateWhateverTheUmask) {
     const data_dir::Resolved r = data_dir::resolve(env({{"XDG_DATA_HOME", tmp.path()}}));
     ::umask(old);
     EXPECT_TRUE(r.usable) << r.error;
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((tmp / "drovanel").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
   }
@@ -103,7 +103,7 @@ TEST(DataDir, FolderIsPrivateWhateverTheUmask) {
   ASSERT_EQ(::chmod((tmp / "readable").c_str(), 0755), 0);
   for (const auto& [name, want] : {std::pair{"open", 0700u}, std::pair{"readable", 0755u}}) {
     EXPECT_TRUE(data_dir::open(tmp / name).usable) << name;
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((tmp / name).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, want) << name;
   }

@@ -120,7 +120,7 @@ TEST(DataFile, MakesAPrivateFolderWhateverTheUmask) {
     const Update u = Appender().run(tmp / "data");
     ::umask(old);
     EXPECT_EQ(u, Update::Written);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((tmp / "data").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     ASSERT_EQ(::stat((tmp / "data/.lock").c_str(), &st), 0);

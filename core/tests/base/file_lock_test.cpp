@@ -21,7 +21,7 @@ using drovanel_testing::TempDir;
 using std::chrono::milliseconds;
 
 unsigned mode_of(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return 07777 + 1;
   return st.st_mode & 07777;
 }
@@ -62,10 +62,8 @@ TEST(FileLock, SaysWhyItWasNotHad) {
   const fl::Lock first = fl::acquire(tmp / "busy/.lock", milliseconds(0));
   ASSERT_TRUE(first);
   const std::pair<std::string, fl::Failure> cases[] = {
-      {"dir/.lock", fl::Failure::NotAFile},
-      {"link/.lock", fl::Failure::NotAFile},
-      {"fifo/.lock", fl::Failure::NotAFile},
-      {"busy/.lock", fl::Failure::Busy},
+      {"dir/.lock", fl::Failure::NotAFile},       {"link/.lock", fl::Failure::NotAFile},
+      {"fifo/.lock", fl::Failure::NotAFile},      {"busy/.lock", fl::Failure::Busy},
       {"missing/.lock", fl::Failure::Unopenable},
   };
   for (const auto& [path, want] : cases) {

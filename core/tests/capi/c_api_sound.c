@@ -3,14 +3,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "drovanel/dv.h"
 #include "check.h"
-
+#include "drovanel/dv.h"
 
 int main(void) {
-  const char *recipe = "{\"classic\": {}, \"release\": 0.3}";
+  const char* recipe = "{\"classic\": {}, \"release\": 0.3}";
   uint32_t max = dv_sound_max_frames();
-  float *out = malloc(max * sizeof *out);
+  float* out = malloc(max * sizeof *out);
   CHECK(out != NULL && dv_sound_version() == 1);
   int32_t n = dv_sound_render(recipe, 0, 0, NULL, NULL, out, max);
   CHECK(n >= 1323 && (uint32_t)n <= max);
@@ -18,7 +17,7 @@ int main(void) {
   CHECK(dv_sound_render(recipe, 0, 0, NULL, NULL, out, 10) == DV_SOUND_NO_ROOM);
   free(out);
 
-  DVMixer *m = dv_mixer_new(48000);
+  DVMixer* m = dv_mixer_new(48000);
   CHECK(dv_mixer_bank_add_recipe(m, recipe, NULL, "wood") == 19);
   dv_mixer_bank_voices(m, 4);
   CHECK(dv_mixer_bank_commit(m) == 0);

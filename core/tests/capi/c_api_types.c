@@ -5,8 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "drovanel/dv.h"
 #include "check.h"
+#include "drovanel/dv.h"
 
 /* The text on screen, as UTF-8. */
 static char screen[1024];
@@ -21,7 +21,7 @@ static void delete_chars(uint32_t n) {
   screen[screen_len] = '\0';
 }
 
-static void append(const char *s) {
+static void append(const char* s) {
   size_t n = strlen(s);
   if (screen_len + n >= sizeof screen) n = sizeof screen - 1 - screen_len;
   memcpy(screen + screen_len, s, n);
@@ -29,7 +29,7 @@ static void append(const char *s) {
   screen[screen_len] = '\0';
 }
 
-static void type_key(DVEngine *h, char key) {
+static void type_key(DVEngine* h, char key) {
   uint32_t flags = (key >= 'A' && key <= 'Z') ? DV_KEY_SHIFT : 0;
   DVEdit e = dv_key(h, (uint32_t)(unsigned char)key, flags);
   CHECK(e.insert != NULL);
@@ -42,10 +42,10 @@ static void type_key(DVEngine *h, char key) {
 }
 
 int main(void) {
-  DVEngine *h = dv_engine_new(NULL);
+  DVEngine* h = dv_engine_new(NULL);
   CHECK(h != NULL);
-  const char *keys = "dkssudgktpdy ";
-  for (const char *k = keys; *k; ++k) type_key(h, *k);
+  const char* keys = "dkssudgktpdy ";
+  for (const char* k = keys; *k; ++k) type_key(h, *k);
   CHECK(strcmp(screen, "\xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94 ") == 0);
   if (failures) fprintf(stderr, "screen: %s\n", screen);
 
@@ -62,7 +62,7 @@ int main(void) {
   CHECK(dv_user_dict_import(h, NULL) == -1);
   CHECK(dv_user_dict_import(NULL, "{}") == -1);
   CHECK(dv_get_lang(NULL) == 0);
-  char *s = dv_stats_json(NULL);
+  char* s = dv_stats_json(NULL);
   CHECK(s != NULL && strcmp(s, "{}") == 0);
   dv_string_free(s);
   s = dv_convert_text(NULL, "abc", 0);

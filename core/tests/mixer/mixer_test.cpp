@@ -246,7 +246,10 @@ TEST(Mixer, BankAddChecksItsClips) {
     float rate;
     std::size_t count;
   } cases[] = {
-      {{0.1f}, 48000, 0}, {{0.1f, 0.2f}, 7999, 0}, {{0.1f, 0.2f}, kNan, 0}, {{0.1f, 0.2f}, 8000, 1},
+      {{0.1f}, 48000, 0},
+      {{0.1f, 0.2f}, 7999, 0},
+      {{0.1f, 0.2f}, kNan, 0},
+      {{0.1f, 0.2f}, 8000, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(m.bank_add(0, c.samples, c.rate), c.count);
   for (int i = 1; i < 70; ++i) m.bank_add(1, {{0.1f, 0.2f}}, 8000);
@@ -405,7 +408,9 @@ TEST(Mixer, ControlThreadsAndRenderThread) {
           case 2: m.bank_add(static_cast<std::uint8_t>(i % 3), dc(0.1f, 480), kRate); break;
           case 3: m.bank_commit(); break;
           case 4: seen += m.voices() + m.count(0); break;
-          case 5: if (i % 60 == 5) m.stop(); break;
+          case 5:
+            if (i % 60 == 5) m.stop();
+            break;
         }
         if (i % 16 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
       }

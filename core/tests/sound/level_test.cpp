@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "drovanel/testing/temp_dir.h"
 #include "sound/dsp.h"
 #include "sound/wav.h"
 #include "sox.h"
-#include "drovanel/testing/temp_dir.h"
 
 namespace sound = drovanel_core::sound;
 using sound::Mode;

@@ -70,8 +70,8 @@ TEST(SoundRecipe, ClassicSection) {
       {R"({"classic":[]})", std::nullopt, 0.4},
       {R"({"classic":{},"release":1.5})", sound::Classic{}, 1.5},
       {R"({"release":9})", std::nullopt, 2},
-      {R"({"classic":{"body":1e6,"decay":-1,"ringRatio":"x","chirp":-2,"bottom":100}})",
-       clamped, 0},
+      {R"({"classic":{"body":1e6,"decay":-1,"ringRatio":"x","chirp":-2,"bottom":100}})", clamped,
+       0},
   };
   for (const auto& c : cases) {
     Recipe r = read(c.text);
@@ -142,12 +142,12 @@ TEST(SoundRecipe, LayerTypesAndCommonFields) {
   auto noise = one_layer(R"({"type":"noise","filter":"low"})");
   EXPECT_EQ(std::get<sound::NoiseLayer>(noise.voice).filter, sound::NoiseFilter::low);
   EXPECT_EQ(noise.part, Part::noise);
-  EXPECT_EQ(std::get<sound::NoiseLayer>(one_layer(R"({"type":"noise","filter":"high"})").voice)
-                .filter,
-            sound::NoiseFilter::high);
-  EXPECT_EQ(std::get<sound::NoiseLayer>(one_layer(R"({"type":"noise","filter":"Low"})").voice)
-                .filter,
-            sound::NoiseFilter::band);
+  EXPECT_EQ(
+      std::get<sound::NoiseLayer>(one_layer(R"({"type":"noise","filter":"high"})").voice).filter,
+      sound::NoiseFilter::high);
+  EXPECT_EQ(
+      std::get<sound::NoiseLayer>(one_layer(R"({"type":"noise","filter":"Low"})").voice).filter,
+      sound::NoiseFilter::band);
   auto click = one_layer(R"({"type":"click"})");
   EXPECT_EQ(click.voice, sound::Voice(sound::ClickLayer{}));
   EXPECT_EQ(click.part, Part::click);
@@ -261,8 +261,8 @@ TEST(SoundRecipe, LayerAndVoiceLimits) {
       {"no classic voices", false, repeat(tone9, 7) + "," + noise, 8},
   };
   for (const auto& c : cases) {
-    std::string text = std::string("{") + (c.classic ? R"("classic":{},)" : "") +
-                       R"("layers":[)" + c.layers + "]}";
+    std::string text = std::string("{") + (c.classic ? R"("classic":{},)" : "") + R"("layers":[)" +
+                       c.layers + "]}";
     Recipe r = read(text);
     EXPECT_EQ(r.layers.size(), c.kept) << c.name;
     int voices = c.classic ? sound::kClassicVoices : 0;

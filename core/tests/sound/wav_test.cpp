@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "sox.h"
 #include "drovanel/testing/temp_dir.h"
+#include "sox.h"
 
 namespace sound = drovanel_core::sound;
 using Bytes = std::vector<std::uint8_t>;
@@ -67,9 +67,9 @@ Bytes pcm(std::initializer_list<std::int16_t> samples) {
 }
 
 TEST(SoundWav, HeaderBytes) {
-  const Bytes empty = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                       16,  0,   0,   0,   1,  0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 0x01, 0,
-                       2,   0,   16,  0,   'd', 'a', 't', 'a', 0, 0, 0, 0};
+  const Bytes empty = {'R',  'I', 'F', 'F', 36, 0, 0,   0,   'W', 'A',  'V',  'E', 'f', 'm',  't',
+                       ' ',  16,  0,   0,   0,  1, 0,   1,   0,   0x44, 0xAC, 0,   0,   0x88, 0x58,
+                       0x01, 0,   2,   0,   16, 0, 'd', 'a', 't', 'a',  0,    0,   0,   0};
   EXPECT_EQ(sound::wav({}), empty);
   Bytes three = empty;
   three[4] = 42;
@@ -86,9 +86,17 @@ TEST(SoundWav, SampleValues) {
   };
   const float inf = std::numeric_limits<float>::infinity();
   const Case cases[] = {
-      {1.5f, 32767},  {1.0f, 32767},   {-1.0f, -32767}, {-7.0f, -32767},
-      {0.5f, 16383},  {-0.5f, -16383}, {1e-6f, 0},      {-0.99999f, -32766},
-      {inf, 32767},   {-inf, -32767},  {std::numeric_limits<float>::quiet_NaN(), 0},
+      {1.5f, 32767},
+      {1.0f, 32767},
+      {-1.0f, -32767},
+      {-7.0f, -32767},
+      {0.5f, 16383},
+      {-0.5f, -16383},
+      {1e-6f, 0},
+      {-0.99999f, -32766},
+      {inf, 32767},
+      {-inf, -32767},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
   };
   for (const auto& c : cases) {
     Bytes b = sound::wav(std::vector<float>{c.x});
@@ -131,7 +139,7 @@ TEST(SoundWav, ReadsSoxFiles) {
   drovanel_testing::TempDir dir;
   struct Case {
     const char* name;
-    std::string args;  // sox output options and effects
+    std::string args;                   // sox output options and effects
     std::optional<std::uint32_t> rate;  // nothing: rejected
     std::size_t samples;
   };
@@ -162,7 +170,7 @@ TEST(SoundWav, ReadsSoxFiles) {
   // Opposite channels cancel.
   std::string path = dir / "o.wav";
   ASSERT_EQ(drovanel_test::command_output(kSox + " -D -n -r 48000 -c 2 -b 16 '" + path +
-                "' synth 0.02 sine 440 vol 0.5 remix 1 1v-1"),
+                                          "' synth 0.02 sine 440 vol 0.5 remix 1 1v-1"),
             "");
   auto opposite = sound::read_wav(read_file(path));
   ASSERT_TRUE(opposite);
@@ -247,10 +255,10 @@ TEST(SoundWav, ReadsHandBuiltFiles) {
     Bytes fmt;
   };
   const Rejected rejected[] = {
-      {"fmt of 15 bytes", fmt15},     {"float", fmt(1, 44100, 16, 3)},
+      {"fmt of 15 bytes", fmt15},        {"float", fmt(1, 44100, 16, 3)},
       {"three channels", fmt(3, 44100)}, {"no channels", fmt(0, 44100)},
-      {"rate 7999", fmt(1, 7999)},    {"rate 192001", fmt(1, 192001)},
-      {"8-bit", fmt(1, 44100, 8)},    {"32-bit", fmt(1, 44100, 32)},
+      {"rate 7999", fmt(1, 7999)},       {"rate 192001", fmt(1, 192001)},
+      {"8-bit", fmt(1, 44100, 8)},       {"32-bit", fmt(1, 44100, 32)},
   };
   for (const auto& r : rejected) {
     b = header();

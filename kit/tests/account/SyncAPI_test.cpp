@@ -8,10 +8,10 @@
 #include "JSONValuePrint.h"
 #include "PKCE.h"
 #include "SyncCallback.h"
+#include "drovanel/testing/temp_dir.h"
 #include "fake/FakeHttp.h"
 #include "fake/PostQueue.h"
 #include "linux/CurlHttp.h"
-#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
@@ -73,8 +73,10 @@ TEST(SyncAPIBase, StartAddress) {
     const char* query;
   } cases[] = {
       {"S-._~9", "C", "redirect=drovanel%3A%2F%2Fauth&state=S-._~9&code_challenge=C&client=mac"},
-      {"a+b=c", "x/y", "redirect=drovanel%3A%2F%2Fauth&state=a%2Bb%3Dc&code_challenge=x%2Fy&client=mac"},
-      {"한 &", "", "redirect=drovanel%3A%2F%2Fauth&state=%ED%95%9C%20%26&code_challenge=&client=mac"},
+      {"a+b=c", "x/y",
+       "redirect=drovanel%3A%2F%2Fauth&state=a%2Bb%3Dc&code_challenge=x%2Fy&client=mac"},
+      {"한 &", "",
+       "redirect=drovanel%3A%2F%2Fauth&state=%ED%95%9C%20%26&code_challenge=&client=mac"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(api.startURL("google", c.state, c.challenge),
@@ -141,7 +143,8 @@ class SyncAPITest : public testing::Test {
 
   // A browser sign-in as email through the server; the callback address.
   std::string signIn(const PKCE& pair, const std::string& state, const std::string& email) {
-    std::optional<std::string> back = server.browse(api.startURL("google", state, pair.challenge), email);
+    std::optional<std::string> back =
+        server.browse(api.startURL("google", state, pair.challenge), email);
     EXPECT_TRUE(back.has_value());
     return back.value_or("");
   }
@@ -168,8 +171,8 @@ TEST_F(SyncAPITest, SignInThroughTheBrowserGivesATokenThatMeAccepts) {
   for (const AccountServer::Seen& s : server.requests())
     if (s.target == "/api/v1/auth/token") sent = s;
   EXPECT_EQ(sent.method, "POST");
-  EXPECT_EQ(sent.body, R"({"code":")" + code.value() + R"(","code_verifier":")" +
-                           pair.verifier + R"("})");
+  EXPECT_EQ(sent.body,
+            R"({"code":")" + code.value() + R"(","code_verifier":")" + pair.verifier + R"("})");
   EXPECT_EQ(sent.headers["accept"], "application/json");
   EXPECT_EQ(sent.headers["content-type"], "application/json");
   EXPECT_FALSE(sent.headers.contains("authorization"));
@@ -186,7 +189,9 @@ TEST_F(SyncAPITest, TheStateTravelsBackAsSent) {
 TEST_F(SyncAPITest, CodesAreSingleUseExpireAndNeedTheVerifier) {
   PKCE pair = PKCE::make();
   std::string state = PKCE::random(24);
-  auto freshCode = [&] { return SyncCallback::code(signIn(pair, state, "a@example.com"), state).value(); };
+  auto freshCode = [&] {
+    return SyncCallback::code(signIn(pair, state, "a@example.com"), state).value();
+  };
 
   EXPECT_EQ(exchange(freshCode(), PKCE::make().verifier),
             SyncResult<std::string>(SyncError::server(400, "invalid_grant")));
@@ -212,7 +217,9 @@ TEST_F(SyncAPITest, StartRefusesAnotherRedirect) {
   httplib::Client browser("127.0.0.1", server.port());
   std::string challenge = PKCE::make().challenge;
   auto res = browser.Get(("/api/v1/auth/google/start?redirect=https%3A%2F%2Fevil.example"
-                          "&state=S&code_challenge=" + challenge + "&client=mac").c_str());
+                          "&state=S&code_challenge=" +
+                          challenge + "&client=mac")
+                             .c_str());
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 400);
   EXPECT_FALSE(res->has_header("Location"));
@@ -252,8 +259,9 @@ TEST_F(SyncAPITest, ProbeAnswers) {
   // The probe as sent: the start address with state "probe" and challenge "x".
   AccountServer::Seen sent = server.requests().back();
   EXPECT_EQ(sent.method, "GET");
-  EXPECT_EQ(sent.target, "/api/v1/auth/google/start?redirect=drovanel%3A%2F%2Fauth&state=probe"
-                         "&code_challenge=x&client=mac");
+  EXPECT_EQ(sent.target,
+            "/api/v1/auth/google/start?redirect=drovanel%3A%2F%2Fauth&state=probe"
+            "&code_challenge=x&client=mac");
   EXPECT_FALSE(sent.headers.contains("authorization"));
 }
 

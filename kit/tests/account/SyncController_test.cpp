@@ -17,13 +17,13 @@
 #include "AccountServer.h"
 #include "KeyringSession.h"
 #include "ServeWhileRunning.h"
+#include "drovanel/testing/temp_dir.h"
 #include "fake/CapturingLogSink.h"
 #include "linux/BrowserAuthSession.h"
 #include "linux/CurlHttp.h"
 #include "linux/GLibLoop.h"
 #include "linux/LibsecretStore.h"
 #include "linux/SdBusAuthReceiver.h"
-#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
@@ -104,11 +104,10 @@ TEST(SyncControllerEndToEnd, SignsInThroughTheBrowserAndSyncs) {
   EXPECT_EQ(requests.back().headers.at("authorization"), "Bearer " + *token);
   // The code went once to the exchange (which checks S256), then the
   // account, the fetch and the post.
-  EXPECT_EQ(calls(server),
-            (std::vector<std::string>{"GET /api/v1/auth/google/start",
-                                      "GET /api/v1/auth/google/start", "GET /login",
-                                      "POST /api/v1/auth/token", "GET /api/v1/me",
-                                      "GET /api/v1/sync", "POST /api/v1/sync"}));
+  EXPECT_EQ(calls(server), (std::vector<std::string>{"GET /api/v1/auth/google/start",
+                                                     "GET /api/v1/auth/google/start", "GET /login",
+                                                     "POST /api/v1/auth/token", "GET /api/v1/me",
+                                                     "GET /api/v1/sync", "POST /api/v1/sync"}));
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);

@@ -18,12 +18,13 @@ namespace {
 constexpr std::string_view redirectAddress = "drovanel://auth";
 constexpr std::size_t challengeLength = 43;
 
-std::string encodeQueryValue(const std::string& v) { return httplib::detail::encode_query_param(v); }
+std::string encodeQueryValue(const std::string& v) {
+  return httplib::detail::encode_query_param(v);
+}
 
 bool base64urlText(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '_';
-  });
+  return std::all_of(s.begin(), s.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
 }
 
 void json(httplib::Response& res, int status, const JSONValue& body) {
@@ -69,8 +70,9 @@ struct AccountServer::State {
       return nullptr;
     }
     if (it->second.replaced) {
-      json(res, 401, JSONValue(JSONValue::Object{{"code", JSONValue("replaced")},
-                                                 {"error", JSONValue("signed in elsewhere")}}));
+      json(res, 401,
+           JSONValue(JSONValue::Object{{"code", JSONValue("replaced")},
+                                       {"error", JSONValue("signed in elsewhere")}}));
       return nullptr;
     }
     return &it->second;
@@ -138,35 +140,37 @@ void AccountServer::routes() {
     Seen seen{req.method, req.target, {}, req.body};
     for (const auto& [name, value] : req.headers) {
       std::string n = name;
-      std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+      std::transform(n.begin(), n.end(), n.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
       seen.headers[n] = value;
     }
     st.seen.push_back(std::move(seen));
   });
 
-  s.Get(R"(/api/v1/auth/([^/]+)/start)", [&st](const httplib::Request& req,
-                                                httplib::Response& res) {
-    std::lock_guard lock(st.mutex);
-    std::string provider = req.matches[1];
-    if (!st.configured.contains(provider)) {
-      if (st.unconfigured == Unconfigured::plainText) {
-        res.status = 503;
-        res.set_content("Service Unavailable: provider not configured", "text/plain");
-      } else {
-        fail(res, 503, "provider not configured");
-      }
-      return;
-    }
-    std::string challenge = req.get_param_value("code_challenge");
-    std::string state = req.get_param_value("state");
-    if (req.get_param_value("redirect") != redirectAddress) return fail(res, 400, "bad redirect");
-    if (challenge.size() != challengeLength || !base64urlText(challenge))
-      return fail(res, 400, "bad code challenge");
-    if (state.empty()) return fail(res, 400, "no state");
-    std::string id = PKCE::random(12);
-    st.logins[id] = {provider, state, challenge};
-    res.set_redirect("/login?id=" + id);
-  });
+  s.Get(R"(/api/v1/auth/([^/]+)/start)",
+        [&st](const httplib::Request& req, httplib::Response& res) {
+          std::lock_guard lock(st.mutex);
+          std::string provider = req.matches[1];
+          if (!st.configured.contains(provider)) {
+            if (st.unconfigured == Unconfigured::plainText) {
+              res.status = 503;
+              res.set_content("Service Unavailable: provider not configured", "text/plain");
+            } else {
+              fail(res, 503, "provider not configured");
+            }
+            return;
+          }
+          std::string challenge = req.get_param_value("code_challenge");
+          std::string state = req.get_param_value("state");
+          if (req.get_param_value("redirect") != redirectAddress)
+            return fail(res, 400, "bad redirect");
+          if (challenge.size() != challengeLength || !base64urlText(challenge))
+            return fail(res, 400, "bad code challenge");
+          if (state.empty()) return fail(res, 400, "no state");
+          std::string id = PKCE::random(12);
+          st.logins[id] = {provider, state, challenge};
+          res.set_redirect("/login?id=" + id);
+        });
 
   s.Get("/login", [&st](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(st.mutex);
@@ -204,16 +208,17 @@ void AccountServer::routes() {
     if (st.now() >= grant.expires) return fail(res, 400, "invalid_grant");
     if (PKCE(*verifier->string()).challenge != grant.challenge)
       return fail(res, 400, "invalid_grant");
-    json(res, 200, JSONValue(JSONValue::Object{
-                       {"token", JSONValue(st.issue(grant.email, grant.provider))}}));
+    json(res, 200,
+         JSONValue(JSONValue::Object{{"token", JSONValue(st.issue(grant.email, grant.provider))}}));
   });
 
   s.Get("/api/v1/me", [&st](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(st.mutex);
     const State::Session* session = st.authorize(req, res);
     if (!session) return;
-    json(res, 200, JSONValue(JSONValue::Object{{"email", JSONValue(session->email)},
-                                               {"provider", JSONValue(session->provider)}}));
+    json(res, 200,
+         JSONValue(JSONValue::Object{{"email", JSONValue(session->email)},
+                                     {"provider", JSONValue(session->provider)}}));
   });
 
   s.Post("/api/v1/auth/logout", [&st](const httplib::Request& req, httplib::Response& res) {
@@ -285,8 +290,7 @@ JSONValue AccountServer::merge(const JSONValue& doc, const JSONValue& changes) {
       if (!reg.object() || !t || !t->int64()) continue;
       auto it = section.object()->find(name);
       const JSONValue* oldT = it == section.object()->end() ? nullptr : it->second["t"];
-      if (!oldT || !oldT->int64() || *t->int64() > *oldT->int64())
-        (*section.object())[name] = reg;
+      if (!oldT || !oldT->int64() || *t->int64() > *oldT->int64()) (*section.object())[name] = reg;
     }
   }
   return out;
@@ -315,8 +319,8 @@ std::optional<std::string> AccountServer::browse(const std::string& startURL,
   auto start = browser.Get(startURL.substr(prefix.size()).c_str());
   if (!start || start->status != 302) return std::nullopt;
   std::string login = start->get_header_value("Location");
-  login += error.empty() ? "&email=" + encodeQueryValue(email)
-                         : "&error=" + encodeQueryValue(error);
+  login +=
+      error.empty() ? "&email=" + encodeQueryValue(email) : "&error=" + encodeQueryValue(error);
   auto done = browser.Get(login.c_str());
   if (!done || done->status != 302) return std::nullopt;
   return done->body;

@@ -21,7 +21,7 @@ class AccountServer {
  public:
   struct Seen {
     std::string method;
-    std::string target;  // path and query as sent
+    std::string target;                          // path and query as sent
     std::map<std::string, std::string> headers;  // names lower case
     std::string body;
   };

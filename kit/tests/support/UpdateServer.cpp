@@ -111,8 +111,7 @@ void UpdateServer::routes() {
         break;
       case Body::sized:
         res.set_content_provider(
-            reply.size, type,
-            [zeroes](std::size_t, std::size_t length, httplib::DataSink& sink) {
+            reply.size, type, [zeroes](std::size_t, std::size_t length, httplib::DataSink& sink) {
               return zeroes(sink, length);
             });
         break;

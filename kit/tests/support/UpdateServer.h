@@ -20,18 +20,18 @@ class UpdateServer {
  public:
   // How the reply of one name goes.
   enum class Body {
-    whole,     // the stored bytes
-    sized,     // `size` zero bytes with that Content-Length, nothing stored
-    endless,   // chunked zero bytes until the client goes
-    dropped,   // half the stored bytes, then the connection closes
-    stalled,   // half the stored bytes, then nothing until the server stops
+    whole,    // the stored bytes
+    sized,    // `size` zero bytes with that Content-Length, nothing stored
+    endless,  // chunked zero bytes until the client goes
+    dropped,  // half the stored bytes, then the connection closes
+    stalled,  // half the stored bytes, then nothing until the server stops
   };
 
   struct Reply {
     int status = 200;
     Body body = Body::whole;
-    std::size_t size = 0;                 // for sized
-    std::chrono::milliseconds delay{0};   // before the reply starts
+    std::size_t size = 0;                // for sized
+    std::chrono::milliseconds delay{0};  // before the reply starts
   };
 
   UpdateServer();

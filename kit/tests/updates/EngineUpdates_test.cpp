@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "UpdateServer.h"
+#include "drovanel/testing/temp_dir.h"
 #include "engine/engine.h"
 #include "fake/ManualLoop.h"
 #include "fake/MemoryUserDefaults.h"
@@ -24,17 +25,16 @@
 #include "fixture_lex.h"
 #include "linux/CurlHttp.h"
 #include "sign.h"
-#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelKit {
 namespace {
 
 namespace fs = std::filesystem;
+using drovanel_core::engine::Engine;
+using drovanel_test::UpdateServer;
 using DrovanelPlatform::ManualLoop;
 using DrovanelPlatform::MemoryUserDefaults;
 using DrovanelPlatform::VirtualClock;
-using drovanel_core::engine::Engine;
-using drovanel_test::UpdateServer;
 using Note = std::optional<std::string>;
 
 const drovanel_tools::sign::KeyPair& publisher() {
@@ -54,15 +54,18 @@ const std::string packName = "drovanel-lexicon-" + W + ".dvpk";
 std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 std::string signedRules(const drovanel_tools::sign::KeyPair& key) {
-  auto out = drovanel_tools::sign::sign_rules(
-      "version=7\nmin_engine=0\nbuilt_unix=0\nkeep rkqt\n", key.seed);
+  auto out = drovanel_tools::sign::sign_rules("version=7\nmin_engine=0\nbuilt_unix=0\nkeep rkqt\n",
+                                              key.seed);
   EXPECT_TRUE(out.error.empty()) << out.error;
   return text(out.bytes);
 }
 
 std::string signedPack(const drovanel_tools::sign::KeyPair& key) {
-  const auto payload =
-      drovanel_test::FixtureLex().ko("안녕", 40).en("hello", 60).meta("version", "2026123101").payload();
+  const auto payload = drovanel_test::FixtureLex()
+                           .ko("안녕", 40)
+                           .en("hello", 60)
+                           .meta("version", "2026123101")
+                           .payload();
   auto out = drovanel_tools::sign::sign_pack(payload, key.seed);
   EXPECT_TRUE(out.error.empty()) << out.error;
   return text(out.bytes);
@@ -368,20 +371,33 @@ TEST(EngineUpdates, Scenarios) {
   const Scenario scenarios[] = {
       {"manifest 304",
        [](Env& e) { e.server.setReply("manifest.json", {.status = 304}); },
-       std::nullopt, false, {m}, {}},
+       std::nullopt,
+       false,
+       {m},
+       {}},
       {"manifest 500",
        [](Env& e) {
          e.server.setManifest(manifest(rulesEntry(), packEntry()));
          e.server.setReply("manifest.json", {.status = 500});
        },
-       std::nullopt, false, {m}, {}},
-      {"manifest not JSON", [](Env& e) { e.server.setManifestText(R"({"latest": )"); },
-       std::nullopt, false, {m}, {}},
+       std::nullopt,
+       false,
+       {m},
+       {}},
+      {"manifest not JSON",
+       [](Env& e) { e.server.setManifestText(R"({"latest": )"); },
+       std::nullopt,
+       false,
+       {m},
+       {}},
       {"manifest member of another type",
        [](Env& e) {
          e.server.setManifest(with(manifest(rulesEntry(), packEntry()), "latest", JSONValue(5)));
        },
-       std::nullopt, false, {m}, {}},
+       std::nullopt,
+       false,
+       {m},
+       {}},
       {"manifest of 1,048,576 bytes",
        [](Env& e) {
          std::string t = manifest(rulesEntry(), packEntry()).data();
@@ -389,7 +405,10 @@ TEST(EngineUpdates, Scenarios) {
          e.server.setManifestText(t);
          e.server.setFile(rulesName, goodRules());
        },
-       std::nullopt, false, {m}, {}},
+       std::nullopt,
+       false,
+       {m},
+       {}},
       {"manifest of 1,048,575 bytes",
        [](Env& e) {
          std::string t = manifest(rulesEntry(), std::nullopt).data();
@@ -397,31 +416,46 @@ TEST(EngineUpdates, Scenarios) {
          e.server.setManifestText(t);
          e.server.setFile(rulesName, goodRules());
        },
-       "rules " + V, true, {m, rulesName}, {rulesName}},
+       "rules " + V,
+       true,
+       {m, rulesName},
+       {rulesName}},
       {"latest matching no entry",
        [](Env& e) {
          e.server.setManifest(manifest(std::nullopt, packEntry(), "2027.1.1.1"));
          e.server.setFile(packName, goodPack());
        },
-       std::nullopt, true, {m}, {}},
+       std::nullopt,
+       true,
+       {m},
+       {}},
       {"url with a slash",
        [](Env& e) {
-         e.server.setManifest(manifest(
-             std::nullopt, with(packEntry(), "url", JSONValue("sub/" + packName))));
+         e.server.setManifest(
+             manifest(std::nullopt, with(packEntry(), "url", JSONValue("sub/" + packName))));
        },
-       std::nullopt, true, {m}, {}},
+       std::nullopt,
+       true,
+       {m},
+       {}},
       {"url with another extension",
        [](Env& e) {
-         e.server.setManifest(manifest(
-             std::nullopt, with(packEntry(), "url", JSONValue(packName + ".bak"))));
+         e.server.setManifest(
+             manifest(std::nullopt, with(packEntry(), "url", JSONValue(packName + ".bak"))));
        },
-       std::nullopt, true, {m}, {}},
+       std::nullopt,
+       true,
+       {m},
+       {}},
       {"url with a NUL",
        [](Env& e) {
          std::string url = "drovanel-lexicon-" + W + std::string(1, '\0') + ".dvpk";
          e.server.setManifest(manifest(std::nullopt, with(packEntry(), "url", JSONValue(url))));
        },
-       std::nullopt, true, {m}, {}},
+       std::nullopt,
+       true,
+       {m},
+       {}},
       {"upper-case digest",
        [](Env& e) {
          JSONValue entry = packEntry();
@@ -430,43 +464,61 @@ TEST(EngineUpdates, Scenarios) {
          e.server.setManifest(manifest(std::nullopt, with(entry, "sha256", JSONValue(hex))));
          e.server.setFile(packName, goodPack());
        },
-       "lexicon " + W, true, {m, packName}, {packName}},
+       "lexicon " + W,
+       true,
+       {m, packName},
+       {packName}},
       {"digest of other bytes",
        [](Env& e) {
          e.server.setManifest(manifest(std::nullopt, UpdateServer::entry(W, packName, "x")));
          e.server.setFile(packName, goodPack());
        },
-       std::nullopt, true, {m, packName}, {}},
+       std::nullopt,
+       true,
+       {m, packName},
+       {}},
       {"size one byte short",
        [](Env& e) {
-         JSONValue entry = with(packEntry(), "size",
-                                JSONValue(static_cast<std::int64_t>(goodPack().size() - 1)));
+         JSONValue entry =
+             with(packEntry(), "size", JSONValue(static_cast<std::int64_t>(goodPack().size() - 1)));
          e.server.setManifest(manifest(std::nullopt, entry));
          e.server.setFile(packName, goodPack());
        },
-       std::nullopt, true, {m, packName}, {}},
+       std::nullopt,
+       true,
+       {m, packName},
+       {}},
       {"pack of exactly 67,108,864 bytes after accepted rules",
        [](Env& e) {
          e.server.setManifest(
              manifest(rulesEntry(), UpdateServer::entry(W, packName, zeros64MiB())));
          e.server.setFile(rulesName, goodRules());
-         e.server.setReply(packName, {.body = UpdateServer::Body::sized,
-                                      .size = EngineUpdates::packLimit});
+         e.server.setReply(packName,
+                           {.body = UpdateServer::Body::sized, .size = EngineUpdates::packLimit});
        },
-       "rules " + V, true, {m, rulesName, packName}, {rulesName}},
+       "rules " + V,
+       true,
+       {m, rulesName, packName},
+       {rulesName}},
       {"endless rules body cut off, pack still taken",
        [](Env& e) {
          e.server.setManifest(manifest(rulesEntry(), packEntry()));
          e.server.setFile(packName, goodPack());
          e.server.setReply(rulesName, {.body = UpdateServer::Body::endless});
        },
-       "lexicon " + W, true, {m, rulesName, packName}, {packName}},
+       "lexicon " + W,
+       true,
+       {m, rulesName, packName},
+       {packName}},
       {"rules 404, pack still taken",
        [](Env& e) {
          e.server.setManifest(manifest(rulesEntry(), packEntry()));
          e.server.setFile(packName, goodPack());
        },
-       "lexicon " + W, true, {m, rulesName, packName}, {packName}},
+       "lexicon " + W,
+       true,
+       {m, rulesName, packName},
+       {packName}},
       {"dropped rules download ends the check",
        [](Env& e) {
          e.server.setManifest(manifest(rulesEntry(), packEntry()));
@@ -474,7 +526,10 @@ TEST(EngineUpdates, Scenarios) {
          e.server.setFile(packName, goodPack());
          e.server.setReply(rulesName, {.body = UpdateServer::Body::dropped});
        },
-       std::nullopt, true, {m, rulesName}, {}},
+       std::nullopt,
+       true,
+       {m, rulesName},
+       {}},
       {"pack signed by another key",
        [](Env& e) {
          const std::string foreign = signedPack(stranger());
@@ -482,37 +537,51 @@ TEST(EngineUpdates, Scenarios) {
          e.server.setFile(rulesName, goodRules());
          e.server.setFile(packName, foreign);
        },
-       "rules " + V, true, {m, rulesName, packName}, {rulesName}},
+       "rules " + V,
+       true,
+       {m, rulesName, packName},
+       {rulesName}},
       {"pack altered after signing",
        [altered](Env& e) {
          e.server.setManifest(manifest(rulesEntry(), UpdateServer::entry(W, packName, altered)));
          e.server.setFile(rulesName, goodRules());
          e.server.setFile(packName, altered);
        },
-       "rules " + V, true, {m, rulesName, packName}, {rulesName}},
+       "rules " + V,
+       true,
+       {m, rulesName, packName},
+       {rulesName}},
       {"rules signed by another key",
        [](Env& e) {
          const std::string foreign = signedRules(stranger());
-         e.server.setManifest(
-             manifest(UpdateServer::entry(V, rulesName, foreign), packEntry()));
+         e.server.setManifest(manifest(UpdateServer::entry(V, rulesName, foreign), packEntry()));
          e.server.setFile(rulesName, foreign);
          e.server.setFile(packName, goodPack());
        },
-       "lexicon " + W, true, {m, rulesName, packName}, {packName}},
+       "lexicon " + W,
+       true,
+       {m, rulesName, packName},
+       {packName}},
       {"both accepted",
        [](Env& e) {
          e.server.setManifest(manifest(rulesEntry(), packEntry()));
          e.server.setFile(rulesName, goodRules());
          e.server.setFile(packName, goodPack());
        },
-       "rules " + V + ", lexicon " + W, true, {m, rulesName, packName}, {packName, rulesName}},
+       "rules " + V + ", lexicon " + W,
+       true,
+       {m, rulesName, packName},
+       {packName, rulesName}},
       {"nothing new",
        [](Env& e) {
          e.server.setManifest(manifest(rulesEntry(), packEntry()));
          e.install(rulesName, "installed");
          e.install(packName, "installed");
        },
-       std::nullopt, true, {m}, {packName, rulesName}},
+       std::nullopt,
+       true,
+       {m},
+       {packName, rulesName}},
       {"folder in the way of the rules ends the check",
        [](Env& e) {
          // The name says 1, the entry 2: the installed folder reads as older.
@@ -522,7 +591,10 @@ TEST(EngineUpdates, Scenarios) {
          e.server.setFile(packName, goodPack());
          fs::create_directories(e.dir / name / "inside");
        },
-       std::nullopt, true, {m, "drovanel-rules-1.dvrp"}, {"drovanel-rules-1.dvrp"}},
+       std::nullopt,
+       true,
+       {m, "drovanel-rules-1.dvrp"},
+       {"drovanel-rules-1.dvrp"}},
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);

@@ -97,14 +97,10 @@ const Table& terminalsAndEditors() {
 
 const Table& launchers() {
   static const Table table{
-      {"krunner", "KRunner"},
-      {"org.kde.krunner.desktop", "KRunner"},
-      {"ulauncher", "Ulauncher"},
-      {"ulauncher.desktop", "Ulauncher"},
-      {"albert", "Albert"},
-      {"albert.desktop", "Albert"},
-      {"rofi", "rofi"},
-      {"rofi.desktop", "rofi"},
+      {"krunner", "KRunner"},     {"org.kde.krunner.desktop", "KRunner"},
+      {"ulauncher", "Ulauncher"}, {"ulauncher.desktop", "Ulauncher"},
+      {"albert", "Albert"},       {"albert.desktop", "Albert"},
+      {"rofi", "rofi"},           {"rofi.desktop", "rofi"},
   };
   return table;
 }

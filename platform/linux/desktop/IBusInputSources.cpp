@@ -9,15 +9,15 @@ constexpr int kTimeoutMs = 2000;
 }
 
 InputSourceIDs IBusInputSources::ibusIDs() {
-  return {"app.quillnest.inputmethod.drovanel",
-          "app.quillnest.inputmethod.drovanel.auto",
-          "xkb:us::eng",
-          "xkb:us::eng",
-          {"xkb:us::eng", "xkb:us:intl:eng", "xkb:us:alt-intl:eng", "xkb:gb::eng",
-           "xkb:gb:extd:eng"},
-          {"hangul"},
-          {"Korean"},
-          std::nullopt};
+  return {
+      "app.quillnest.inputmethod.drovanel",
+      "app.quillnest.inputmethod.drovanel.auto",
+      "xkb:us::eng",
+      "xkb:us::eng",
+      {"xkb:us::eng", "xkb:us:intl:eng", "xkb:us:alt-intl:eng", "xkb:gb::eng", "xkb:gb:extd:eng"},
+      {"hangul"},
+      {"Korean"},
+      std::nullopt};
 }
 
 IBusInputSources::IBusInputSources(IBusBus* bus, std::string executable)
@@ -115,7 +115,8 @@ bool IBusInputSources::registerInputMethod(const std::filesystem::path& path) {
     g_clear_error(&error);
     return false;
   }
-  g_child_watch_add(pid, +[](GPid p, gint, gpointer) { g_spawn_close_pid(p); }, nullptr);
+  g_child_watch_add(
+      pid, +[](GPid p, gint, gpointer) { g_spawn_close_pid(p); }, nullptr);
   return true;
 }
 

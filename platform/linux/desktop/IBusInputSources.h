@@ -4,7 +4,6 @@
 // No secure input on X11.
 #include <ibus.h>
 
-
 #include "CallbackList.h"
 #include "InputSources.h"
 

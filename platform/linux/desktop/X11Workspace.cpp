@@ -1,7 +1,7 @@
 #include "linux/desktop/X11Workspace.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <glib-unix.h>
 
@@ -36,7 +36,8 @@ bool readProperty(Display* d, Window w, Atom property, PropertyData& out) {
   int format = 0;
   unsigned long items = 0, after = 0;
   if (XGetWindowProperty(d, w, property, 0, 1024, False, AnyPropertyType, &type, &format, &items,
-                         &after, &out.data) != Success || !out.data)
+                         &after, &out.data) != Success ||
+      !out.data)
     return false;
   size_t unit = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
   out.property = {format, items, {out.data, items * unit}};
@@ -194,10 +195,10 @@ bool X11Workspace::openURL(std::string_view url) {
   if (url.empty() || url.front() == '-') return false;
   std::string u(url);
   const gchar* argv[] = {"xdg-open", u.c_str(), nullptr};
-  return g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
-                       GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                   G_SPAWN_STDERR_TO_DEV_NULL),
-                       nullptr, nullptr, nullptr, nullptr);
+  return g_spawn_async(
+      nullptr, const_cast<gchar**>(argv), nullptr,
+      GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+      nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace DrovanelPlatform

@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
   // The address carries the sign-in's code: it is never printed.
   const int r = sd_bus_call_method(bus, handoff::busName, handoff::path, handoff::interface,
                                    handoff::method, &error, &reply, "s", argv[1]);
-  if (r < 0) std::fprintf(stderr, "drovanel-auth-handoff: Drovanel is not running (%s)\n",
-                          error.name ? error.name : "no reply");
+  if (r < 0)
+    std::fprintf(stderr, "drovanel-auth-handoff: Drovanel is not running (%s)\n",
+                 error.name ? error.name : "no reply");
   sd_bus_error_free(&error);
   sd_bus_message_unref(reply);
   sd_bus_flush_close_unref(bus);

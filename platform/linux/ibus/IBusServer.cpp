@@ -17,8 +17,9 @@ class EngineOutput final : public IBusOutput {
   void preedit(const std::string& utf8, unsigned cursorChars) override {
     IBusText* text = ibus_text_new_from_string(utf8.c_str());
     const guint length = ibus_text_get_length(text);
-    if (length > 0) ibus_text_append_attribute(text, IBUS_ATTR_TYPE_UNDERLINE,
-                                               IBUS_ATTR_UNDERLINE_SINGLE, 0, length);
+    if (length > 0)
+      ibus_text_append_attribute(text, IBUS_ATTR_TYPE_UNDERLINE, IBUS_ATTR_UNDERLINE_SINGLE, 0,
+                                 length);
     ibus_engine_update_preedit_text_with_mode(engine_, text, cursorChars, length > 0,
                                               IBUS_ENGINE_PREEDIT_COMMIT);
   }
@@ -180,7 +181,8 @@ bool IBusServer::listen(const std::string& name, const std::string&) {
   g_signal_connect(factory, "create-engine", G_CALLBACK(createEngine), bus);
   g_signal_connect(bus, "disconnected", G_CALLBACK(+[](IBusBus*, gpointer server) {
                      static_cast<IBusServer*>(server)->disconnectedFromBus();
-                   }), this);
+                   }),
+                   this);
   return ibus_bus_request_name(bus, name.c_str(), 0) != 0;
 }
 

@@ -38,8 +38,7 @@ TEST(FakeNotificationBus, ReachesEveryProgramOnItsOwnLoop) {
   ASSERT_EQ(app.seen.size(), 1u);
   EXPECT_EQ(boolValue(app.seen[0], "ko"), false);
   ASSERT_EQ(ime.seen.size(), 1u) << "the poster's own observers hear it too";
-  EXPECT_EQ(shared.posted(),
-            (std::vector<FakeNotificationBus::Posted>{{kLang, {{"ko", false}}}}));
+  EXPECT_EQ(shared.posted(), (std::vector<FakeNotificationBus::Posted>{{kLang, {{"ko", false}}}}));
 }
 
 TEST(FakeNotificationBus, StoppedObserverIsNotCalledEvenForAQueuedPost) {

@@ -32,13 +32,15 @@ TEST(FakeWebAuthSession, AnotherStartCancelsTheOpenOne) {
   FakeWebAuthSession web;
   std::vector<Outcome> first, second;
   ASSERT_TRUE(web.start("https://a.example/1", "drovanel", [&](Outcome o) { first.push_back(o); }));
-  ASSERT_TRUE(web.start("https://a.example/2", "drovanel", [&](Outcome o) { second.push_back(o); }));
+  ASSERT_TRUE(
+      web.start("https://a.example/2", "drovanel", [&](Outcome o) { second.push_back(o); }));
   EXPECT_EQ(first, std::vector<Outcome>{WebAuthSession::Error{WebAuthSession::canceledLogin}});
   web.cancel();
   EXPECT_EQ(second, std::vector<Outcome>{WebAuthSession::Error{WebAuthSession::canceledLogin}});
   EXPECT_FALSE(web.open());
   web.startSucceeds = false;
-  EXPECT_FALSE(web.start("https://a.example/3", "drovanel", [&](Outcome o) { second.push_back(o); }));
+  EXPECT_FALSE(
+      web.start("https://a.example/3", "drovanel", [&](Outcome o) { second.push_back(o); }));
   EXPECT_EQ(web.starts().size(), 3u);
   EXPECT_EQ(second.size(), 1u);
 }

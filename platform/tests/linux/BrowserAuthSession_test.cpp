@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "drovanel/testing/temp_dir.h"
 #include "fake/ManualLoop.h"
 #include "fake/VirtualClock.h"
-#include "drovanel/testing/temp_dir.h"
 
 namespace DrovanelPlatform {
 namespace {
@@ -124,8 +124,7 @@ TEST_F(BrowserAuthSessionTest, AnOpenerThatFails) {
   BrowserAuthSession failing(loop, {"/bin/false"});
   ASSERT_TRUE(start(failing));
   loop.runUntilIdle();
-  EXPECT_EQ(seen,
-            std::vector<Outcome>{WebAuthSession::Error{WebAuthSession::browserFailed}});
+  EXPECT_EQ(seen, std::vector<Outcome>{WebAuthSession::Error{WebAuthSession::browserFailed}});
 }
 
 }  // namespace

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "../ScopedEnv.h"
+#include "drovanel/testing/temp_dir.h"
 #include "mixer/mixer.h"
 #include "sound/wav.h"
-#include "drovanel/testing/temp_dir.h"
 
 using DrovanelPlatform::PulseAudioOutput;
 using DrovanelPlatformTest::ScopedEnv;
@@ -85,8 +85,8 @@ class PrivatePulse {
     mkdir(runtime_.c_str(), 0700);
     mkdir(home_.c_str(), 0700);
     server_ = std::make_unique<Child>(
-        std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                                 "-L", std::string("module-null-sink sink_name=") + kSink, "-L",
+        std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "-L",
+                                 std::string("module-null-sink sink_name=") + kSink, "-L",
                                  "module-native-protocol-unix"},
         dir_ / "pulseaudio.log", SIGTERM);
     for (int i = 0; i < 200 && !std::filesystem::exists(runtime_ + "/pulse/native"); ++i) {
@@ -135,9 +135,8 @@ TEST(PulseAudioOutput, PlaysClicksOnTime) {
 
   std::string recording = pulse.path("monitor.wav");
   Child parec({"parec", std::string("--device=") + kSink + ".monitor", "--format=s16le",
-                       "--rate=48000", "--channels=2", "--latency-msec=20", "--file-format=wav",
-                       recording},
-                      pulse.path("parec.log"), SIGINT);
+               "--rate=48000", "--channels=2", "--latency-msec=20", "--file-format=wav", recording},
+              pulse.path("parec.log"), SIGINT);
 
   std::atomic<std::uint64_t> pulled{0};
   PulseAudioOutput out;

@@ -88,7 +88,7 @@ TEST_F(SdBusNotificationsTest, OwnPostComesBackWithEveryKindOfValue) {
 
 TEST(SdBusNotifications, WithoutASessionBusPostAndObserveDoNothing) {
   DrovanelPlatformTest::ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS",
-                                       "unix:path=/nonexistent/drovanel-test-bus");
+                                        "unix:path=/nonexistent/drovanel-test-bus");
   SystemClock clock;
   GLibLoop loop(clock);
   CapturingLogSink sink;

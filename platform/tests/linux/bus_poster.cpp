@@ -17,8 +17,8 @@ constexpr const char* kLang = "app.quillnest.drovanel.ime-lang";
 
 bool sendRaw(sd_bus* bus, const char* signature, auto&&... args) {
   sd_bus_message* m = nullptr;
-  if (sd_bus_message_new_signal(bus, &m, SdBusNotifications::kPath,
-                                SdBusNotifications::kInterface, SdBusNotifications::kMember) < 0) {
+  if (sd_bus_message_new_signal(bus, &m, SdBusNotifications::kPath, SdBusNotifications::kInterface,
+                                SdBusNotifications::kMember) < 0) {
     return false;
   }
   bool ok = sd_bus_message_append(m, signature, args...) >= 0 && sd_bus_send(bus, m, nullptr) >= 0;
@@ -35,8 +35,8 @@ int main() {
   bool ok = sendRaw(bus, "ss", kLang, "ko");
   // "ko" as a string, a number of another width and a list: delivered with
   // "ko" as text, "n" as a number and no "list".
-  ok = ok && sendRaw(bus, "sa{sv}", kLang, 3, "ko", "s", "false", "n", "i", 7, "list", "as", 1,
-                     "x");
+  ok =
+      ok && sendRaw(bus, "sa{sv}", kLang, 3, "ko", "s", "false", "n", "i", 7, "list", "as", 1, "x");
   sd_bus_flush(bus);
   sd_bus_flush_close_unref(bus);
   if (!ok) return 3;

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "LoopbackServer.h"
-#include "fake/PostQueue.h"
 #include "drovanel/testing/temp_dir.h"
+#include "fake/PostQueue.h"
 
 namespace DrovanelPlatform {
 namespace {
@@ -25,9 +25,14 @@ class CurlHttpTest : public testing::Test {
   void SetUp() override {
     auto record = [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(mutex);
-      seen = {req.method, req.path, req.body, req.get_header_value("Accept"),
-              req.get_header_value("Content-Type"), req.get_header_value("Authorization"),
-              req.get_header_value("Expect"), req.has_header("Content-Type")};
+      seen = {req.method,
+              req.path,
+              req.body,
+              req.get_header_value("Accept"),
+              req.get_header_value("Content-Type"),
+              req.get_header_value("Authorization"),
+              req.get_header_value("Expect"),
+              req.has_header("Content-Type")};
       res.status = 201;
       res.set_content("reply:" + req.body, "text/plain");
     };
@@ -35,9 +40,8 @@ class CurlHttpTest : public testing::Test {
     s.Get("/echo", record);
     s.Post("/echo", record);
     s.Delete("/echo", record);
-    s.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
-      res.set_redirect("/echo");
-    });
+    s.Get("/moved",
+          [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo"); });
     s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
       server.hold(10s);
       res.set_content("late", "text/plain");
@@ -76,7 +80,8 @@ class CurlHttpTest : public testing::Test {
 TEST_F(CurlHttpTest, SendsMethodHeadersAndBodyAsGiven) {
   CurlHttp http(loop.poster());
   HttpRequest post = request("/echo", "POST");
-  post.headers = {{"Accept", "application/json"}, {"Content-Type", "application/json"},
+  post.headers = {{"Accept", "application/json"},
+                  {"Content-Type", "application/json"},
                   {"Authorization", "Bearer t"}};
   post.body = std::string(3000, 'b');  // large enough for curl to want 100-continue
   EXPECT_EQ(http.perform(post), HttpResult(HttpReply{201, "reply:" + post.body}));

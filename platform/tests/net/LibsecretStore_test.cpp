@@ -14,8 +14,8 @@ int itemCount(const char* service, const char* account) {
   g_hash_table_insert(attrs, const_cast<char*>("service"), const_cast<char*>(service));
   g_hash_table_insert(attrs, const_cast<char*>("account"), const_cast<char*>(account));
   GError* error = nullptr;
-  GList* items = secret_service_search_sync(nullptr, nullptr, attrs, SECRET_SEARCH_ALL, nullptr,
-                                            &error);
+  GList* items =
+      secret_service_search_sync(nullptr, nullptr, attrs, SECRET_SEARCH_ALL, nullptr, &error);
   g_hash_table_unref(attrs);
   if (error) g_error_free(error);
   int n = static_cast<int>(g_list_length(items));

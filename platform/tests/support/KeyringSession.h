@@ -15,8 +15,8 @@ inline bool inKeyringSession(const char* mode) {
   return m && std::string(m) == mode;
 }
 
-#define DROVANEL_REQUIRE_KEYRING_SESSION(mode)                                    \
-  if (!drovanel_test::inKeyringSession(mode))                                     \
+#define DROVANEL_REQUIRE_KEYRING_SESSION(mode) \
+  if (!drovanel_test::inKeyringSession(mode))  \
   GTEST_SKIP() << "runs only inside keyring-session.sh " << (mode)
 
 // Every file under the temporary home of the session.

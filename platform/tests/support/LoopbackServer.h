@@ -75,9 +75,10 @@ namespace drovanel_test {
 inline bool makeSelfSignedCert(const std::string& dir, std::string& cert, std::string& key) {
   cert = dir + "/cert.pem";
   key = dir + "/key.pem";
-  std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                        " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" +
-                        cert + "' >/dev/null 2>&1";
+  std::string command =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+      " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+      key + "' -out '" + cert + "' >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 

@@ -12,8 +12,8 @@ TEST(AnimationTest, SpringSettlesByResponseAndDamping) {
   struct Case {
     double response, damping, settlesBy, maxOvershoot;
   };
-  for (const Case c : {Case{0.35, 0.85, 1.2, 0.01}, Case{0.3, 0.75, 1.2, 0.03},
-                       Case{0.5, 1.0, 2.0, 0.0}}) {
+  for (const Case c :
+       {Case{0.35, 0.85, 1.2, 0.01}, Case{0.3, 0.75, 1.2, 0.03}, Case{0.5, 1.0, 2.0, 0.0}}) {
     const Animation a = Animation::spring(c.response, c.damping);
     double peak = 0;
     for (double t = 0; t <= 3; t += 1.0 / 600) peak = std::max(peak, a.progress(t));

@@ -9,7 +9,9 @@
 namespace DrovanelUI {
 namespace {
 
-View box(double w, double h, Color c = Color::black()) { return fill(Shape::rectangle(), c).frame(w, h); }
+View box(double w, double h, Color c = Color::black()) {
+  return fill(Shape::rectangle(), c).frame(w, h);
+}
 
 TEST(HostStateTest, AssignmentsRebuildAndOwnedStateLivesWithItsIdentity) {
   Box<int> model(0);
@@ -66,7 +68,11 @@ struct Form {
          ctx.scrollView("list", vStack({box(100, 300), box(100, 300)})).frame(100, 200).id("list")},
         10);
     return sheet(content, sheetOpen.binding(), [this] {
-      return button(text("Cancel sheet"), [this] { ++sheetCancels; sheetOpen.set(false); },
+      return button(text("Cancel sheet"),
+                    [this] {
+                      ++sheetCancels;
+                      sheetOpen.set(false);
+                    },
                     {.shortcut = KeyboardShortcut::cancelAction})
           .padding(20);
     });
@@ -145,9 +151,9 @@ TEST(HostInputTest, AlertButtonsCloseItAndEscapeTakesTheCancelRole) {
   int deleted = 0;
   HeadlessHost h({480, 680}, [&](BuildContext& ctx) {
     ctx.observe(open);
-    return alert(text("content"), open.binding(), "Delete?", "It goes for good.",
-                 {{"Delete", AlertRole::destructive, [&] { ++deleted; }},
-                  {"Cancel", AlertRole::cancel}});
+    return alert(
+        text("content"), open.binding(), "Delete?", "It goes for good.",
+        {{"Delete", AlertRole::destructive, [&] { ++deleted; }}, {"Cancel", AlertRole::cancel}});
   });
   h.pressKey(Key::escape);
   EXPECT_FALSE(open.v());
@@ -168,8 +174,8 @@ TEST(HostAnimationTest, SpringMovesFramesAndSettles) {
   Box<bool> right(false);
   HeadlessHost h({400, 100}, [&](BuildContext& ctx) {
     ctx.observe(right);
-    return box(20, 20).id("knob").frame(300, 20, right.v() ? Alignment::trailing()
-                                                           : Alignment::leading());
+    return box(20, 20).id("knob").frame(300, 20,
+                                        right.v() ? Alignment::trailing() : Alignment::leading());
   });
   auto x = [&] {
     const LayoutTree& t = h.tree();
@@ -236,18 +242,17 @@ TEST(HostAnimationTest, FadesAndTransitions) {
 }
 
 TEST(HostAccessibilityTest, TraitsCombinedAndHiddenShowInDumps) {
-  const View v = vStack({text("Title").accessibilityTraits(AccessibilityTrait::header),
-                         hStack({text("a"), text("b")}).accessibilityCombined(),
-                         text("x").accessibilityHidden(),
-                         button(text("Go"), [] {}, {.help = "Go on"})});
+  const View v =
+      vStack({text("Title").accessibilityTraits(AccessibilityTrait::header),
+              hStack({text("a"), text("b")}).accessibilityCombined(),
+              text("x").accessibilityHidden(), button(text("Go"), [] {}, {.help = "Go on"})});
   const std::string d = layoutDump(v, {200, 200});
-  EXPECT_NE(d.find("Accessibility (") , std::string::npos);
+  EXPECT_NE(d.find("Accessibility ("), std::string::npos);
   EXPECT_NE(d.find("+header"), std::string::npos);
   EXPECT_NE(d.find("combined"), std::string::npos);
   EXPECT_NE(d.find("hidden"), std::string::npos);
   EXPECT_NE(d.find("label=\"Go on\" +button"), std::string::npos) << d;
 }
-
 
 TEST(HostAnimationTest, SpinnerTurnsOnlyWhileShown) {
   Box<bool> busy(true);
@@ -281,7 +286,6 @@ TEST(HostAnimationTest, SpinnerTurnsOnlyWhileShown) {
   h.advance(1);
   EXPECT_EQ(h.host().builds(), builds);
 }
-
 
 TEST(HostAnimationTest, ColoursAndShadowsMoveAndTheAppearanceReachesTheBody) {
   Box<bool> lit(false);

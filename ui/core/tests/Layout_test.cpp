@@ -40,7 +40,9 @@ TEST_F(LayoutTest, FlexibleChildrenShareWhatTheFixedOnesLeave) {
     std::vector<View> children;
     if (c.fixed > 0) children.push_back(box(c.fixed, 20));
     for (int k = 0; k < c.pills; ++k) {
-      children.push_back(greedy().frame({.maxWidth = infinity}).frame(std::nullopt, 38.0)
+      children.push_back(greedy()
+                             .frame({.maxWidth = infinity})
+                             .frame(std::nullopt, 38.0)
                              .id("p" + std::to_string(k)));
     }
     const LayoutTree& t = layout(hStack(children, 8), {c.width, 100});
@@ -59,8 +61,8 @@ TEST_F(LayoutTest, FlexibleChildrenShareWhatTheFixedOnesLeave) {
 // A settings row: a 32 tile, a title, a spacer of at least 8 and a trailing
 // view, spacing 12, padded 14 on the sides, at least 56 high.
 View row(const std::string& title, double trailingHeight) {
-  return hStack({box(32, 32).id("tile"), text(title).lineLimit(1).id("title"),
-                 spacer(8).id("gap"), box(51, trailingHeight).id("trailing")},
+  return hStack({box(32, 32).id("tile"), text(title).lineLimit(1).id("title"), spacer(8).id("gap"),
+                 box(51, trailingHeight).id("trailing")},
                 12)
       .padding(EdgeInsets::horizontal(14))
       .frame({.minHeight = 56})
@@ -124,8 +126,8 @@ TEST_F(LayoutTest, AspectFitCentresInWideAndTallOffers) {
       {{100, 300}, {0, 150 - 50 * 676.0 / 804, 100, 100 * 676.0 / 804}},
   };
   for (const Case& c : cases) {
-    const View v = greedy().id("mark").aspectRatio(804.0 / 676).frame(c.offer.width,
-                                                                        c.offer.height);
+    const View v =
+        greedy().id("mark").aspectRatio(804.0 / 676).frame(c.offer.width, c.offer.height);
     const LayoutTree& t = layout(v, c.offer);
     const Rect r = frame(t, "mark");
     EXPECT_NEAR(r.width, c.expected.width, 1e-9);
@@ -149,8 +151,7 @@ TEST_F(LayoutTest, FramesPaddingAndFixedSize) {
       {"unbounded maximum height fills", box(32, 32).frame({.maxHeight = infinity}), {32, 200}},
       {"bounded maximum width", box(32, 32).frame({.maxWidth = 100}), {100, 32}},
       {"padding per edge", box(10, 10).padding({1, 2, 3, 4}), {16, 14}},
-      {"fixed size vertically keeps the offered width", greedy().fixedSize(false, true),
-       {300, 10}},
+      {"fixed size vertically keeps the offered width", greedy().fixedSize(false, true), {300, 10}},
       {"empty view", View(), {0, 0}},
   };
   for (const Case& c : cases) {
@@ -192,9 +193,7 @@ TEST_F(LayoutTest, StackAlignments) {
     View view;
     Rect small;  // where the 20 x 10 child lands next to a 100 x 50 one
   };
-  const auto z = [](Alignment a) {
-    return zStack({box(100, 50), box(20, 10).id("s")}, a);
-  };
+  const auto z = [](Alignment a) { return zStack({box(100, 50), box(20, 10).id("s")}, a); };
   const auto v = [](HorizontalAlignment a) {
     return vStack({box(100, 50), box(20, 10).id("s")}, 4, a);
   };
@@ -214,8 +213,8 @@ TEST_F(LayoutTest, StackAlignments) {
       {h(VerticalAlignment::bottom), {104, 40, 20, 10}},
   };
   for (const Case& c : cases) {
-    const LayoutTree& t = layout(c.view.frame(FrameLimits{.alignment = Alignment::topLeading()}),
-                                 {500, 500});
+    const LayoutTree& t =
+        layout(c.view.frame(FrameLimits{.alignment = Alignment::topLeading()}), {500, 500});
     const Rect root = t[0].frame;
     const Rect s = frame(t, "s");
     EXPECT_EQ((Rect{s.x - root.x, s.y - root.y, s.width, s.height}), c.small);
@@ -247,9 +246,8 @@ TEST_F(LayoutTest, BackgroundAndOverlayAreSizedToTheView) {
 TEST_F(LayoutTest, WrappedTextGrowsDownwardsWithinTheOffer) {
   const std::string s = "친 글은 이 컴퓨터 밖으로 나가지 않아요 · 로그인하면 단어·설정만 맞춰요";
   const double lineHeight = layout(text(s).lineLimit(1), {1000, 300})[0].frame.height;
-  const LayoutTree& wrapped =
-      layout(text(s).multilineTextAlignment(TextAlignment::center).frame(120.0, std::nullopt),
-             {300, 300});
+  const LayoutTree& wrapped = layout(
+      text(s).multilineTextAlignment(TextAlignment::center).frame(120.0, std::nullopt), {300, 300});
   const Rect r = wrapped[wrapped.findText(s)].frame;
   EXPECT_LE(r.width, 120);
   EXPECT_GT(r.height, 2 * lineHeight);
@@ -268,10 +266,11 @@ TEST_F(LayoutTest, IdentityIsThePlaceInTheTreeOrTheExplicitId) {
 }
 
 TEST_F(LayoutTest, HitTestFollowsTheContentShape) {
-  const View v = hStack({box(40, 40).contentShape(Shape::circle()).id("round"),
-                         box(40, 40).contentShape(Shape::rectangle()).id("square")})
-                     .frame({.maxWidth = infinity, .maxHeight = infinity,
-                             .alignment = Alignment::topLeading()});
+  const View v =
+      hStack({box(40, 40).contentShape(Shape::circle()).id("round"),
+              box(40, 40).contentShape(Shape::rectangle()).id("square")})
+          .frame(
+              {.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()});
   const LayoutTree& t = layout(v, {200, 100});
   const int round = t.findId("round") + 1;  // the content shape inside the id
   EXPECT_EQ(t.hitTest({20, 20}), round);

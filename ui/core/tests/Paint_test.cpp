@@ -50,8 +50,8 @@ TEST(Paint, ShapesHoldThePointsInsideTheirOutline) {
       {Shape::circle(), {35, 30}, false},  // a 40 circle in the middle of a 100 x 40
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.shape.contains(r, c.p), c.inside) << int(c.shape.kind) << " " << c.p.x << ","
-                                                  << c.p.y;
+    EXPECT_EQ(c.shape.contains(r, c.p), c.inside)
+        << int(c.shape.kind) << " " << c.p.x << "," << c.p.y;
   }
 }
 

@@ -15,7 +15,11 @@ TEST(StateTest, EveryAssignmentPublishesAndBindingsReachTheSetter) {
 
   int model = 5;
   int writes = 0;
-  Binding<int> b([&] { return model; }, [&](int v) { model = v; ++writes; });
+  Binding<int> b([&] { return model; },
+                 [&](int v) {
+                   model = v;
+                   ++writes;
+                 });
   b.set(5);
   EXPECT_EQ(writes, 1);
   b.set(7);

@@ -47,8 +47,7 @@ class X11HostTest : public ::testing::Test {
 
   void pump() {
     XSync(display_->display(), False);
-    while (g_main_context_iteration(context_, FALSE)) {
-    }
+    while (g_main_context_iteration(context_, FALSE)) {}
   }
   bool waitFor(const std::function<bool()>& done) {
     return DrovanelUI::waitFor(done, [this] { pump(); });
@@ -62,8 +61,8 @@ class X11HostTest : public ::testing::Test {
     return {double(x), double(y)};
   }
   bool click(Point root) {
-    return xdotool({"mousemove", "--sync", std::to_string(int(root.x)),
-                    std::to_string(int(root.y)), "click", "1"});
+    return xdotool({"mousemove", "--sync", std::to_string(int(root.x)), std::to_string(int(root.y)),
+                    "click", "1"});
   }
   // The window reads its events while xdotool runs.
   bool xdotool(const std::vector<std::string>& args) {
@@ -113,8 +112,10 @@ struct Form {
     ctx.observe(sheetOpen);
     ctx.observe(field);
     const View content =
-        vStack({button(text("Press").font({.size = 16}).padding(12).background(
-                           fill(Shape::capsule(), Color::rgb(0xECEEF3))),
+        vStack({button(text("Press")
+                           .font({.size = 16})
+                           .padding(12)
+                           .background(fill(Shape::capsule(), Color::rgb(0xECEEF3))),
                        [this] { ++taps; })
                     .id("press"),
                 ctx.textField("name", field.binding(), "Name", [this] { submitted = field.v(); })
@@ -131,8 +132,7 @@ TEST_F(X11HostTest, WindowTakesClicksTypingAndKeysAndShowsItsOffscreenRender) {
   int activations = 0;
   display_->onBecameActive = [&] { ++activations; };
   Form f;
-  X11Window window(*display_, testTextEngine(),
-                   {"설정 Settings", {480, 680}, Color::rgb(0xF6F7FB)},
+  X11Window window(*display_, testTextEngine(), {"설정 Settings", {480, 680}, Color::rgb(0xF6F7FB)},
                    [&](BuildContext& ctx) { return f.body(ctx); });
   window.show();
   window.focus();
@@ -207,11 +207,9 @@ TEST_F(X11HostTest, WindowTakesClicksTypingAndKeysAndShowsItsOffscreenRender) {
 
 TEST_F(X11HostTest, PanelTakesNoFocusAndPassesClicksThrough) {
   int taps = 0;
-  X11Window window(*display_, testTextEngine(), {"Below", {200, 200}},
-                   [&](BuildContext&) {
-                     return button(fill(Shape::rectangle(), Color::rgb(0x3D5AFE)).frame(200, 200),
-                                   [&] { ++taps; });
-                   });
+  X11Window window(*display_, testTextEngine(), {"Below", {200, 200}}, [&](BuildContext&) {
+    return button(fill(Shape::rectangle(), Color::rgb(0x3D5AFE)).frame(200, 200), [&] { ++taps; });
+  });
   window.show();
   window.focus();
   ASSERT_TRUE(waitFor([&] { return focused() == window.xid(); }));
@@ -225,7 +223,8 @@ TEST_F(X11HostTest, PanelTakesNoFocusAndPassesClicksThrough) {
   EXPECT_TRUE(panel.visible());
   EXPECT_EQ(focused(), window.xid());
   // Above the window, drawn where it covers.
-  std::optional<Bitmap> root = windowPixels(display_->display(), DefaultRootWindow(display_->display()));
+  std::optional<Bitmap> root =
+      windowPixels(display_->display(), DefaultRootWindow(display_->display()));
   ASSERT_TRUE(root);
   const Pixel mid = root->pixel(int(centre.x), int(centre.y));
   EXPECT_GT(mid.red, 200);

@@ -18,9 +18,9 @@ View box(double w, double h, Paint p) { return fill(Shape::rectangle(), std::mov
 
 // Puts v at the top-leading corner of a 100 x 100 image at scale 1.
 Bitmap render(const View& v, Appearance a = Appearance::light) {
-  return renderImage(v.frame({.maxWidth = infinity, .maxHeight = infinity,
-                              .alignment = Alignment::topLeading()}),
-                     {100, 100}, a, 1);
+  return renderImage(
+      v.frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()}),
+      {100, 100}, a, 1);
 }
 
 TEST(Renderer, ColoursResolveAgainstTheAppearanceOfTheRender) {
@@ -72,9 +72,9 @@ TEST(Renderer, BackgroundBehindOverlayOver) {
   const Bitmap b = render(v);
   EXPECT_EQ(b.pixel(5, 5), (Pixel{255, 255, 255, 255}));
   EXPECT_EQ(b.pixel(20, 20), (Pixel{255, 0, 0, 255}));
-  EXPECT_EQ(render(box(40, 40, Color::clear()).background(fill(Shape::rectangle(), blue)))
-                .pixel(20, 20),
-            (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(
+      render(box(40, 40, Color::clear()).background(fill(Shape::rectangle(), blue))).pixel(20, 20),
+      (Pixel{0, 0, 255, 255}));
 }
 
 TEST(Renderer, OpacityAndClip) {
@@ -89,7 +89,8 @@ TEST(Renderer, OpacityAndClip) {
 TEST(Renderer, GradientFilledText) {
   const LinearGradient g{Gradient::evenly({red, blue}), UnitPoint::leading(),
                          UnitPoint::trailing()};
-  const Bitmap b = render(text("WWWW").font({.weight = FontWeight::black, .size = 30}).foreground(g));
+  const Bitmap b =
+      render(text("WWWW").font({.weight = FontWeight::black, .size = 30}).foreground(g));
   const auto mostOpaque = [&](int x0, int x1) {
     Pixel best;
     for (int y = 0; y < 40; ++y) {
@@ -112,14 +113,15 @@ TEST(Renderer, RadialGradientFill) {
   const Bitmap b = render(fill(Shape::rectangle(), g).frame(100.0, 100.0));
   EXPECT_GT(b.pixel(50, 50).red, 245);
   EXPECT_LT(b.pixel(50, 50).blue, 10);
-  EXPECT_NEAR(b.pixel(70, 50).red, 127, 8);  // half way out
+  EXPECT_NEAR(b.pixel(70, 50).red, 127, 8);             // half way out
   EXPECT_EQ(b.pixel(95, 50), (Pixel{0, 0, 255, 255}));  // padded beyond the end
 }
 
 TEST(Renderer, WrappedLinesAlignAsAsked) {
   // The short first line shows where a line is placed in the text's frame.
   const auto firstLineInk = [](TextAlignment a) {
-    const Bitmap b = render(text("가\n가나다라마바사").font({.size = 12}).multilineTextAlignment(a));
+    const Bitmap b =
+        render(text("가\n가나다라마바사").font({.size = 12}).multilineTextAlignment(a));
     int lo = 100, hi = -1;
     for (int y = 0; y < 12; ++y) {
       for (int x = 0; x < 100; ++x) {
@@ -131,8 +133,10 @@ TEST(Renderer, WrappedLinesAlignAsAsked) {
     }
     return std::pair{lo, hi};
   };
-  const double width = testTextEngine().measure("가나다라마바사", {.family = "Pretendard", .size = 12},
-                                                std::nullopt).size.width;
+  const double width =
+      testTextEngine()
+          .measure("가나다라마바사", {.family = "Pretendard", .size = 12}, std::nullopt)
+          .size.width;
   const auto [leadLo, leadHi] = firstLineInk(TextAlignment::leading);
   const auto [midLo, midHi] = firstLineInk(TextAlignment::center);
   const auto [endLo, endHi] = firstLineInk(TextAlignment::trailing);
@@ -195,7 +199,8 @@ TEST(Renderer, OutlandishValuesDrawWithoutFault) {
       strokeBorder(Shape::roundedRectangle(nan), red, nan).frame(20.0, 20.0),
       strokeBorder(Shape::roundedRectangle(-5), red, 1e6).frame(20.0, 20.0),
       fill(Shape::rectangle(), RadialGradient{Gradient{}, UnitPoint::center(), nan, -1}),
-      fill(Shape::rectangle(), LinearGradient{Gradient{}, UnitPoint::center(), UnitPoint::center()}),
+      fill(Shape::rectangle(),
+           LinearGradient{Gradient{}, UnitPoint::center(), UnitPoint::center()}),
   };
   for (const View& v : views) {
     const Bitmap b = render(v);
@@ -207,13 +212,13 @@ TEST(Renderer, DrawingAFrameAllocatesNothingAfterWarmUp) {
   const LinearGradient g{Gradient::evenly({red, blue}), UnitPoint::top(), UnitPoint::bottom()};
   std::vector<View> rows;
   for (int k = 0; k < 6; ++k) {
-    rows.push_back(hStack({fill(Shape::roundedRectangle(10, CornerStyle::continuous), red)
-                               .frame(32.0, 32.0),
-                           text("설정 " + std::to_string(k)).lineLimit(1), spacer(8),
-                           text("12,345").monospacedDigit().foreground(g).opacity(0.8)},
-                          12)
-                       .padding(EdgeInsets::horizontal(14))
-                       .frame({.minHeight = 56}));
+    rows.push_back(
+        hStack({fill(Shape::roundedRectangle(10, CornerStyle::continuous), red).frame(32.0, 32.0),
+                text("설정 " + std::to_string(k)).lineLimit(1), spacer(8),
+                text("12,345").monospacedDigit().foreground(g).opacity(0.8)},
+               12)
+            .padding(EdgeInsets::horizontal(14))
+            .frame({.minHeight = 56}));
   }
   const View scene =
       vStack(rows, 0)

@@ -91,7 +91,8 @@ TEST(TextEngine, EachWeightResolvesToItsOwnFace) {
   }
   // Heavier faces set the same text wider.
   const double regular = text.measure(sentence, style(15), std::nullopt).size.width;
-  const double black = text.measure(sentence, style(15, FontWeight::black), std::nullopt).size.width;
+  const double black =
+      text.measure(sentence, style(15, FontWeight::black), std::nullopt).size.width;
   EXPECT_GT(black, regular);
 }
 
@@ -132,9 +133,13 @@ TEST(TextEngine, MalformedBytesShowAsReplacementCharacters) {
   const auto width = [&](std::string_view s) {
     return text.measure(s, style(14), std::nullopt).size.width;
   };
-  const double replaced = width("a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  const double replaced = width(
+      "a\xEF\xBF\xBD"
+      "b\xEF\xBF\xBD");
   EXPECT_GT(replaced, width("ab"));
-  EXPECT_EQ(width("a\xFF" "b\xC3"), replaced);  // a stray byte, a cut sequence
+  EXPECT_EQ(width("a\xFF"
+                  "b\xC3"),
+            replaced);  // a stray byte, a cut sequence
   EXPECT_EQ(width(std::string_view("a\0b\0", 4)), replaced);
 }
 

@@ -21,12 +21,13 @@ constexpr const char* sceneOutVariable = "DROVANEL_UI_SCENE_OUT";
 const Size sceneSize{320, 180};
 
 TEST(Harness, LayoutDumpNamesKindFrameTextAndAccessibility) {
-  const View v = hStack({fill(Shape::circle(), Color::black()).frame(20.0, 20.0),
-                         text("켬").accessibilityLabel("자동 전환").accessibilityValue("켬")},
-                        6)
-                     .id("toggle")
-                     .frame({.maxWidth = infinity, .maxHeight = infinity,
-                             .alignment = Alignment::topLeading()});
+  const View v =
+      hStack({fill(Shape::circle(), Color::black()).frame(20.0, 20.0),
+              text("켬").accessibilityLabel("자동 전환").accessibilityValue("켬")},
+             6)
+          .id("toggle")
+          .frame(
+              {.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()});
   const std::string dump = layoutDump(v, {100, 50});
   const std::string head = "FlexFrame (0.00, 0.00, 100.00, 50.00)\n  Id (0.00, 0.00, ";
   ASSERT_EQ(dump.rfind(head, 0), 0u) << dump;
@@ -81,9 +82,11 @@ TEST(Harness, CompareImagesAllowsOneInAThousandPixelsOffByMoreThanSixteen) {
 }
 
 TEST(Harness, ProbeReadsThePixelUnderAPoint) {
-  const View v = fill(Shape::rectangle(), Color::rgb(0x3D5AFE)).frame(10.0, 10.0)
-                     .frame({.maxWidth = infinity, .maxHeight = infinity,
-                             .alignment = Alignment::topLeading()});
+  const View v =
+      fill(Shape::rectangle(), Color::rgb(0x3D5AFE))
+          .frame(10.0, 10.0)
+          .frame(
+              {.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()});
   const Bitmap b = renderImage(v, {20, 20}, Appearance::light, 2);
   EXPECT_EQ(b.width(), 40);
   EXPECT_EQ(probe(b, {9.9, 9.9}, 2), (Pixel{0x3D, 0x5A, 0xFE, 255}));
@@ -125,14 +128,15 @@ TEST(Harness, SceneRendersByteIdenticalInTwoProcesses) {
 TEST(Harness, SceneMatchesItsGoldens) {
   for (const Appearance a : {Appearance::light, Appearance::dark}) {
     const std::string name = a == Appearance::light ? "card_light" : "card_dark";
-    const GoldenResult r = matchGolden(renderImage(sampleCard(), sceneSize, a, 2), goldenPath(name));
+    const GoldenResult r =
+        matchGolden(renderImage(sampleCard(), sceneSize, a, 2), goldenPath(name));
     EXPECT_TRUE(r.ok) << r.message;
   }
 }
 
 TEST(Harness, MissingGoldenFailsWithAHint) {
-  const GoldenResult r = matchGolden(*Bitmap::create(BitmapFormat::argb, 2, 2),
-                                     "/nonexistent/golden.png");
+  const GoldenResult r =
+      matchGolden(*Bitmap::create(BitmapFormat::argb, 2, 2), "/nonexistent/golden.png");
   if (std::getenv(updateGoldensVariable)) GTEST_SKIP() << "goldens are being written";
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find(updateGoldensVariable), std::string::npos);

@@ -10,12 +10,12 @@
 
 static int failures = 0;
 
-#define CHECK(cond)                                                   \
-  do {                                                                \
-    if (!(cond)) {                                                    \
+#define CHECK(cond)                                                            \
+  do {                                                                         \
+    if (!(cond)) {                                                             \
       fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      ++failures;                                                     \
-    }                                                                 \
+      ++failures;                                                              \
+    }                                                                          \
   } while (0)
 
 /* A text client: committed text and the marked composition. */
@@ -24,7 +24,7 @@ typedef struct Client {
   char marked[256];
 } Client;
 
-static void delete_chars(char *s, uint32_t n) {
+static void delete_chars(char* s, uint32_t n) {
   size_t len = strlen(s);
   while (n > 0 && len > 0) {
     --len;
@@ -34,7 +34,7 @@ static void delete_chars(char *s, uint32_t n) {
   s[len] = '\0';
 }
 
-static void apply(Client *c, DrvOut out, char typed) {
+static void apply(Client* c, DrvOut out, char typed) {
   delete_chars(c->committed, out.del);
   if (out.text) {
     if (out.end) {
@@ -51,27 +51,27 @@ static void apply(Client *c, DrvOut out, char typed) {
   }
 }
 
-static void type_text(DrvSession *s, Client *c, const char *keys) {
-  for (const char *k = keys; *k; ++k) {
+static void type_text(DrvSession* s, Client* c, const char* keys) {
+  for (const char* k = keys; *k; ++k) {
     const uint32_t kind = *k == ' ' ? DRV_KEY_SPACE : DRV_KEY_CHARACTER;
     apply(c, drv_key(s, kind, (uint32_t)(unsigned char)*k, 0, DRV_MODE_AUTO), *k);
   }
 }
 
-static char *make_dir(void) {
-  const char *tmp = getenv("TMPDIR");
+static char* make_dir(void) {
+  const char* tmp = getenv("TMPDIR");
   static char path[512];
   snprintf(path, sizeof path, "%s/drv-c-XXXXXX", tmp && *tmp ? tmp : "/tmp");
   return mkdtemp(path);
 }
 
 int main(void) {
-  char *dir = make_dir();
+  char* dir = make_dir();
   CHECK(dir != NULL);
   char cleanup[600];
   snprintf(cleanup, sizeof cleanup, "rm -rf '%s'", dir);
 
-  DrvSession *s = drv_session_new("c-test", dir, NULL);
+  DrvSession* s = drv_session_new("c-test", dir, NULL);
   CHECK(s != NULL);
   Client c = {{0}, {0}};
   type_text(s, &c, "dkssudgktpdy");
@@ -108,7 +108,7 @@ int main(void) {
   drv_session_free(NULL);
 
   /* Invalid UTF-8 names and directories count as absent. */
-  DrvSession *bad = drv_session_new("\xff", "\xff", "\xff");
+  DrvSession* bad = drv_session_new("\xff", "\xff", "\xff");
   CHECK(bad != NULL);
   CHECK(drv_auto_on(bad));
   drv_session_free(bad);
@@ -119,7 +119,7 @@ int main(void) {
   CHECK(o.eat == 0 && o.text == NULL && o.lang == lang);
 
   /* Heap texts. */
-  char *p = drv_preview("dkssud", DRV_CONVERT_TO_KOREAN);
+  char* p = drv_preview("dkssud", DRV_CONVERT_TO_KOREAN);
   CHECK(p && strcmp(p, "안녕") == 0);
   drv_string_free(p);
   p = drv_convert(s, "dkssud", DRV_CONVERT_TO_KOREAN);
@@ -168,7 +168,7 @@ int main(void) {
   drv_string_free(p);
   CHECK(drv_store_reset_stats(dir) == 1);
   CHECK(drv_store_set_settings(dir, "{\"theme\":2}") == 1);
-  char *changes = drv_sync_changes(dir, NULL, 1000, NULL);
+  char* changes = drv_sync_changes(dir, NULL, 1000, NULL);
   CHECK(changes && strstr(changes, "\"hello\":1000") && strstr(changes, "\"base\":{"));
   drv_string_free(changes);
   CHECK(drv_sync_apply(dir, "{\"words\":{\"keep\":{\"hello\":-2000}}}", NULL) == 1);

@@ -22,7 +22,7 @@ enum class FsOp {
   Fchmod,
   Rename,
   Unlink,
-  Stat,   // stat, lstat and fstat
+  Stat,  // stat, lstat and fstat
   Mkdir,
   Flock,
   LockByte,

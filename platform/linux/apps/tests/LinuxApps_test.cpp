@@ -11,8 +11,8 @@ namespace {
 TEST(LinuxApps, TablesAreDisjointAndEachKindHasBothForms) {
   std::size_t total = 0;
   std::set<std::string> ids;
-  for (const Table* t : {&drawingAnd3D(), &remoteAndVM(), &games(), &terminalsAndEditors(),
-                         &launchers()}) {
+  for (const Table* t :
+       {&drawingAnd3D(), &remoteAndVM(), &games(), &terminalsAndEditors(), &launchers()}) {
     bool program = false;
     bool desktopFile = false;
     for (const auto& [id, name] : *t) {

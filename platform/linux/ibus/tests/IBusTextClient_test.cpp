@@ -73,8 +73,11 @@ TEST(IBusTextClient, ReplacementsBecomeDeletionsInCharacters) {
   };
   const std::vector<Row> rows = {
       {"commit over the preedit", noReplacement, true, {"preedit  0", "commit X"}, u"😀 안녕X"},
-      {"retro delete before the preedit", {3, 3}, true,
-       {"preedit  0", "delete -2 2", "commit X"}, u"😀 X"},
+      {"retro delete before the preedit",
+       {3, 3},
+       true,
+       {"preedit  0", "delete -2 2", "commit X"},
+       u"😀 X"},
       {"retro delete of an emoji and more", {0, 5}, false, {"delete -4 4", "commit X"}, u"X"},
       {"a range the cursor cannot reach", {0, 2}, false, {"commit X"}, u"😀 안녕X"},
       {"a range past the text", {3, 9}, false, {"commit X"}, u"😀 안녕X"},

@@ -47,7 +47,8 @@ TEST(AtspiAccessibility, ReadsAndEditsTheFocusedEntry) {
   EXPECT_GT(before->height, 0);
   EXPECT_EQ(f.access->firstScreenHeight(), 768);
 
-  run("xdotool key --window " + f.client.window + " shift+Left shift+Left shift+Left shift+Left shift+Left");
+  run("xdotool key --window " + f.client.window +
+      " shift+Left shift+Left shift+Left shift+Left shift+Left");
   ASSERT_TRUE(f.pumpUntil([&] { return f.access->selectedRange(e) == TextRange{6, 5}; }));
   EXPECT_EQ(f.access->string(e, "AXSelectedText"), "world");
   EXPECT_TRUE(f.access->setSelectedText(e, "세계"));

@@ -22,7 +22,8 @@ struct Fixture {
   Fixture() {
     ibus_init();
     bus = ibus_bus_new();
-    if (ibus_bus_is_connected(bus)) sources = std::make_unique<IBusInputSources>(bus, "drovanel-ime");
+    if (ibus_bus_is_connected(bus))
+      sources = std::make_unique<IBusInputSources>(bus, "drovanel-ime");
   }
   ~Fixture() {
     sources.reset();

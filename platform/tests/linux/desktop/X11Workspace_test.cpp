@@ -4,8 +4,8 @@
 
 #include "GtkClient.h"
 // Xlib last: its macros clash with gtest.
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace DrovanelPlatform {
 namespace {
@@ -39,8 +39,8 @@ TEST(X11Workspace, FrontmostAppFromTheFocusAndTheActiveWindow) {
   Display* d = XOpenDisplay(nullptr);
   ASSERT_TRUE(d);
   auto setActive = [&](unsigned long w) {
-    XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False),
-                    XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&w), 1);
+    XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), XA_WINDOW,
+                    32, PropModeReplace, reinterpret_cast<unsigned char*>(&w), 1);
     XFlush(d);
   };
   setActive(DefaultRootWindow(d));  // a window of no process

@@ -56,7 +56,8 @@ struct Client {
   }
 };
 
-KeyEventValue key(std::uint16_t code, bool down, std::uint64_t flags = 0, std::u16string text = {}) {
+KeyEventValue key(std::uint16_t code, bool down, std::uint64_t flags = 0,
+                  std::u16string text = {}) {
   KeyEventValue e;
   e.type = down ? KeyEventType::keyDown : KeyEventType::keyUp;
   e.keyCode = code;

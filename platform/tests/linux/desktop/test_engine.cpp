@@ -14,13 +14,13 @@ int main() {
                      g_main_loop_quit(static_cast<GMainLoop*>(l));
                    }),
                    loop);
-  IBusComponent* component = ibus_component_new(
-      "app.quillnest.inputmethod.drovanel", "test engine", "1", "MIT", "", "", "", "");
+  IBusComponent* component = ibus_component_new("app.quillnest.inputmethod.drovanel", "test engine",
+                                                "1", "MIT", "", "", "", "");
   IBusFactory* factory = ibus_factory_new(ibus_bus_get_connection(bus));
   for (const char* name :
        {"app.quillnest.inputmethod.drovanel", "app.quillnest.inputmethod.drovanel.auto"}) {
-    ibus_component_add_engine(component, ibus_engine_desc_new(name, name, "test", "ko", "", "",
-                                                               "", "us"));
+    ibus_component_add_engine(component,
+                              ibus_engine_desc_new(name, name, "test", "ko", "", "", "", "us"));
     ibus_factory_add_engine(factory, name, IBUS_TYPE_ENGINE);
   }
   if (!ibus_bus_register_component(bus, component)) return 1;
