@@ -51,22 +51,6 @@ bool has_white_space(std::string_view s) {
   return false;
 }
 
-// Marks that close a word without ending its composition.
-bool joins_mark(std::uint32_t c) {
-  switch (c) {
-    case '!':
-    case '"':
-    case '\'':
-    case ')':
-    case ',':
-    case '.':
-    case ';':
-    case '?':
-    case 0x2019: return true;
-    default: return false;
-  }
-}
-
 bool dict_changed(std::uint8_t flags) {
   return (flags & (engine::kUndoCounted | engine::kLearned)) != 0;
 }
@@ -277,7 +261,7 @@ Result Session::key_step(KeyKind kind, std::uint32_t code, std::uint32_t mods, s
     after_space_ = kind == KeyKind::space;
     return r;
   }
-  if (kind == KeyKind::character && joins_mark(code) && !pre_.empty()) {
+  if (kind == KeyKind::character && engine::is_closing_mark(code) && !pre_.empty()) {
     utf8::append(pre_, code);
     show(r, pre_);
     r.eat = true;

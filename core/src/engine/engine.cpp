@@ -16,19 +16,9 @@
 #include "signed/rules.h"
 
 namespace drovanel_core::engine {
-namespace {
 
-constexpr std::size_t kKeysCap = 64;
-constexpr std::size_t kTextCap = 192;
-constexpr std::size_t kPicksCap = 16;
-constexpr std::size_t kSeparatorCap = 8;
-constexpr std::size_t kPoolCap = 10;
-
-bool is_boundary(std::uint32_t c) {
+bool is_closing_mark(std::uint32_t c) {
   switch (c) {
-    case '\t':
-    case '\n':
-    case ' ':
     case '!':
     case '"':
     case '\'':
@@ -40,6 +30,17 @@ bool is_boundary(std::uint32_t c) {
     case 0x2019: return true;
     default: return false;
   }
+}
+namespace {
+
+constexpr std::size_t kKeysCap = 64;
+constexpr std::size_t kTextCap = 192;
+constexpr std::size_t kPicksCap = 16;
+constexpr std::size_t kSeparatorCap = 8;
+constexpr std::size_t kPoolCap = 10;
+
+bool is_boundary(std::uint32_t c) {
+  return c == '\t' || c == '\n' || c == ' ' || is_closing_mark(c);
 }
 
 bool only_boundaries(std::string_view s) {

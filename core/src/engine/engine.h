@@ -29,6 +29,9 @@
 namespace drovanel_core::engine {
 
 // Key flags of key_ref.
+// The punctuation that ends a word, besides white space.
+bool is_closing_mark(std::uint32_t c);
+
 inline constexpr std::uint32_t kKeyShift = 1;
 inline constexpr std::uint32_t kKeyCapsLock = 2;
 inline constexpr std::uint32_t kKeySecure = 4;
