@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "X11Host.h"
+#include "host_x11/X11Host.h"
 
 namespace Drovanel {
 
