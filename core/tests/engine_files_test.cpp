@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "drovanel/base/atomic_file.h"
+#include "drovanel/base/json.h"
 #include "drovanel/testing/lock_holder.h"
 #include "drovanel/testing/simulate.h"
 #include "drovanel/testing/temp_dir.h"
@@ -186,6 +189,64 @@ TEST(EngineDict, ExitFlushWaitsOutABusyLock) {
     for (int w = 0; w < 3; ++w) {
       const std::string word = std::string("zq") + char('a' + k) + char('a' + w);
       EXPECT_NE(file.find('"' + word + '"'), std::string::npos) << word;
+    }
+  }
+}
+
+// Writers killed at random moments: after every kill both files parse, and
+// every word whose flush reported it saved is in the dictionary; no
+// temporary file outlives the run.
+TEST(EngineDict, RandomKillsLoseNoFlushedWord) {
+  TempDir tmp;
+  constexpr int kKills = 300;
+  const auto run_start = fs::file_time_type::clock::now() - 1s;
+  std::vector<std::string> flushed;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int kill = 0; kill < kKills; ++kill) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(out[0]);
+      auto eng = e::Engine::create(tmp.path());
+      if (::write(out[1], "\n", 1) != 1) ::_exit(3);  // ready
+      for (int w = 0;; ++w) {
+        const std::string word = "zk" + std::to_string(kill) + "w" + std::to_string(w);
+        eng->keep_word(word);
+        words(*eng, 1);
+        if (eng->flush() != e::SaveState::Saved) continue;
+        const std::string line = word + "\n";
+        if (::write(out[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+          ::_exit(3);
+      }
+    }
+    ::close(out[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(out[0], &ready, 1), 1);
+    std::this_thread::sleep_for(std::chrono::microseconds(next() % 40000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+    ::close(out[0]);
+    for (std::size_t at = 0, nl; (nl = got.find('\n', at)) != std::string::npos; at = nl + 1)
+      flushed.push_back(got.substr(at, nl - at));
+    for (const char* name : {"user_dict.json", "stats.json"}) {
+      if (!fs::exists(tmp / name)) continue;
+      ASSERT_TRUE(drovanel_core::base::json::parse(read_file(tmp / name))) << name << " " << kill;
+    }
+  }
+  ASSERT_FALSE(flushed.empty());
+  const std::string file = read_file(tmp / "user_dict.json");
+  for (const std::string& word : flushed)
+    EXPECT_NE(file.find('"' + word + '"'), std::string::npos) << word;
+  for (const auto& entry : fs::directory_iterator(tmp.path())) {
+    if (drovanel_core::base::atomic_file::is_temp_name(entry.path().filename().string())) {
+      EXPECT_GE(entry.last_write_time(), run_start) << entry.path();
     }
   }
 }
