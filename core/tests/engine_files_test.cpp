@@ -294,6 +294,36 @@ TEST(EngineDict, HostileFolderStatesAreReported) {
     eng.reset();
     EXPECT_TRUE(c.intact(tmp.path()));
   }
+  // A read-only data folder, in a child that gives up root so that the mode
+  // holds; the word already stored stays.
+  {
+    TempDir tmp;
+    drovanel_testing::write_file(tmp / "user_dict.json", R"({"keep":["zqold"]})");
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(tmp.path().c_str(), user, user), 0);
+      ASSERT_EQ(::chown((tmp / "user_dict.json").c_str(), user, user), 0);
+      ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);  // the child must reach it
+    }
+    ASSERT_EQ(::chmod(tmp.path().c_str(), 0555), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (::geteuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(5);
+      auto eng = e::Engine::create(tmp.path());
+      eng->set_exit_wait(10ms);
+      eng->keep_word("zqa");
+      const e::SaveState state = eng->save_state();
+      const bool kept = eng->user_dict().keep("zqold") && eng->user_dict().keep("zqa");
+      eng.reset();
+      ::_exit(state == e::SaveState::Saved ? 6 : kept ? 0 : 7);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ::chmod(tmp.path().c_str(), 0700);
+    EXPECT_EQ(read_file(tmp / "user_dict.json"), R"({"keep":["zqold"]})");
+  }
   // A data folder that is a file.
   TempDir tmp;
   drovanel_testing::write_file(tmp / "data", "not a folder");
