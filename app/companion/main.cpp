@@ -1,0 +1,113 @@
+// drovanel-companion: the companion in the desktop's status area. One runs
+// per login: the companion's name on the session bus is its claim, and a
+// second start says so and exits.
+#include <X11/Xlib.h>
+#include <ibus.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "AppDelegate.h"
+#include "BundleInfo.h"
+#include "Clock.h"
+#include "LexiconPacks.h"
+#include "Log.h"
+#include "NullBackends.h"
+#include "SyncAPI.h"
+#include "UserDefaults.h"
+#include "design/Tokens.h"
+#include "linux/desktop/AtspiAccessibility.h"
+#include "linux/desktop/IBusInputSources.h"
+#include "linux/desktop/X11Workspace.h"
+#include "linux/desktop/XTestEventSystem.h"
+#include "host_x11/X11Host.h"
+#include "linux/BrowserAuthSession.h"
+#include "linux/CurlHttp.h"
+#include "linux/GLibLoop.h"
+#include "linux/LibsecretStore.h"
+#include "linux/LinuxFiles.h"
+#include "linux/LinuxProcesses.h"
+#include "linux/SdBusAuthReceiver.h"
+#include "linux/SdBusNotifications.h"
+#include "render/Text.h"
+
+int main(int argc, char**) {
+  if (argc != 1) {
+    std::fputs("usage: drovanel-companion\n", stderr);
+    return 2;
+  }
+  using namespace DrovanelPlatform;
+  using namespace Drovanel;
+  constexpr const char* subsystem = "app.quillnest.drovanel";
+
+  SystemClock clock;
+  GLibLoop loop(clock);
+  BrowserAuthSession web(loop);
+  Log handOffLog(subsystem, "sign-in");
+  SdBusAuthReceiver instance(loop, handOffLog,
+                             [&web](std::string_view address) { return web.handOff(address); });
+  if (!instance.owned()) {
+    std::fputs(
+        "drovanel-companion: not started: another one runs in this login (or there is no "
+        "session bus)\n",
+        stderr);
+    return 1;
+  }
+
+  Log busLog(subsystem, "bus");
+  SdBusNotifications bus(loop, busLog);
+  const BundleInfo bundle(resourceDirFromEnvironment(), "drovanel-companion");
+  X11Workspace workspace(loop.context());
+  ibus_init();
+  IBusBus* ibus = ibus_bus_new();
+  IBusInputSources sources(ibus, "drovanel-ime");
+  g_object_unref(ibus);
+  AtspiAccessibility access(loop.context());
+  std::unique_ptr<EventSystem> events = XTestEventSystem::open();
+  if (!events) events = std::make_unique<NoEventSystem>();
+  NoPasteboard pasteboard;
+  LinuxFiles files;
+  LinuxProcesses processes(loop);
+  UnreadableShortcuts shortcuts;
+  NoStatusTray tray;
+  NoSessionEvents session;
+  FileUserDefaults defaults(userDefaultsDirFromEnvironment().value_or(""), "drovanel-companion");
+  auto post = [&loop](std::function<void()> fn) { loop.post(std::move(fn)); };
+  CurlHttp http(post);
+  LibsecretStore secrets;
+
+  DrovanelUI::TextEngine text;
+  std::unique_ptr<DrovanelUI::X11Display> display = DrovanelUI::X11Display::open(loop);
+
+  ShellConfig config;
+  config.dataDir = DrovanelKit::SettingsStore::defaultDir();
+  config.ime = IMEPaths::forLinux(bundle.resourceDir(), config.dataDir);
+  config.updateDir = DrovanelKit::LexiconPacks::userDir();
+  config.updateBase = DrovanelKit::EngineUpdates::defaultBase();
+  config.syncBase = DrovanelKit::SyncAPI::defaultBase();
+  config.bundleID = bundle.identifier();
+
+  ShellUI ui;
+  ui.text = &text;
+  ui.registerFonts = [&] { DSFonts::registerFrom(DSFonts::defaultFolder(bundle), text); };
+  ui.beep = [&] {
+    if (display) XBell(display->display(), 0);
+  };
+  ui.observeOwnActivation = [&](std::function<void()> fn) {
+    if (display) display->onBecameActive = std::move(fn);
+  };
+  ui.menuFaceAvailable = [&] {
+    return faceAvailable(text, faceFont(MenuItemModel::itemFace, MenuItemModel::fontSize),
+                         MenuItemModel::itemFace);
+  };
+
+  auto shell = AppDelegate::create(
+      {loop, bus, workspace, sources, access, *events, pasteboard, files, processes, shortcuts, tray,
+       session, defaults, http, secrets, web,
+       [post] { return std::make_unique<CurlHttp>(post); }},
+      std::move(config), std::move(ui));
+  loop.post([&shell] { shell->applicationDidFinishLaunching(); });
+  loop.run();
+  shell.reset();
+  return 0;
+}
