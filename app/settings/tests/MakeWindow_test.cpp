@@ -9,6 +9,7 @@
 #include "design/Tokens.h"
 #include "testing/Harness.h"
 #include "testing/Xvfb.h"
+#include "testing/XvfbDisplayTest.h"
 
 // After the test framework: Xlib's macros would clash with its names.
 #include <X11/Xatom.h>
@@ -20,30 +21,8 @@ namespace {
 
 using DrovanelUI::Appearance;
 
-class MakeWindowTest : public ::testing::Test {
+class MakeWindowTest : public DrovanelUI::XvfbDisplayTest {
  protected:
-  static void SetUpTestSuite() {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    server_ = new std::optional<DrovanelUI::XvfbServer>(DrovanelUI::XvfbServer::start());
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(server_->has_value()) << "Xvfb did not start";
-    context_ = g_main_context_new();
-    loop_ = std::make_unique<DrovanelPlatform::GLibLoop>(clock_, context_);
-    display_ = DrovanelUI::X11Display::open(*loop_, (*server_)->display());
-    ASSERT_TRUE(display_);
-  }
-  void TearDown() override {
-    display_.reset();
-    loop_.reset();
-    if (context_) g_main_context_unref(context_);
-  }
-
   void pump() {
     XSync(display_->display(), False);
     while (g_main_context_iteration(context_, FALSE)) {}
@@ -61,14 +40,7 @@ class MakeWindowTest : public ::testing::Test {
     return s;
   }
 
-  static std::optional<DrovanelUI::XvfbServer>* server_;
-  DrovanelPlatform::SystemClock clock_;
-  GMainContext* context_ = nullptr;
-  std::unique_ptr<DrovanelPlatform::GLibLoop> loop_;
-  std::unique_ptr<DrovanelUI::X11Display> display_;
 };
-
-std::optional<DrovanelUI::XvfbServer>* MakeWindowTest::server_ = nullptr;
 
 TEST_F(MakeWindowTest, MakesAHiddenFixedWindowOnThePageColourThatCloseOnlyHides) {
   struct Case {

@@ -1,0 +1,53 @@
+#pragma once
+// The shell's windows on X11: each made by makeWindow once and kept;
+// presenting shows it, raises it and gives it the focus.
+#include <functional>
+#include <memory>
+
+#include "MakeWindow.h"
+#include "SettingsModel.h"
+#include "ShellWindows.h"
+
+namespace Drovanel {
+
+class X11ShellWindow final : public ShellWindow {
+ public:
+  explicit X11ShellWindow(std::unique_ptr<DrovanelUI::X11Window> window)
+      : window_(std::move(window)) {}
+  bool visible() const override { return window_->visible(); }
+  void present() override;
+  void close() override { window_->close(); }
+  DrovanelUI::X11Window& window() { return *window_; }
+
+ private:
+  std::unique_ptr<DrovanelUI::X11Window> window_;
+};
+
+// The settings model, wired as the shell asks, behind its window.
+class X11SettingsWindow final : public SettingsWindow {
+ public:
+  // The root view of the window for the model.
+  using View = std::function<DrovanelUI::Body(SettingsModel&)>;
+
+  X11SettingsWindow(DrovanelUI::X11Display& display, DrovanelUI::TextEngine& text,
+                    SettingsWiring wiring, SettingsServices services, DrovanelUI::Size size,
+                    const View& view, DrovanelUI::Appearance appearance);
+
+  bool visible() const override { return window_.visible(); }
+  void present() override { window_.present(); }
+  void close() override { window_.close(); }
+  void reload() override { model_.reload(); }
+  bool running() const override { return model_.running(); }
+  void setRunning(bool running) override { model_.setRunning(running); }
+  bool korean() const override { return model_.korean(); }
+  void setKorean(bool korean) override { model_.setKorean(korean); }
+
+  SettingsModel& model() { return model_; }
+  DrovanelUI::X11Window& window() { return window_.window(); }
+
+ private:
+  SettingsModel model_;
+  X11ShellWindow window_;
+};
+
+}  // namespace Drovanel
