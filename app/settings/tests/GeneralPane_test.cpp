@@ -262,7 +262,7 @@ TEST(GeneralPaneTest, LaunchAtLoginGoesThroughTheLoginItem) {
   EXPECT_TRUE(w.onDisk().launchAtLogin);
 
   // A failed change shows the model's text and the state read back.
-  w.login.succeeds = false;
+  w.login.failUnregister = true;
   w.click("GeneralPane.launchAtLogin");
   ASSERT_TRUE(w.model->launchAtLoginMessage());
   EXPECT_EQ(w.row("이 컴퓨터 시작 시 실행")[1], *w.model->launchAtLoginMessage());

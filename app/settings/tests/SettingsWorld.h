@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "DrovEngine.h"
-#include "LoginItem.h"
 #include "SettingsModel.h"
 #include "SettingsStore.h"
 #include "SyncController.h"
 #include "drovanel/testing/temp_dir.h"
 #include "fake/FakeHttp.h"
+#include "fake/FakeLoginItem.h"
 #include "fake/FakeWebAuthSession.h"
 #include "fake/FakeWorkspace.h"
 #include "fake/MapSecretStore.h"
@@ -88,23 +88,6 @@ inline const DrovanelUI::node::Control* controlUnder(const LayoutTree& t, int i)
   }
   return nullptr;
 }
-
-class ScriptedLoginItem final : public DrovanelPlatform::LoginItem {
- public:
-  Status status() const override { return status_; }
-  bool registerItem() override {
-    if (!succeeds) return false;
-    status_ = enabled;
-    return true;
-  }
-  bool unregisterItem() override {
-    if (!succeeds) return false;
-    status_ = notRegistered;
-    return true;
-  }
-  Status status_ = notRegistered;
-  bool succeeds = true;
-};
 
 // The shell as sync sees it, with no words and no registers.
 class EmptySyncHost final : public DrovanelKit::SyncHost {
@@ -203,7 +186,7 @@ class SettingsWorld {
   }
 
   drovanel_testing::TempDir dir;
-  ScriptedLoginItem login;
+  DrovanelPlatform::FakeLoginItem login;
   DrovanelPlatform::FakeWorkspace workspace;
   std::unique_ptr<DrovanelPlatform::BundleInfo> bundle;
   std::unique_ptr<DrovanelKit::SettingsStore> store;
