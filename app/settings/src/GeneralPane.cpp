@@ -63,8 +63,14 @@ View rows(const std::vector<View>& list) {
   return DrovanelUI::vStack(std::move(out));
 }
 
-bool holds(const std::optional<std::set<int>>& keys, int key) {
-  return keys && keys->contains(key);
+// The system's shortcut list was read and leaves F19 free.
+bool f19Free(const F18State& bridge) {
+  return bridge.reserved() && !bridge.reserved()->contains(KeyMap::f19);
+}
+
+// The system's shortcut list was read and takes F18.
+bool f18Taken(const F18State& bridge) {
+  return bridge.reserved() && bridge.reserved()->contains(KeyMap::f18);
 }
 
 }  // namespace
@@ -88,8 +94,7 @@ GeneralPane::GeneralPane(SettingsModel& model, F18State& bridge, Box<bool>* info
 
 std::string GeneralPane::routeHint() const {
   if (bridge_.failed()) return "연결 실패 · ⇧Space로 전환하세요";
-  const auto& reserved = bridge_.reserved();
-  if (reserved && !reserved->contains(KeyMap::f19)) {
+  if (f19Free(bridge_)) {
     return bridge_.trusted() ? "드로에서만 F19를 전환 전용으로 사용"
                              : "F18이 데스크톱 단축키와 겹쳐요";
   }
@@ -109,12 +114,11 @@ Binding<bool> GeneralPane::fastSwitch() const {
 
 View GeneralPane::routeControl(BuildContext& ctx) const {
   const DrovSettings& s = model_.settings();
-  const auto& reserved = bridge_.reserved();
-  if ((reserved && !reserved->contains(KeyMap::f19) && bridge_.trusted()) || s.routeF18) {
+  if ((f19Free(bridge_) && bridge_.trusted()) || s.routeF18) {
     return SoftToggle{model_.bind(&DrovSettings::routeF18)}.body(ctx).id("GeneralPane.routeF18");
   }
   const F18State* bridge = &bridge_;
-  if (!reserved || reserved->contains(KeyMap::f19)) {
+  if (!f19Free(bridge_)) {
     return textButton("키보드 설정", [bridge] { bridge->openInputSourceSettings(); });
   }
   return textButton("접근성 설정", [bridge] { bridge->openAccessibilitySettings(); });
@@ -154,7 +158,7 @@ View GeneralPane::inputCard(BuildContext& ctx) const {
                                 return DrovanelUI::hStack({KbdChip{"⇧Space"}, KbdChip{"F18"}}, 6,
                                                           VerticalAlignment::center);
                               }});
-    if (holds(bridge_.reserved(), KeyMap::f18) || s.routeF18) {
+    if (f18Taken(bridge_) || s.routeF18) {
       list.push_back(SettingRow{.icon = Lucide::keyboard,
                                 .title = "F18 우선 연결",
                                 .subtitle = routeHint(),
