@@ -211,6 +211,16 @@ TEST_F(AccountCardTest, SignOutStaysPressableAndEndsSignedOut) {
   EXPECT_TRUE(shown("Google로 계속하기"));
 }
 
+TEST_F(AccountCardTest, ACardNoLongerShownStopsListening) {
+  show(w.makeSync(false));
+  w.show([](BuildContext&) { return DrovanelUI::text("다른 탭"); });
+  const int builds = w.host->host().builds();
+  sync->signIn("google", kWindow);  // publishes the phase and the message
+  w.host->settle();
+  EXPECT_EQ(sync->phase(), Phase::signingIn);
+  EXPECT_EQ(w.host->host().builds(), builds);
+}
+
 TEST(SignInButtonTest, AppleFollowsTheSchemeGoogleKeepsItsHairline) {
   struct Case {
     bool apple;
