@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kLoginPath = "/org/freedesktop/login1";
 constexpr const char* kManager = "org.freedesktop.login1.Manager";
 constexpr const char* kSession = "org.freedesktop.login1.Session";
+constexpr const char* kCallersSession = "auto";
 
 // Signals of one member from one sender, on path when it is given.
 std::string signalRule(const char* sender, const char* interface, const char* member,
@@ -35,6 +36,7 @@ struct SdBusSessionEvents::Watch {
   ServedBus system, session;
   NameOwner login, screenSaver;
   BusSlot sleepMatch, lockMatch, screenMatch, sessionLookup;
+  std::string lookingUp;  // the id asked for; empty for this process's
   std::string sessionPath;
   bool sessionLooked = false;
   Handler willSleep, screensDidSleep, resigned;
@@ -77,26 +79,34 @@ struct SdBusSessionEvents::Watch {
 
   static int onSessionFound(sd_bus_message* m, void* self, sd_bus_error*) {
     Watch& w = *static_cast<Watch*>(self);
-    w.sessionLooked = true;
     const char* path = nullptr;
     if (const sd_bus_error* e = sd_bus_message_get_error(m)) {
+      // Outside any session (a user service): logind's choice for the
+      // caller, the user's display session.
+      if (w.lookingUp.empty()) {
+        w.lookUpSession(kCallersSession);
+        return 0;
+      }
       w.log.notice("no logind session of this process ({}): session locks go unseen",
                    Public{e->name ? e->name : ""});
     } else if (sd_bus_message_read(m, "o", &path) >= 0 && path) {
       w.sessionPath = path;
     }
+    w.sessionLooked = true;
     return 0;
   }
 
-  void lookUpSession() {
+  // By id, or with none by this process's id.
+  void lookUpSession(const std::string& id) {
+    lookingUp = id;
     sd_bus_slot* slot = nullptr;
-    const int r = sessionId.empty()
-                      ? sd_bus_call_method_async(system.get(), &slot, kLogin, kLoginPath, kManager,
-                                                 "GetSessionByPID", &Watch::onSessionFound, this,
-                                                 "u", static_cast<std::uint32_t>(::getpid()))
-                      : sd_bus_call_method_async(system.get(), &slot, kLogin, kLoginPath, kManager,
-                                                 "GetSession", &Watch::onSessionFound, this, "s",
-                                                 sessionId.c_str());
+    const int r =
+        id.empty()
+            ? sd_bus_call_method_async(system.get(), &slot, kLogin, kLoginPath, kManager,
+                                       "GetSessionByPID", &Watch::onSessionFound, this, "u",
+                                       static_cast<std::uint32_t>(::getpid()))
+            : sd_bus_call_method_async(system.get(), &slot, kLogin, kLoginPath, kManager,
+                                       "GetSession", &Watch::onSessionFound, this, "s", id.c_str());
     sessionLookup.reset(r >= 0 ? slot : nullptr);
     if (r < 0) sessionLooked = true;
   }
@@ -119,7 +129,7 @@ struct SdBusSessionEvents::Watch {
               &Watch::onSleep) &&
         match(system, lockMatch, signalRule(kLogin, kSession, "Lock"), &Watch::onLock) &&
         login.watch(system.get(), kLogin, [this](const std::string& owner) {
-          if (!owner.empty() && sessionPath.empty()) lookUpSession();
+          if (!owner.empty() && sessionPath.empty()) lookUpSession(sessionId);
         });
     if (!ok) {
       log.error("system bus refused the session matches");

@@ -18,7 +18,8 @@ struct SessionEventsOptions {
   BusAddress systemBus{BusAddress::Kind::system, {}};
   BusAddress sessionBus;
   // The logind session whose Lock counts, by its id (XDG_SESSION_ID);
-  // empty for the session of this process.
+  // empty for the session of this process, or when it is in none, the
+  // user's display session.
   std::string sessionId;
 };
 

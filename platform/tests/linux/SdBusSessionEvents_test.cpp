@@ -26,18 +26,23 @@ constexpr const char* kSessionByPid = "/org/freedesktop/login1/session/_32";
 
 bool onPrivateBus() { return std::getenv("DROVANEL_PRIVATE_BUS") != nullptr; }
 
-// logind as the test plays it: finds sessions by process and by id.
+// logind as the test plays it: finds sessions by process (unless the
+// process is in none) and by id.
 struct Logind {
   BusPeer peer;
+  bool inSession = true;
   std::vector<std::string> lookups;
   BusSlot object;
 
   explicit Logind(GMainContext* context) : peer(context) {}
 
-  static int byPid(sd_bus_message* m, void* self, sd_bus_error*) {
+  static int byPid(sd_bus_message* m, void* self, sd_bus_error* error) {
+    Logind& l = *static_cast<Logind*>(self);
     std::uint32_t pid = 0;
     if (sd_bus_message_read(m, "u", &pid) < 0) return -EINVAL;
-    static_cast<Logind*>(self)->lookups.push_back("pid " + std::to_string(pid));
+    l.lookups.push_back("pid " + std::to_string(pid));
+    if (!l.inSession)
+      return sd_bus_error_set(error, "org.freedesktop.login1.NoSessionForPID", "no session");
     return sd_bus_reply_method_return(m, "o", kSessionByPid);
   }
   static int byId(sd_bus_message* m, void* self, sd_bus_error*) {
@@ -110,7 +115,6 @@ TEST_F(SdBusSessionEventsTest, OnlyTheServicesOwnSignalsCount) {
   SdBusSessionEvents events(loop, log, options());
   count(events);
   ASSERT_TRUE(pumpUntil(context(), [&] { return events.ready(); }));
-  EXPECT_EQ(logind.lookups, std::vector<std::string>{"pid " + std::to_string(::getpid())});
 
   struct Emission {
     const char* what;
@@ -201,6 +205,36 @@ TEST_F(SdBusSessionEventsTest, LogindThatAppearsLaterIsAskedForTheSessionAndAFor
   ASSERT_TRUE(settle(second.peer));
   EXPECT_EQ(seen, (Counts{1, 0, 2}));
   EXPECT_TRUE(second.lookups.empty());
+}
+
+TEST_F(SdBusSessionEventsTest, TheLockedSessionIsTheOneNamedOrThisProcesssOrTheUsersOwn) {
+  const std::string pid = "pid " + std::to_string(::getpid());
+  struct Case {
+    const char* sessionId;
+    bool inSession;
+    std::vector<std::string> lookups;
+    std::string locked;
+  };
+  const Case cases[] = {
+      {"", true, {pid}, kSessionByPid},
+      {"", false, {pid, "id auto"}, std::string(kLoginPath) + "/session/auto"},
+      {"c7", true, {"id c7"}, std::string(kLoginPath) + "/session/c7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lookups.back());
+    Logind logind(context());
+    logind.inSession = c.inSession;
+    ASSERT_TRUE(logind.start());
+    seen = {};
+    SdBusSessionEvents events(loop, log, options(c.sessionId));
+    count(events);
+    ASSERT_TRUE(pumpUntil(context(), [&] { return events.ready(); }));
+    EXPECT_EQ(logind.lookups, c.lookups);
+    ASSERT_TRUE(logind.peer.emit(kSessionByPid, kSession, "Lock", ""));
+    ASSERT_TRUE(logind.peer.emit(c.locked.c_str(), kSession, "Lock", ""));
+    ASSERT_TRUE(settle(logind.peer));
+    EXPECT_EQ(seen.resigned, c.locked == kSessionByPid ? 2 : 1);
+  }
 }
 
 TEST(SdBusSessionEvents, WithoutBusesNoticesNeverComeAndNothingFails) {
