@@ -289,6 +289,8 @@ TEST_F(SniStatusTrayTest, MenuIsRebuiltBeforeItOpensAndClicksReachOnlyEnabledAct
                         }});
   tray.setMenu(companionMenu(on));
   BusPeer& host = watcher.peer;
+  // The first menu's announcement is out before the host listens.
+  ASSERT_TRUE(settle(host));
   ASSERT_TRUE(host.record("type='signal',sender='" + tray.busName() + "',path='" +
                           SniStatusTray::kMenuPath + "'"));
 
