@@ -8,7 +8,7 @@ packages=(
   g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev liblzma-dev
-  libglib2.0-dev libsystemd-dev dbus-daemon
+  libglib2.0-dev libsystemd-dev dbus dbus-daemon
   ibus libibus-1.0-dev
   libebur128-dev sox
   libcurl4-openssl-dev libsecret-1-dev libcpp-httplib-dev
