@@ -175,6 +175,7 @@ X11Pasteboard::X11Pasteboard(Display* display, GMainContext* context, Limits lim
 }
 
 X11Pasteboard::~X11Pasteboard() {
+  handToManager();
   dropTransfers(true);
   if (sweep_) g_source_destroy(sweep_);
   if (watch_) {
@@ -592,6 +593,27 @@ void X11Pasteboard::dropTransfers(bool all) {
                      [&](auto& o) { return o->requestor == w; }))
       XSelectInput(display_, w, NoEventMask);
   if (!ended.empty()) XFlush(display_);
+}
+
+void X11Pasteboard::handToManager() {
+  changeCount();
+  if (!owned_ || items_->empty() || XGetSelectionOwner(display_, manager_) == None) return;
+  auto time = serverTime();
+  if (!time) return;
+  // The types to keep (past TARGETS, TIMESTAMP and MULTIPLE); the manager
+  // then reads them from us.
+  std::vector<Atom> types = servedTargets();
+  types.erase(types.begin(), types.begin() + 3);
+  Atom property = properties_[property_];
+  setAtoms(display_, window_, property, XA_ATOM, types);
+  XConvertSelection(display_, manager_, saveTargets_, property, window_, *time);
+  bool saved = false;
+  waitFor(Clock::now() + limits_.transfer, [&](const XEvent& e) {
+    if (e.type == SelectionNotify && e.xselection.requestor == window_ &&
+        e.xselection.selection == manager_ && e.xselection.target == saveTargets_)
+      saved = true;
+    return saved && outgoing_.empty();
+  });
 }
 
 }  // namespace DrovanelPlatform

@@ -3,7 +3,8 @@
 // The count moves on every owner change XFixes reports, ours included. The
 // owner holds one item; its types are the targets it lists (plain text read
 // from UTF8_STRING, else text/plain;charset=utf-8). A write owns the
-// selection and serves every saved type, large ones by INCR.
+// selection and serves every saved type, large ones by INCR; at destruction
+// owned contents pass to a clipboard manager (SAVE_TARGETS).
 //
 // Requests of other clients, owner changes and our outgoing transfers are
 // handled from a source on the main loop, so serving never blocks it. A read
@@ -96,6 +97,7 @@ class X11Pasteboard final : public Pasteboard {
   void sendChunk(Outgoing& out);
   void dropTransfers(bool all);
   std::vector<Atom> servedTargets();
+  void handToManager();
 
   Display* display_;
   GMainContext* context_;

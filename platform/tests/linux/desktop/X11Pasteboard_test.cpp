@@ -498,5 +498,51 @@ TEST_F(X11PasteboardTest, OwnersThatStallLieOrSendTooMuchAreRefusedAndTheNextOne
   }
 }
 
+TEST_F(X11PasteboardTest, OwnedContentsPassToAClipboardManagerAtExit) {
+  std::mutex m;
+  std::map<std::string, std::string> kept;
+  auto manage = [&](Peer& p, const XSelectionRequestEvent& r) {
+    if (r.target != p.atom("SAVE_TARGETS")) return p.reply(r, None);
+    // What to keep, then all of it in one MULTIPLE.
+    auto listed = property(p.display(), r.requestor, r.property);
+    std::vector<long> wanted(listed->size() / sizeof(long));
+    std::memcpy(wanted.data(), listed->data(), listed->size());
+    std::vector<long> pairs;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      pairs.push_back(wanted[i]);
+      pairs.push_back(static_cast<long>(p.atom(("KEEP" + std::to_string(i)).c_str())));
+    }
+    Atom multiple = p.atom("MULTIPLE"), pairsAt = p.atom("PAIRS");
+    XChangeProperty(p.display(), p.window(), pairsAt, p.atom("ATOM_PAIR"), 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
+    XConvertSelection(p.display(), p.atom("CLIPBOARD"), multiple, pairsAt, p.window(), CurrentTime);
+    bool answered = waitOn(p.display(), [&](XEvent& e) {
+      return e.type == SelectionNotify && e.xselection.target == multiple &&
+             e.xselection.property == pairsAt;
+    });
+    auto back = property(p.display(), p.window(), pairsAt);
+    std::lock_guard lock(m);
+    for (std::size_t i = 0; answered && back && i < wanted.size(); ++i) {
+      long target = 0;
+      std::memcpy(&target, back->data() + 2 * i * sizeof(long), sizeof target);
+      if (target == None) continue;
+      char* name = XGetAtomName(p.display(), target);
+      if (auto data = property(p.display(), p.window(), static_cast<Atom>(pairs[2 * i + 1])))
+        kept[name] = *data;
+      XFree(name);
+    }
+    p.reply(r, r.property);
+  };
+  Peer manager(manage, "CLIPBOARD_MANAGER");
+  {
+    auto pasteboard = X11Pasteboard::open(loop.context());
+    ASSERT_TRUE(pasteboard);
+    ASSERT_TRUE(pasteboard->write({{{pasteboardTextType, "kept"}, {kCustom, "\x01\x02"}}}));
+  }
+  std::lock_guard lock(m);
+  EXPECT_EQ(kept, (std::map<std::string, std::string>{
+                      {kCustom, "\x01\x02"}, {pasteboardTextType, "kept"}, {kPlain, "kept"}}));
+}
+
 }  // namespace
 }  // namespace DrovanelPlatform
