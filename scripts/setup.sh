@@ -16,6 +16,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev
   libpulse-dev pulseaudio pulseaudio-utils
   libx11-dev libxext-dev libxtst-dev libxfixes-dev xvfb xdotool
+  libatspi2.0-dev at-spi2-core libgtk-3-dev
   valgrind python3
   valgrind python3 python3-fonttools
   xdg-utils desktop-file-utils curl
