@@ -7,6 +7,7 @@
 
 #include "testing/Harness.h"
 #include "testing/Xvfb.h"
+#include "testing/XvfbTest.h"
 
 // After the test framework: Xlib's macros would clash with its names.
 #include <X11/Xlib.h>
@@ -21,37 +22,8 @@ TEST(X11CoordinatesTest, YUpRectanglesFlipThroughTheRootHeight) {
   EXPECT_EQ(yUpToX11(r, 1024), (Rect{100, 200, 40, 30}));
 }
 
-class X11HostTest : public ::testing::Test {
+class X11HostTest : public XvfbTest {
  protected:
-  static void SetUpTestSuite() {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    server_ = new std::optional<XvfbServer>(XvfbServer::start());
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(server_->has_value()) << "Xvfb did not start";
-    context_ = g_main_context_new();
-    loop_ = std::make_unique<DrovanelPlatform::GLibLoop>(clock_, context_);
-    display_ = X11Display::open(*loop_, (*server_)->display());
-    ASSERT_TRUE(display_);
-  }
-  void TearDown() override {
-    display_.reset();
-    loop_.reset();
-    if (context_) g_main_context_unref(context_);
-  }
-
-  void pump() {
-    XSync(display_->display(), False);
-    while (g_main_context_iteration(context_, FALSE)) {}
-  }
-  bool waitFor(const std::function<bool()>& done) {
-    return DrovanelUI::waitFor(done, [this] { pump(); });
-  }
   // Root coordinates of a point of a window.
   Point onScreen(unsigned long window, Point p) {
     int x = 0, y = 0;
@@ -92,15 +64,7 @@ class X11HostTest : public ::testing::Test {
     XGetInputFocus(display_->display(), &w, &revert);
     return w;
   }
-
-  static std::optional<XvfbServer>* server_;
-  DrovanelPlatform::SystemClock clock_;
-  GMainContext* context_ = nullptr;
-  std::unique_ptr<DrovanelPlatform::GLibLoop> loop_;
-  std::unique_ptr<X11Display> display_;
 };
-
-std::optional<XvfbServer>* X11HostTest::server_ = nullptr;
 
 struct Form {
   Box<bool> sheetOpen{false};
