@@ -1,0 +1,160 @@
+#include "indicator/LangIndicator.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <clocale>
+#include <optional>
+#include <string>
+
+#include "Clock.h"
+#include "host_x11/X11Host.h"
+#include "linux/GLibLoop.h"
+#include "testing/Harness.h"
+#include "testing/Xvfb.h"
+
+// After the test framework: Xlib's macros would clash with its names.
+#include <X11/Xlib.h>
+
+namespace Drovanel {
+namespace {
+
+using DrovanelUI::Point;
+using DrovanelUI::Rect;
+
+class LangIndicatorXvfbTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    server_ = new std::optional<DrovanelUI::XvfbServer>(DrovanelUI::XvfbServer::start());
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(server_->has_value()) << "Xvfb did not start";
+    context_ = g_main_context_new();
+    loop_ = std::make_unique<DrovanelPlatform::GLibLoop>(clock_, context_);
+    display_ = DrovanelUI::X11Display::open(*loop_, (*server_)->display());
+    ASSERT_TRUE(display_);
+  }
+  void TearDown() override {
+    display_.reset();
+    loop_.reset();
+    if (context_) g_main_context_unref(context_);
+  }
+
+  void pump() {
+    XSync(display_->display(), False);
+    while (g_main_context_iteration(context_, FALSE)) {}
+  }
+  bool waitFor(const std::function<bool()>& done, double timeout = 10) {
+    return DrovanelUI::waitFor(
+        done, [this] { pump(); }, timeout);
+  }
+  Point onScreen(unsigned long window, Point p) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display_->display(), window, DefaultRootWindow(display_->display()),
+                          int(p.x), int(p.y), &x, &y, &child);
+    return {double(x), double(y)};
+  }
+  unsigned long focused() {
+    Window w = 0;
+    int revert = 0;
+    XGetInputFocus(display_->display(), &w, &revert);
+    return w;
+  }
+  // The program's mapped override-redirect windows of the panel's size.
+  std::optional<XWindowAttributes> mappedPanel() {
+    Display* d = display_->display();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n);
+    std::optional<XWindowAttributes> found;
+    for (unsigned i = 0; i < n; ++i) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(d, children[i], &a)) continue;
+      if (a.override_redirect && a.width == 40 && a.height == 40 && a.map_state == IsViewable) {
+        found = a;
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  static std::optional<DrovanelUI::XvfbServer>* server_;
+  DrovanelPlatform::SystemClock clock_;
+  GMainContext* context_ = nullptr;
+  std::unique_ptr<DrovanelPlatform::GLibLoop> loop_;
+  std::unique_ptr<DrovanelUI::X11Display> display_;
+};
+
+std::optional<DrovanelUI::XvfbServer>* LangIndicatorXvfbTest::server_ = nullptr;
+
+TEST_F(LangIndicatorXvfbTest, AFlashTakesNoFocusPassesClicksAndIsUnmappedAfterTheFade) {
+  int taps = 0;
+  DrovanelUI::X11Window window(
+      *display_, DrovanelUI::testTextEngine(), {"Below", {200, 200}},
+      [&](DrovanelUI::BuildContext&) {
+        return DrovanelUI::button(
+            DrovanelUI::fill(DrovanelUI::Shape::rectangle(), DrovanelUI::Color::rgb(0xFF0000))
+                .frame(200, 200),
+            [&] { ++taps; });
+      });
+  window.show();
+  window.focus();
+  ASSERT_TRUE(waitFor([&] { return focused() == window.xid(); }));
+
+  LangIndicator indicator(*display_, DrovanelUI::testTextEngine());
+  pump();
+  EXPECT_FALSE(mappedPanel());
+
+  // A caret that puts the panel's centre on the window's centre.
+  const double rootHeight = display_->rootSize().height;
+  const Point centre = onScreen(window.xid(), {100, 100});
+  const Rect caret{centre.x - 23, rootHeight - centre.y + 18, 1, 18};
+  const auto flashed = std::chrono::steady_clock::now();
+  indicator.flash(true, caret);
+  pump();
+  const std::optional<XWindowAttributes> panel = mappedPanel();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->x, int(centre.x) - 20);
+  EXPECT_EQ(panel->y, int(centre.y) - 20);
+  EXPECT_EQ(focused(), window.xid());
+  // The indigo cap covers the red window at its centre.
+  std::optional<DrovanelUI::Bitmap> root =
+      DrovanelUI::windowPixels(display_->display(), DefaultRootWindow(display_->display()));
+  ASSERT_TRUE(root);
+  const DrovanelUI::Pixel mid = root->pixel(int(centre.x) - 11, int(centre.y) - 11);
+  EXPECT_GT(mid.blue, mid.red);
+
+  // From elsewhere: a move to where the pointer already is never syncs.
+  ASSERT_TRUE((*server_)->xdotool(
+      {"mousemove", "5", "5", "mousemove", "--sync", std::to_string(int(centre.x)),
+       std::to_string(int(centre.y)), "click", "1"},
+      [this] { pump(); }));
+  ASSERT_TRUE(waitFor([&] { return taps == 1; }));
+  EXPECT_EQ(focused(), window.xid());
+
+  ASSERT_TRUE(waitFor([&] { return !mappedPanel(); }, 5));
+  const double shown =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - flashed).count();
+  EXPECT_GE(shown, 1.15 - 0.02);
+  EXPECT_LT(shown, 1.15 + 0.5);
+  EXPECT_FALSE(indicator.panel().visible());
+  EXPECT_EQ(focused(), window.xid());
+
+  // Without a caret, by the real pointer: 10 right of it, its top 4 below.
+  indicator.flash(false, std::nullopt);
+  pump();
+  const std::optional<XWindowAttributes> byPointer = mappedPanel();
+  ASSERT_TRUE(byPointer);
+  EXPECT_EQ(byPointer->x, int(centre.x) + 10);
+  EXPECT_EQ(byPointer->y, int(centre.y) + 4);
+  EXPECT_EQ(focused(), window.xid());
+}
+
+}  // namespace
+}  // namespace Drovanel
