@@ -45,8 +45,8 @@ class X11IndicatorPanel final : public IndicatorPanel {
 DrovanelUI::View LangIndicator::CapView::body(DrovanelUI::BuildContext& ctx) const {
   ctx.observe(model);
   const bool korean = model.v();
-  return Keycap3{korean ? Keycap3::Tone::indigo : Keycap3::Tone::white, korean ? "가" : "A",
-                 {30, 30}, 15}
+  return Keycap3{
+      korean ? Keycap3::Tone::indigo : Keycap3::Tone::white, korean ? "가" : "A", {30, 30}, 15}
       .body()
       .shadow(K3::shade(0.18), 6, 0, 3)
       .frame(panelSize.width, panelSize.height);
@@ -59,9 +59,8 @@ LangIndicator::LangIndicator(DrovanelUI::X11Display& display, DrovanelUI::TextEn
 
 LangIndicator::LangIndicator(DrovanelPlatform::MainLoop& loop, const PanelMaker& makePanel)
     : loop_(loop) {
-  panel_ = makePanel(panelSize, [this](DrovanelUI::BuildContext& ctx) {
-    return CapView{model_}.body(ctx);
-  });
+  panel_ = makePanel(panelSize,
+                     [this](DrovanelUI::BuildContext& ctx) { return CapView{model_}.body(ctx); });
 }
 
 LangIndicator::~LangIndicator() {

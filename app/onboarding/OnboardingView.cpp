@@ -93,29 +93,30 @@ View OnboardingView::body(DrovanelUI::BuildContext& ctx) const {
                       ? stepIcon(model_.ime() ? Lucide::keyboard : Lucide::lock)
                       : stepIcon(Lucide::check);
   const OnboardingView view = *this;
-  View content = DrovanelUI::vStack(
-      {DrovanelUI::spacer(40),
-       iconArea.frame(std::nullopt, 112)
-           .transition(TransitionKind::scale)
-           .id("icon" + std::to_string(current)),
-       DrovanelUI::text(sentence(current))
-           .font(K3::font(21, "Bold"))
-           .foreground(K3::ink())
-           .multilineTextAlignment(DrovanelUI::TextAlignment::center)
-           .padding(EdgeInsets{24, 0, 0, 0})
-           .transition(TransitionKind::opacity)
-           .id("s" + std::to_string(current)),
-       DrovanelUI::spacer(28),
-       PrimaryButton{buttonTitle(current), std::nullopt, [view, host, box] { view.tap(*host, *box); }}
-           .body()
-           .frame(260, std::nullopt),
-       ProgressDots{3, current}.body().padding(EdgeInsets{18, 0, 28, 0})},
-      0, DrovanelUI::HorizontalAlignment::center);
+  View content =
+      DrovanelUI::vStack({DrovanelUI::spacer(40),
+                          iconArea.frame(std::nullopt, 112)
+                              .transition(TransitionKind::scale)
+                              .id("icon" + std::to_string(current)),
+                          DrovanelUI::text(sentence(current))
+                              .font(K3::font(21, "Bold"))
+                              .foreground(K3::ink())
+                              .multilineTextAlignment(DrovanelUI::TextAlignment::center)
+                              .padding(EdgeInsets{24, 0, 0, 0})
+                              .transition(TransitionKind::opacity)
+                              .id("s" + std::to_string(current)),
+                          DrovanelUI::spacer(28),
+                          PrimaryButton{buttonTitle(current), std::nullopt,
+                                        [view, host, box] { view.tap(*host, *box); }}
+                              .body()
+                              .frame(260, std::nullopt),
+                          ProgressDots{3, current}.body().padding(EdgeInsets{18, 0, 28, 0})},
+                         0, DrovanelUI::HorizontalAlignment::center);
   return content.frame(size.width, size.height)
       .background(DrovanelUI::fill(
-          Shape::rectangle(),
-          DrovanelUI::LinearGradient{DrovanelUI::Gradient{{{K3::pageTop(), 0}, {K3::pageBottom(), 1}}},
-                                     DrovanelUI::UnitPoint::top(), DrovanelUI::UnitPoint::bottom()}));
+          Shape::rectangle(), DrovanelUI::LinearGradient{
+                                  DrovanelUI::Gradient{{{K3::pageTop(), 0}, {K3::pageBottom(), 1}}},
+                                  DrovanelUI::UnitPoint::top(), DrovanelUI::UnitPoint::bottom()}));
 }
 
 }  // namespace Drovanel

@@ -96,9 +96,9 @@ TEST(LangIndicatorTest, HoldsThenFadesAndANewerFlashStartsItsOwnHold) {
   const Case cases[] = {
       {"one flash",
        {},
-       {{0.875, 1, true},     // 0.875
-        {0.025, 1, true},     // 0.9: the fade starts
-        {0.125, 0.5, true},   // halfway
+       {{0.875, 1, true},    // 0.875
+        {0.025, 1, true},    // 0.9: the fade starts
+        {0.125, 0.5, true},  // halfway
         {0.0625, 0.25, true},
         {0.0625, 0, false}}},  // 1.15: ordered out
       {"flashes at 0 and 0.5",
@@ -108,8 +108,8 @@ TEST(LangIndicatorTest, HoldsThenFadesAndANewerFlashStartsItsOwnHold) {
         {0.125, 0, false}}},
       {"a flash at 1.0, mid-fade",
        {1.0},
-       {{0.15, 1, true},   // 1.15: the old fade's end orders nothing out
-        {0.75, 1, true},   // 1.9: its own hold ends
+       {{0.15, 1, true},  // 1.15: the old fade's end orders nothing out
+        {0.75, 1, true},  // 1.9: its own hold ends
         {0.125, 0.5, true},
         {0.125, 0, false}}},
   };

@@ -116,9 +116,9 @@ TEST(MenuHeaderTest, GoldensOnAndOffInBothAppearances) {
       // The menu's own background behind the header.
       const DrovanelUI::View v = MenuHeader{12345, true, on}.body().background(
           DrovanelUI::fill(DrovanelUI::Shape::rectangle(), K3::page()));
-      const DrovanelUI::GoldenResult r = DrovanelUI::matchGolden(
-          DrovanelUI::renderImage(v, MenuHeader::size, a, 2),
-          std::string(DROVANEL_MENU_GOLDEN_DIR) + "/" + name + ".png");
+      const DrovanelUI::GoldenResult r =
+          DrovanelUI::matchGolden(DrovanelUI::renderImage(v, MenuHeader::size, a, 2),
+                                  std::string(DROVANEL_MENU_GOLDEN_DIR) + "/" + name + ".png");
       EXPECT_TRUE(r.ok) << r.message;
     }
   }

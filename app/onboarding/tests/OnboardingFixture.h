@@ -61,7 +61,9 @@ struct OnboardingFixture {
     int prompts = 0;
     bool operator==(const Calls&) const = default;
   };
-  Calls calls() const { return {sources.registered.size(), workspace.openedURLs.size(), access.prompts}; }
+  Calls calls() const {
+    return {sources.registered.size(), workspace.openedURLs.size(), access.prompts};
+  }
 };
 
 }  // namespace Drovanel

@@ -22,7 +22,8 @@ const char* const kWelcome = "한/영 키 없이 그냥 치세요.";
 const char* const kReady = "준비됐어요.";
 
 std::string permissionSentence(Mode m) {
-  return m == Mode::inputMethod ? "입력기 목록에 드로를 추가해 주세요." : "접근성에서 드로를 켜 주세요.";
+  return m == Mode::inputMethod ? "입력기 목록에 드로를 추가해 주세요."
+                                : "접근성에서 드로를 켜 주세요.";
 }
 std::string permissionButton(Mode m) {
   return m == Mode::inputMethod ? "입력기 목록 열기" : "권한 열기";
@@ -32,12 +33,14 @@ std::string permissionButton(Mode m) {
 // virtual clock.
 struct Onboarding {
   Onboarding(Mode mode, int step, bool trusted, Appearance a = Appearance::light)
-      : h(OnboardingView::size, [this](BuildContext& ctx) { return body ? body(ctx) : View(); },
-          a),
+      : h(
+            OnboardingView::size, [this](BuildContext& ctx) { return body ? body(ctx) : View(); },
+            a),
         f(h.loop()) {
     f.grant(mode, trusted);
     model = std::make_unique<TrustModel>(true, mode == Mode::inputMethod, f.services());
-    body = OnboardingView(*model, [this] { ++done; }, step);
+    body = OnboardingView(
+        *model, [this] { ++done; }, step);
     h.host().invalidate();
     h.settle();
   }
@@ -104,8 +107,9 @@ TEST(OnboardingViewTest, StepsMoveOnByButtonAndByThePermission) {
           break;
       }
       EXPECT_EQ(o.step(), r.step);
-      const std::string sentence =
-          r.step == 0 ? kWelcome : r.step == 1 ? permissionSentence(m) : kReady;
+      const std::string sentence = r.step == 0   ? kWelcome
+                                   : r.step == 1 ? permissionSentence(m)
+                                                 : kReady;
       EXPECT_TRUE(o.shows(sentence)) << sentence;
       EXPECT_EQ(o.done, r.done);
 
@@ -164,7 +168,7 @@ TEST(OnboardingViewTest, StepChangesSpringTheIconAreaInScaledAndTheSentenceFaded
   EXPECT_EQ(icon->kind, DrovanelUI::TransitionKind::scale);
   EXPECT_EQ(sentence->kind, DrovanelUI::TransitionKind::opacity);
   EXPECT_GT(icon->progress, 0);
-  EXPECT_LT(icon->progress, 1);  // still coming in
+  EXPECT_LT(icon->progress, 1);                // still coming in
   EXPECT_EQ(o.h.host().leaving().size(), 2u);  // step 0's icon area and sentence
   o.h.advance(1);
   EXPECT_TRUE(o.h.host().leaving().empty());
@@ -176,7 +180,8 @@ TEST(OnboardingViewTest, ReopenedShowsTheSameStepAndTheStepBoxIsMadeOnce) {
   o.press("다음");
   // The shell's window closes and opens again: the host and its state stay;
   // the view value it builds from is made anew.
-  o.body = OnboardingView(*o.model, [&o] { ++o.done; }, 0);
+  o.body = OnboardingView(
+      *o.model, [&o] { ++o.done; }, 0);
   o.h.host().invalidate();
   EXPECT_EQ(o.step(), 1);
   EXPECT_TRUE(o.shows("입력기 목록 열기"));
@@ -208,8 +213,8 @@ TEST(OnboardingViewTest, GoldensOfEveryStepInBothModesAndAppearances) {
   // Steps 0 and 2 read the same in both modes and share their goldens.
   for (Mode m : {Mode::inputMethod, Mode::tap}) {
     for (int step = 0; step < 3; ++step) {
-      const std::string base = step == 0   ? "onboarding_welcome"
-                               : step == 2 ? "onboarding_ready"
+      const std::string base = step == 0                ? "onboarding_welcome"
+                               : step == 2              ? "onboarding_ready"
                                : m == Mode::inputMethod ? "onboarding_input_method"
                                                         : "onboarding_tap";
       for (Appearance a : {Appearance::light, Appearance::dark}) {

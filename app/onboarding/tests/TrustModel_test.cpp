@@ -76,7 +76,8 @@ TEST(TrustModelTest, WithoutPollOrAfterReleaseNothingReadsAgain) {
   DrovanelUI::Subscription s = model->subscribe([&] { ++announced; });
   p.f.grant(Mode::tap, true);
   model.reset();
-  p.loop.advance(TrustModel::pollInterval * 3);  // a tick on a released model would be a use after free
+  p.loop.advance(TrustModel::pollInterval *
+                 3);  // a tick on a released model would be a use after free
   EXPECT_EQ(announced, 0);
 }
 
