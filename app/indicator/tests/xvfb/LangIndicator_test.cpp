@@ -3,18 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <clocale>
 #include <optional>
-#include <string>
 
-#include "Clock.h"
-#include "host_x11/X11Host.h"
-#include "linux/GLibLoop.h"
 #include "testing/Harness.h"
-#include "testing/Xvfb.h"
-
-// After the test framework: Xlib's macros would clash with its names.
-#include <X11/Xlib.h>
+#include "testing/XvfbTest.h"
 
 namespace Drovanel {
 namespace {
@@ -22,50 +14,8 @@ namespace {
 using DrovanelUI::Point;
 using DrovanelUI::Rect;
 
-class LangIndicatorXvfbTest : public ::testing::Test {
+class LangIndicatorXvfbTest : public DrovanelUI::XvfbTest {
  protected:
-  static void SetUpTestSuite() {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    server_ = new std::optional<DrovanelUI::XvfbServer>(DrovanelUI::XvfbServer::start());
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(server_->has_value()) << "Xvfb did not start";
-    context_ = g_main_context_new();
-    loop_ = std::make_unique<DrovanelPlatform::GLibLoop>(clock_, context_);
-    display_ = DrovanelUI::X11Display::open(*loop_, (*server_)->display());
-    ASSERT_TRUE(display_);
-  }
-  void TearDown() override {
-    display_.reset();
-    loop_.reset();
-    if (context_) g_main_context_unref(context_);
-  }
-
-  void pump() {
-    XSync(display_->display(), False);
-    while (g_main_context_iteration(context_, FALSE)) {}
-  }
-  bool waitFor(const std::function<bool()>& done, double timeout = 10) {
-    return DrovanelUI::waitFor(
-        done, [this] { pump(); }, timeout);
-  }
-  Point onScreen(unsigned long window, Point p) {
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(display_->display(), window, DefaultRootWindow(display_->display()),
-                          int(p.x), int(p.y), &x, &y, &child);
-    return {double(x), double(y)};
-  }
-  unsigned long focused() {
-    Window w = 0;
-    int revert = 0;
-    XGetInputFocus(display_->display(), &w, &revert);
-    return w;
-  }
   // The program's mapped override-redirect windows of the panel's size.
   std::optional<XWindowAttributes> mappedPanel() {
     Display* d = display_->display();
@@ -83,15 +33,7 @@ class LangIndicatorXvfbTest : public ::testing::Test {
     if (children) XFree(children);
     return found;
   }
-
-  static std::optional<DrovanelUI::XvfbServer>* server_;
-  DrovanelPlatform::SystemClock clock_;
-  GMainContext* context_ = nullptr;
-  std::unique_ptr<DrovanelPlatform::GLibLoop> loop_;
-  std::unique_ptr<DrovanelUI::X11Display> display_;
 };
-
-std::optional<DrovanelUI::XvfbServer>* LangIndicatorXvfbTest::server_ = nullptr;
 
 TEST_F(LangIndicatorXvfbTest, AFlashTakesNoFocusPassesClicksAndIsUnmappedAfterTheFade) {
   int taps = 0;
@@ -130,11 +72,7 @@ TEST_F(LangIndicatorXvfbTest, AFlashTakesNoFocusPassesClicksAndIsUnmappedAfterTh
   const DrovanelUI::Pixel mid = root->pixel(int(centre.x) - 11, int(centre.y) - 11);
   EXPECT_GT(mid.blue, mid.red);
 
-  // From elsewhere: a move to where the pointer already is never syncs.
-  ASSERT_TRUE((*server_)->xdotool(
-      {"mousemove", "5", "5", "mousemove", "--sync", std::to_string(int(centre.x)),
-       std::to_string(int(centre.y)), "click", "1"},
-      [this] { pump(); }));
+  ASSERT_TRUE(click(centre));
   ASSERT_TRUE(waitFor([&] { return taps == 1; }));
   EXPECT_EQ(focused(), window.xid());
 
