@@ -67,7 +67,7 @@ APP_PARTS = {
     "system": [],
     "input": ["system"],
     "settings": ["controls", "design", "system", "input"],
-    "onboarding": ["controls", "system"],
+    "onboarding": ["controls", "system", "settings"],  # tests: the window factory
     "indicator": ["design"],
     "menu": ["design"],
 }
