@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "AX.h"
+#include "InputSourcePinner.h"
 #include "controls/Buttons.h"
 #include "design/Brand.h"
 #include "design/Lucide.h"
@@ -65,7 +67,17 @@ void OnboardingView::tap(DrovanelUI::ViewHost& host, Box<int>& step) const {
       host.withAnimation(spring(), [&] { step.set(next); });
       break;
     }
-    case permissionStep: model_.askForPermission(); break;
+    case permissionStep: {
+      OnboardingServices& s = model_.services();
+      if (model_.ime()) {
+        s.pinner.requestEnableIME();
+        s.pinner.openInputSourceSettings();
+      } else {
+        s.ax.promptForTrust();
+        s.ax.openAccessibilitySettings();
+      }
+      break;
+    }
     default:
       if (onDone_) onDone_();
   }

@@ -27,16 +27,6 @@ TrustModel::~TrustModel() {
   timer_.invalidate();
 }
 
-void TrustModel::askForPermission() {
-  if (ime_) {
-    services_.pinner.requestEnableIME();
-    services_.pinner.openInputSourceSettings();
-  } else {
-    services_.ax.promptForTrust();
-    services_.ax.openAccessibilitySettings();
-  }
-}
-
 void TrustModel::tick() {
   const bool now = check_();
   if (now == trusted_) return;

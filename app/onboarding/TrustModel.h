@@ -36,10 +36,7 @@ class TrustModel final : public DrovanelUI::Observable {
   bool ime() const { return ime_; }
   // Reads the permission now.
   bool check() const { return check_(); }
-  // What the step-1 button does, every time it is pressed: registers and
-  // enables the input method and opens the keyboard settings, or lets the
-  // system ask for accessibility trust and opens its settings page.
-  void askForPermission();
+  OnboardingServices& services() { return services_; }
 
  private:
   void tick();
