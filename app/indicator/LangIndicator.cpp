@@ -24,8 +24,8 @@ Point flipped(Point p, double rootHeight) {
 class X11IndicatorPanel final : public IndicatorPanel {
  public:
   X11IndicatorPanel(DrovanelUI::X11Display& display, DrovanelUI::TextEngine& text,
-                    DrovanelUI::Size size, DrovanelUI::Body body)
-      : display_(display), panel_(display, text, size, std::move(body)) {}
+                    DrovanelUI::Size size, DrovanelUI::Body body, DrovanelUI::Appearance appearance)
+      : display_(display), panel_(display, text, size, std::move(body), appearance) {}
 
   void showAt(Point topLeft) override { panel_.showAt(topLeft); }
   void hide() override { panel_.hide(); }
@@ -52,9 +52,11 @@ DrovanelUI::View LangIndicator::CapView::body(DrovanelUI::BuildContext& ctx) con
       .frame(panelSize.width, panelSize.height);
 }
 
-LangIndicator::LangIndicator(DrovanelUI::X11Display& display, DrovanelUI::TextEngine& text)
+LangIndicator::LangIndicator(DrovanelUI::X11Display& display, DrovanelUI::TextEngine& text,
+                             DrovanelUI::Appearance appearance)
     : LangIndicator(display.loop(), [&](DrovanelUI::Size size, DrovanelUI::Body body) {
-        return std::make_unique<X11IndicatorPanel>(display, text, size, std::move(body));
+        return std::make_unique<X11IndicatorPanel>(display, text, size, std::move(body),
+                                                   appearance);
       }) {}
 
 LangIndicator::LangIndicator(DrovanelPlatform::MainLoop& loop, const PanelMaker& makePanel)

@@ -55,7 +55,8 @@ class LangIndicator {
   };
 
   // On the view host's panel on display, timed on the display's loop.
-  LangIndicator(DrovanelUI::X11Display& display, DrovanelUI::TextEngine& text);
+  LangIndicator(DrovanelUI::X11Display& display, DrovanelUI::TextEngine& text,
+                DrovanelUI::Appearance appearance = DrovanelUI::Appearance::light);
   // On the panel makePanel gives for the cap, timed on loop.
   LangIndicator(DrovanelPlatform::MainLoop& loop, const PanelMaker& makePanel);
   ~LangIndicator();

@@ -94,5 +94,26 @@ TEST_F(LangIndicatorXvfbTest, AFlashTakesNoFocusPassesClicksAndIsUnmappedAfterTh
   EXPECT_EQ(focused(), window.xid());
 }
 
+TEST_F(LangIndicatorXvfbTest, TheWhiteCapFollowsTheAppearance) {
+  for (DrovanelUI::Appearance a : {DrovanelUI::Appearance::light, DrovanelUI::Appearance::dark}) {
+    SCOPED_TRACE(int(a));
+    LangIndicator indicator(*display_, DrovanelUI::testTextEngine(), a);
+    const double rootHeight = display_->rootSize().height;
+    indicator.flash(false, Rect{100, rootHeight - 300, 1, 18});
+    pump();
+    const std::optional<XWindowAttributes> panel = mappedPanel();
+    ASSERT_TRUE(panel);
+    std::optional<DrovanelUI::Bitmap> root =
+        DrovanelUI::windowPixels(display_->display(), DefaultRootWindow(display_->display()));
+    ASSERT_TRUE(root);
+    const DrovanelUI::Pixel face = root->pixel(panel->x + 9, panel->y + 9);
+    if (a == DrovanelUI::Appearance::light) {
+      EXPECT_GT(face.red, 200);
+    } else {
+      EXPECT_LT(face.red, 120);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Drovanel
