@@ -7,13 +7,9 @@
 
 #include "design/Tokens.h"
 #include "testing/Harness.h"
-#include "testing/Xvfb.h"
 #include "testing/XvfbTest.h"
 
-// After the test framework: Xlib's macros would clash with its names.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace Drovanel {
 namespace {
@@ -59,28 +55,16 @@ TEST_F(MakeWindowTest, MakesAHiddenFixedWindowOnThePageColourThatCloseOnlyHides)
     EXPECT_EQ(attrs.map_state, IsUnmapped);
     EXPECT_EQ(attrs.width, 480);
     EXPECT_EQ(attrs.height, 680);
-    XSizeHints hints{};
-    long supplied = 0;
-    ASSERT_TRUE(XGetWMNormalHints(d, window->xid(), &hints, &supplied));
-    EXPECT_EQ(hints.min_width, 480);
-    EXPECT_EQ(hints.max_width, 480);
-    EXPECT_EQ(hints.min_height, 680);
-    EXPECT_EQ(hints.max_height, 680);
+    EXPECT_EQ(fixedSize(window->xid()), (DrovanelUI::Size{480, 680}));
     EXPECT_EQ(title(window->xid()), "설정");
     const DrovanelUI::Bitmap frame = window->renderImage();
     EXPECT_EQ(frame.pixel(2, 2), c.page);
     EXPECT_EQ(frame.pixel(frame.width() - 3, frame.height() - 3), c.page);
 
     window->show();
-    ASSERT_TRUE(waitFor([&] { return window->visible(); }));
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window->xid();
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    XSendEvent(d, window->xid(), False, NoEventMask, &e);
-    ASSERT_TRUE(waitFor([&] { return !window->visible(); }));
+    ASSERT_TRUE(DrovanelUI::waitFor([&] { return window->visible(); }, [&] { pump(); }));
+    closeFromWindowManager(window->xid());
+    ASSERT_TRUE(DrovanelUI::waitFor([&] { return !window->visible(); }, [&] { pump(); }));
     window->show();
     pump();
     EXPECT_TRUE(window->visible());
