@@ -19,11 +19,13 @@ namespace {
 const Shape capsule = Shape::capsule(CornerStyle::continuous);
 
 // White or indigo text in a 46-high capsule as wide as offered.
-View wideButton(const View& content, const View& fill, std::function<void()> action) {
+View wideButton(const View& content, const View& fill, std::function<void()> action,
+                DrovanelUI::KeyboardShortcut shortcut = DrovanelUI::KeyboardShortcut::none) {
   const View label = content.frame(FrameLimits{.maxWidth = DrovanelUI::infinity})
                          .frame(std::nullopt, 46)
                          .background(fill);
-  return DrovanelUI::button(label, std::move(action), ButtonOptions{.hitShape = capsule});
+  return DrovanelUI::button(label, std::move(action),
+                            ButtonOptions{.shortcut = shortcut, .hitShape = capsule});
 }
 
 }  // namespace
@@ -47,7 +49,7 @@ View PrimaryButton::body() const {
   parts.push_back(DrovanelUI::text(title).font(K3::font(16, "SemiBold")));
   return wideButton(
       DrovanelUI::hStack(std::move(parts), 8, VerticalAlignment::center).foreground(Color::white()),
-      DrovanelUI::fill(capsule, K3::indigoFill()).shadow(K3::glow(), 12, 0, 5), action);
+      DrovanelUI::fill(capsule, K3::indigoFill()).shadow(K3::glow(), 12, 0, 5), action, shortcut);
 }
 
 View SoftButton::body() const {

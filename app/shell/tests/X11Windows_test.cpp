@@ -7,12 +7,12 @@
 #include "fake/FakeLoginItem.h"
 #include "fake/FakeWorkspace.h"
 #include "testing/Harness.h"
-#include "testing/XvfbDisplayTest.h"
+#include "testing/XvfbTest.h"
 
 namespace Drovanel {
 namespace {
 
-class X11WindowsTest : public DrovanelUI::XvfbDisplayTest {};
+class X11WindowsTest : public DrovanelUI::XvfbTest {};
 
 TEST_F(X11WindowsTest, TheSettingsModelIsWiredAsTheShellAsks) {
   drovanel_testing::TempDir tmp;
