@@ -70,6 +70,9 @@ APP_PARTS = {
     "onboarding": ["controls", "system", "settings"],  # tests: the window factory
     "indicator": ["design"],
     "menu": ["design"],
+    # The spine that owns and wires all of the above, and the program.
+    "shell": ["input", "system", "settings", "onboarding", "indicator", "menu", "design"],
+    "companion": ["shell"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

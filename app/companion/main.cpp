@@ -1,7 +1,6 @@
 // drovanel-companion: the companion in the desktop's status area. One runs
 // per login: the companion's name on the session bus is its claim, and a
 // second start says so and exits.
-#include <X11/Xlib.h>
 #include <ibus.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "NullBackends.h"
 #include "SyncAPI.h"
 #include "UserDefaults.h"
+#include "X11Windows.h"
 #include "design/Tokens.h"
 #include "linux/desktop/AtspiAccessibility.h"
 #include "linux/desktop/IBusInputSources.h"
@@ -30,6 +30,9 @@
 #include "linux/SdBusAuthReceiver.h"
 #include "linux/SdBusNotifications.h"
 #include "render/Text.h"
+
+// Last: Xlib's macros would clash with names above.
+#include <X11/Xlib.h>
 
 int main(int argc, char**) {
   if (argc != 1) {
@@ -95,6 +98,20 @@ int main(int argc, char**) {
   };
   ui.observeOwnActivation = [&](std::function<void()> fn) {
     if (display) display->onBecameActive = std::move(fn);
+  };
+  // The windows and the panel take the theme they are made in.
+  auto appearance = DrovanelUI::Appearance::light;
+  ui.setAppearance = [&appearance](std::int64_t theme) {
+    appearance = theme == 2 ? DrovanelUI::Appearance::dark : DrovanelUI::Appearance::light;
+  };
+  ui.makeIndicator = [&]() -> std::unique_ptr<LanguageIndicator> {
+    if (!display) return nullptr;
+    return std::make_unique<X11LanguageIndicator>(*display, text, appearance);
+  };
+  ui.makeOnboarding = [&](OnboardingWiring wiring) -> std::unique_ptr<ShellWindow> {
+    if (!display) return nullptr;
+    return std::make_unique<X11OnboardingWindow>(*display, text, std::move(wiring), loop,
+                                                 appearance);
   };
   ui.menuFaceAvailable = [&] {
     return faceAvailable(text, faceFont(MenuItemModel::itemFace, MenuItemModel::fontSize),

@@ -313,12 +313,12 @@ void AppDelegate::langChanged(bool korean) { languageReaction(korean); }
 
 void AppDelegate::showOnboarding() {
   if (!onboardingWindow_ && ui_.makeOnboarding)
-    onboardingWindow_ =
-        ui_.makeOnboarding(pinner_.imeInstalled(), weakly([](AppDelegate& d) {
-                             d.store_.update([](DrovSettings& s) { s.onboardingDone = true; });
-                             if (d.onboardingWindow_) d.onboardingWindow_->close();
-                             d.startWhenTrusted();
-                           }));
+    onboardingWindow_ = ui_.makeOnboarding(
+        {pinner_.imeInstalled(), ax_, pinner_, weakly([](AppDelegate& d) {
+           d.store_.update([](DrovSettings& s) { s.onboardingDone = true; });
+           if (d.onboardingWindow_) d.onboardingWindow_->close();
+           d.startWhenTrusted();
+         })});
   if (onboardingWindow_) onboardingWindow_->present();
 }
 

@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "AX.h"
 #include "Accessibility.h"
 #include "DrovEngine.h"
+#include "InputSourcePinner.h"
 #include "SettingsStore.h"
 #include "SyncController.h"
 #include "render/Text.h"
@@ -51,6 +53,14 @@ struct SettingsWiring {
   std::function<void()> onLocalChange;
 };
 
+// What onboarding is made with.
+struct OnboardingWiring {
+  bool ime;  // the input method is installed
+  AX& ax;
+  InputSourcePinner& pinner;
+  std::function<void()> finished;  // the user completed it
+};
+
 // The floating keycap that flashes the language beside the caret.
 class LanguageIndicator {
  public:
@@ -75,9 +85,7 @@ struct ShellUI {
   std::function<std::unique_ptr<LanguageIndicator>()> makeIndicator;
   // Nothing when the program has no settings window.
   std::function<std::unique_ptr<SettingsWindow>(SettingsWiring)> makeSettings;
-  // ime: the input method is installed; finished runs when the user completes it.
-  std::function<std::unique_ptr<ShellWindow>(bool ime, std::function<void()> finished)>
-      makeOnboarding;
+  std::function<std::unique_ptr<ShellWindow>(OnboardingWiring)> makeOnboarding;
 };
 
 }  // namespace Drovanel

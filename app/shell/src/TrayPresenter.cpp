@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "StatsSummary.h"
 #include "design/Brand.h"
+#include "menu/MenuHeader.h"
 #include "render/Bitmap.h"
 
 namespace Drovanel {
@@ -157,8 +157,8 @@ void TrayPresenter::frame() {
 }
 
 std::string TrayPresenter::headerLabel(const MenuHeaderValues& v) {
-  const char* chip = !v.on ? "쉼" : v.korean ? "가" : "A";
-  return DrovanelKit::StatsSummary::compact(v.count) + " 아낀 한/영 키 · " + chip;
+  const auto t = MenuHeader{v.count, v.korean, v.on}.texts();
+  return t.count + " " + t.caption + " · " + t.chip;
 }
 
 std::vector<std::string> TrayPresenter::shortcut(const MenuItemModel& item) {

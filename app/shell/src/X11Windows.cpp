@@ -1,5 +1,7 @@
 #include "X11Windows.h"
 
+#include "onboarding/OnboardingView.h"
+
 namespace Drovanel {
 
 void X11ShellWindow::present() {
@@ -30,6 +32,20 @@ X11SettingsWindow::X11SettingsWindow(DrovanelUI::X11Display& display, DrovanelUI
   model_.setSync(wiring.sync);
   model_.setOnLocalChange(wiring.onLocalChange);
   model_.setWindow([this] { return &window_.window(); });
+}
+
+X11OnboardingWindow::X11OnboardingWindow(DrovanelUI::X11Display& display,
+                                         DrovanelUI::TextEngine& text, OnboardingWiring wiring,
+                                         DrovanelPlatform::MainLoop& loop,
+                                         DrovanelUI::Appearance appearance)
+    : model_(true, wiring.ime, {wiring.ax, wiring.pinner, loop}),
+      window_(makeWindow(display, text, "드로", OnboardingView::size,
+                         OnboardingView(model_, std::move(wiring.finished), 0), appearance)) {}
+
+void X11LanguageIndicator::flash(bool korean, std::optional<DrovanelPlatform::Rect> near) {
+  std::optional<DrovanelUI::Rect> at;
+  if (near) at = DrovanelUI::Rect{near->x, near->y, near->width, near->height};
+  indicator_.flash(korean, at);
 }
 
 }  // namespace Drovanel

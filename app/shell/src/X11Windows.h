@@ -1,12 +1,15 @@
 #pragma once
-// The shell's windows on X11: each made by makeWindow once and kept;
-// presenting shows it, raises it and gives it the focus.
+// The shell's windows on X11, each made by makeWindow once and kept
+// (presenting shows it, raises it and gives it the focus), and the
+// language indicator on its panel.
 #include <functional>
 #include <memory>
 
 #include "MakeWindow.h"
 #include "SettingsModel.h"
 #include "ShellWindows.h"
+#include "indicator/LangIndicator.h"
+#include "onboarding/TrustModel.h"
 
 namespace Drovanel {
 
@@ -48,6 +51,37 @@ class X11SettingsWindow final : public SettingsWindow {
  private:
   SettingsModel model_;
   X11ShellWindow window_;
+};
+
+// Onboarding on a polling trust model, titled "드로".
+class X11OnboardingWindow final : public ShellWindow {
+ public:
+  X11OnboardingWindow(DrovanelUI::X11Display& display, DrovanelUI::TextEngine& text,
+                      OnboardingWiring wiring, DrovanelPlatform::MainLoop& loop,
+                      DrovanelUI::Appearance appearance);
+
+  bool visible() const override { return window_.visible(); }
+  void present() override { window_.present(); }
+  void close() override { window_.close(); }
+
+  TrustModel& model() { return model_; }
+  DrovanelUI::X11Window& window() { return window_.window(); }
+
+ private:
+  TrustModel model_;
+  X11ShellWindow window_;
+};
+
+class X11LanguageIndicator final : public LanguageIndicator {
+ public:
+  X11LanguageIndicator(DrovanelUI::X11Display& display, DrovanelUI::TextEngine& text,
+                       DrovanelUI::Appearance appearance)
+      : indicator_(display, text, appearance) {}
+  void flash(bool korean, std::optional<DrovanelPlatform::Rect> near) override;
+  LangIndicator& indicator() { return indicator_; }
+
+ private:
+  LangIndicator indicator_;
 };
 
 }  // namespace Drovanel

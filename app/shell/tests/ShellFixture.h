@@ -175,10 +175,10 @@ struct ShellFixture {
       settings = s.get();
       return s;
     };
-    u.makeOnboarding = [this](bool ime, std::function<void()> finished) {
+    u.makeOnboarding = [this](OnboardingWiring wiring) {
       ++onboardingMade;
-      onboardingIME = ime;
-      finishOnboarding = std::move(finished);
+      onboardingIME = wiring.ime;
+      finishOnboarding = std::move(wiring.finished);
       auto w = std::make_unique<FakeWindow>();
       onboarding = w.get();
       return w;

@@ -4,7 +4,12 @@
 
 #include "DrovEngine.h"
 #include "drovanel/testing/temp_dir.h"
+#include "linux/LinuxFiles.h"
+#include "onboarding/OnboardingView.h"
+#include "fake/FakeAccessibility.h"
+#include "fake/FakeInputSources.h"
 #include "fake/FakeLoginItem.h"
+#include "fake/FakeProcesses.h"
 #include "fake/FakeWorkspace.h"
 #include "testing/Harness.h"
 #include "testing/XvfbTest.h"
@@ -52,6 +57,41 @@ TEST_F(X11WindowsTest, TheSettingsModelIsWiredAsTheShellAsks) {
   EXPECT_FALSE(w.visible());
   w.present();  // the same window again
   EXPECT_TRUE(w.visible());
+}
+
+TEST_F(X11WindowsTest, OnboardingPollsTheModesPermissionInAWindowOfItsOwn) {
+  drovanel_testing::TempDir tmp;
+  DrovanelPlatform::FakeAccessibility access;
+  DrovanelPlatform::FakeWorkspace workspace;
+  DrovanelPlatform::FakeInputSources sources;
+  DrovanelPlatform::LinuxFiles files;
+  DrovanelPlatform::FakeProcesses processes{*loop_};
+  AX ax{access, workspace, sources};
+  InputSourcePinner pinner{{sources, files, processes, workspace, *loop_},
+                           IMEPaths::forLinux(tmp.path(), tmp.path())};
+  access.trusted = true;
+  for (bool ime : {false, true}) {
+    X11OnboardingWindow w(*display_, DrovanelUI::testTextEngine(),
+                          {ime, ax, pinner, [] {}}, *loop_, DrovanelUI::Appearance::light);
+    EXPECT_EQ(w.model().ime(), ime);
+    EXPECT_EQ(w.model().trusted(), !ime);  // the source is not enabled
+    EXPECT_EQ(fixedSize(w.window().xid()), OnboardingView::size);
+    EXPECT_FALSE(w.visible());
+    w.present();
+    EXPECT_TRUE(w.visible());
+    w.close();
+    EXPECT_FALSE(w.visible());
+  }
+}
+
+TEST_F(X11WindowsTest, TheIndicatorFlashesBesideTheCaretOrThePointer) {
+  X11LanguageIndicator i(*display_, DrovanelUI::testTextEngine(), DrovanelUI::Appearance::light);
+  EXPECT_FALSE(i.indicator().panel().visible());
+  i.flash(false, DrovanelPlatform::Rect{100, 500, 1, 18});
+  EXPECT_TRUE(i.indicator().panel().visible());
+  EXPECT_FALSE(i.indicator().model().v());
+  i.flash(true, std::nullopt);
+  EXPECT_TRUE(i.indicator().model().v());
 }
 
 }  // namespace
