@@ -135,6 +135,8 @@ TrayState TrayPresenter::state(const StatusModel& model, double now) const {
 
 void TrayPresenter::show(const StatusModel& model) {
   model_ = model;
+  // While rings animate, the next frame shows the change.
+  if (frames_) return;
   const double now = loop_.clock().uptime();
   tray_.setState(state(model, now));
   bool live = std::any_of(model.rings.begin(), model.rings.end(), [&](const StatusRing& r) {

@@ -99,11 +99,20 @@ TEST(TrayPresenter, RingsAnimateAtMostEveryFiftyMillisecondsForTheirLife) {
   const auto first = f.tray.states.size();
   f.loop.advance(Duration(0.3));
   m.rings.push_back({f.clock.uptime(), m.dotFrame});  // a second, overlapping
+  const auto before = f.tray.states.size();
+  for (int i = 0; i < 5; ++i) {  // edits in quick succession wait for the next frame
+    m.tooltip = "드로 자동 전환 · " + std::to_string(i);
+    f.presenter.show(m);
+  }
+  EXPECT_EQ(f.tray.states.size(), before);
+  f.loop.advance(Duration(0.05));
+  EXPECT_EQ(f.tray.last()->tooltip, "드로 자동 전환 · 4");
+  m.tooltip = "드로 자동 전환 · A";
   f.presenter.show(m);
-  f.loop.advance(Duration(0.65));
+  f.loop.advance(Duration(0.6));
   const auto frames = f.tray.states.size() - first;
   EXPECT_GE(frames, 10u);
-  EXPECT_LE(frames, 20u);  // 0.95 s at one frame per 50 ms, and the second show
+  EXPECT_LE(frames, 20u);  // 0.95 s at one frame per 50 ms
   EXPECT_FALSE(f.presenter.animating());
   // The last frame is the plain item again.
   EXPECT_EQ(f.tray.last()->icon, f.presenter.state(Fixture::item(DotColor::brand), 0).icon);
