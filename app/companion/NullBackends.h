@@ -5,8 +5,6 @@
 
 #include "EventSystem.h"
 #include "Pasteboard.h"
-#include "SessionEvents.h"
-#include "StatusTray.h"
 
 namespace Drovanel {
 
@@ -39,21 +37,6 @@ class NoEventSystem final : public DrovanelPlatform::EventSystem {
     return std::nullopt;
   }
   void post(const DrovanelPlatform::KeyEventValue&) override {}
-};
-
-class NoStatusTray final : public DrovanelPlatform::StatusTray {
- public:
-  void setHandlers(Handlers) override {}
-  void setState(const DrovanelPlatform::TrayState&) override {}
-  void setMenu(std::vector<DrovanelPlatform::TrayMenuItem>) override {}
-  bool registered() const override { return false; }
-};
-
-class NoSessionEvents final : public DrovanelPlatform::SessionEvents {
- public:
-  void onWillSleep(Handler) override {}
-  void onScreensDidSleep(Handler) override {}
-  void onSessionResigned(Handler) override {}
 };
 
 }  // namespace Drovanel

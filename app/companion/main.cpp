@@ -18,6 +18,8 @@
 #include "design/Tokens.h"
 #include "linux/desktop/AtspiAccessibility.h"
 #include "linux/desktop/IBusInputSources.h"
+#include "linux/desktop/X11Bell.h"
+#include "linux/desktop/X11Pasteboard.h"
 #include "linux/desktop/X11Workspace.h"
 #include "linux/desktop/XTestEventSystem.h"
 #include "host_x11/X11Host.h"
@@ -28,11 +30,11 @@
 #include "linux/LinuxFiles.h"
 #include "linux/LinuxProcesses.h"
 #include "linux/SdBusAuthReceiver.h"
+#include "linux/SdBusNames.h"
 #include "linux/SdBusNotifications.h"
+#include "linux/SdBusSessionEvents.h"
+#include "linux/SniStatusTray.h"
 #include "render/Text.h"
-
-// Last: Xlib's macros would clash with names above.
-#include <X11/Xlib.h>
 
 int main(int argc, char**) {
   if (argc != 1) {
@@ -45,19 +47,23 @@ int main(int argc, char**) {
 
   SystemClock clock;
   GLibLoop loop(clock);
+  Log busLog(subsystem, "bus");
+  SdBusSingleInstance instance(loop, busLog);
+  switch (instance.claim()) {
+    case SdBusSingleInstance::Claim::owned:
+      break;
+    case SdBusSingleInstance::Claim::heldByAnother:
+      std::fputs("drovanel-companion: another one runs in this login\n", stderr);
+      return 1;
+    case SdBusSingleInstance::Claim::unavailable:
+      std::fputs("drovanel-companion: no session bus\n", stderr);
+      return 1;
+  }
   BrowserAuthSession web(loop);
   Log handOffLog(subsystem, "sign-in");
-  SdBusAuthReceiver instance(loop, handOffLog,
-                             [&web](std::string_view address) { return web.handOff(address); });
-  if (!instance.owned()) {
-    std::fputs(
-        "drovanel-companion: not started: another one runs in this login (or there is no "
-        "session bus)\n",
-        stderr);
-    return 1;
-  }
+  SdBusAuthReceiver handOff(loop, handOffLog,
+                            [&web](std::string_view address) { return web.handOff(address); });
 
-  Log busLog(subsystem, "bus");
   SdBusNotifications bus(loop, busLog);
   const BundleInfo bundle(resourceDirFromEnvironment(), "drovanel-companion");
   X11Workspace workspace(loop.context());
@@ -68,12 +74,16 @@ int main(int argc, char**) {
   AtspiAccessibility access(loop.context());
   std::unique_ptr<EventSystem> events = XTestEventSystem::open();
   if (!events) events = std::make_unique<NoEventSystem>();
-  NoPasteboard pasteboard;
+  std::unique_ptr<Pasteboard> pasteboard = X11Pasteboard::open(loop.context());
+  if (!pasteboard) pasteboard = std::make_unique<NoPasteboard>();
   LinuxFiles files;
   LinuxProcesses processes(loop);
   UnreadableShortcuts shortcuts;
-  NoStatusTray tray;
-  NoSessionEvents session;
+  Log trayLog(subsystem, "tray");
+  SniStatusTray tray(loop, trayLog);
+  Log sessionLog(subsystem, "session");
+  SdBusSessionEvents session(loop, sessionLog);
+  const X11Bell bell;
   FileUserDefaults defaults(userDefaultsDirFromEnvironment().value_or(""), "drovanel-companion");
   auto post = [&loop](std::function<void()> fn) { loop.post(std::move(fn)); };
   CurlHttp http(post);
@@ -93,9 +103,7 @@ int main(int argc, char**) {
   ShellUI ui;
   ui.text = &text;
   ui.registerFonts = [&] { DSFonts::registerFrom(DSFonts::defaultFolder(bundle), text); };
-  ui.beep = [&] {
-    if (display) XBell(display->display(), 0);
-  };
+  ui.beep = [&bell] { bell.ring(); };
   ui.observeOwnActivation = [&](std::function<void()> fn) {
     if (display) display->onBecameActive = std::move(fn);
   };
@@ -119,7 +127,7 @@ int main(int argc, char**) {
   };
 
   auto shell = AppDelegate::create(
-      {loop, bus, workspace, sources, access, *events, pasteboard, files, processes, shortcuts, tray,
+      {loop, bus, workspace, sources, access, *events, *pasteboard, files, processes, shortcuts, tray,
        session, defaults, http, secrets, web,
        [post] { return std::make_unique<CurlHttp>(post); }},
       std::move(config), std::move(ui));

@@ -2,7 +2,8 @@
 # One companion per login, with the program as $1: on a private session
 # bus, a private Xvfb and a temporary HOME (set before the bus starts, so
 # that what the bus starts uses it too). The first start shows onboarding;
-# a second start exits at once; SIGTERM ends the first with 0.
+# its tray item and menu are on the bus, and the menu's 자동 전환 writes
+# settings.json; a second start exits at once; 종료 and SIGTERM end it with 0.
 set -u
 prog=$1
 if [ -z "${DROVANEL_PRIVATE_SESSION:-}" ]; then
@@ -33,7 +34,7 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 
 owned() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-    org.freedesktop.DBus.NameHasOwner string:app.quillnest.drovanel.Companion 2>/dev/null |
+    org.freedesktop.DBus.NameHasOwner string:app.quillnest.drovanel 2>/dev/null |
     grep -q "boolean true"
 }
 window() {
@@ -57,10 +58,45 @@ rc=$?
 grep -q "another one runs" "$tmp/second.err" || { cat "$tmp/second.err"; exit 1; }
 kill -0 "$first" || { echo "the first companion ended"; exit 1; }
 
+# The tray item and its menu.
+item=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+  org.freedesktop.DBus.ListNames | grep -o "org.kde.StatusNotifierItem-$first-[0-9]*")
+[ -n "$item" ] || { echo "no tray item"; exit 1; }
+prop() {
+  dbus-send --session --print-reply --dest="$item" /StatusNotifierItem \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierItem string:"$1"
+}
+prop Title | grep -q '"드로"' || { echo "title:"; prop Title; exit 1; }
+prop ToolTip | grep -q '"드로 권한 필요"' || { echo "tooltip:"; prop ToolTip; exit 1; }
+menu() {
+  dbus-send --session --print-reply --dest="$item" /MenuBar com.canonical.dbusmenu."$@"
+}
+menu AboutToShow int32:0 >/dev/null
+menu GetLayout int32:0 int32:-1 array:string: >"$tmp/layout"
+id() { awk -v want="string \"$1\"" '/int32 [0-9]+$/ { id = $2 } index($0, want) { print id; exit }' "$tmp/layout"; }
+switch=$(id "자동 전환")
+quit=$(id "종료")
+[ -n "$switch" ] && [ -n "$quit" ] || { echo "menu:"; cat "$tmp/layout"; exit 1; }
+menu Event int32:"$switch" string:clicked variant:int32:0 uint32:0 >/dev/null
+for _ in $(seq 50); do grep -q '"enabled": false' "$DROVANEL_DATA_DIR/settings.json" 2>/dev/null && break; sleep 0.1; done
+grep -q '"enabled": false' "$DROVANEL_DATA_DIR/settings.json" ||
+  { echo "자동 전환 did not write the settings"; exit 1; }
+
+# 종료 from the menu, then SIGTERM for a second run: both flush and end with 0.
+menu Event int32:"$quit" string:clicked variant:int32:0 uint32:0 >/dev/null
+wait "$first"
+rc=$?
+first=
+[ "$rc" -eq 0 ] || { echo "after 종료: exit $rc"; cat "$tmp/first.err"; exit 1; }
+[ -s "$DROVANEL_DATA_DIR/stats.json" ] || { echo "no statistics written"; exit 1; }
+
+ASAN_OPTIONS=detect_leaks=0 "$prog" 2>"$tmp/first.err" &
+first=$!
+for _ in $(seq 100); do owned && break; sleep 0.1; done
+owned || { echo "the companion did not start again"; cat "$tmp/first.err"; exit 1; }
 kill -TERM "$first"
 wait "$first"
 rc=$?
 first=
-[ "$rc" -eq 0 ] || { echo "first companion after SIGTERM: exit $rc"; cat "$tmp/first.err"; exit 1; }
-[ -d "$DROVANEL_DATA_DIR" ] || { echo "no data directory"; exit 1; }
+[ "$rc" -eq 0 ] || { echo "after SIGTERM: exit $rc"; cat "$tmp/first.err"; exit 1; }
 echo ok
