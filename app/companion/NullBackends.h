@@ -11,12 +11,8 @@ namespace Drovanel {
 class NoPasteboard final : public DrovanelPlatform::Pasteboard {
  public:
   std::int64_t changeCount() override { return 0; }
-  std::optional<std::vector<std::vector<std::string>>> itemTypes() override {
-    return std::nullopt;
-  }
-  std::optional<std::string> data(std::size_t, const std::string&) override {
-    return std::nullopt;
-  }
+  std::optional<std::vector<std::vector<std::string>>> itemTypes() override { return std::nullopt; }
+  std::optional<std::string> data(std::size_t, const std::string&) override { return std::nullopt; }
   std::optional<std::string> string() override { return std::nullopt; }
   void clear() override {}
   bool write(const std::vector<DrovanelPlatform::PasteboardItem>&) override { return false; }

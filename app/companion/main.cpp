@@ -16,12 +16,6 @@
 #include "UserDefaults.h"
 #include "X11Windows.h"
 #include "design/Tokens.h"
-#include "linux/desktop/AtspiAccessibility.h"
-#include "linux/desktop/IBusInputSources.h"
-#include "linux/desktop/X11Bell.h"
-#include "linux/desktop/X11Pasteboard.h"
-#include "linux/desktop/X11Workspace.h"
-#include "linux/desktop/XTestEventSystem.h"
 #include "host_x11/X11Host.h"
 #include "linux/BrowserAuthSession.h"
 #include "linux/CurlHttp.h"
@@ -34,6 +28,12 @@
 #include "linux/SdBusNotifications.h"
 #include "linux/SdBusSessionEvents.h"
 #include "linux/SniStatusTray.h"
+#include "linux/desktop/AtspiAccessibility.h"
+#include "linux/desktop/IBusInputSources.h"
+#include "linux/desktop/X11Bell.h"
+#include "linux/desktop/X11Pasteboard.h"
+#include "linux/desktop/X11Workspace.h"
+#include "linux/desktop/XTestEventSystem.h"
 #include "render/Text.h"
 
 int main(int argc, char**) {
@@ -50,8 +50,7 @@ int main(int argc, char**) {
   Log busLog(subsystem, "bus");
   SdBusSingleInstance instance(loop, busLog);
   switch (instance.claim()) {
-    case SdBusSingleInstance::Claim::owned:
-      break;
+    case SdBusSingleInstance::Claim::owned: break;
     case SdBusSingleInstance::Claim::heldByAnother:
       std::fputs("drovanel-companion: another one runs in this login\n", stderr);
       return 1;
@@ -126,11 +125,11 @@ int main(int argc, char**) {
                          MenuItemModel::itemFace);
   };
 
-  auto shell = AppDelegate::create(
-      {loop, bus, workspace, sources, access, *events, *pasteboard, files, processes, shortcuts, tray,
-       session, defaults, http, secrets, web,
-       [post] { return std::make_unique<CurlHttp>(post); }},
-      std::move(config), std::move(ui));
+  auto shell =
+      AppDelegate::create({loop, bus, workspace, sources, access, *events, *pasteboard, files,
+                           processes, shortcuts, tray, session, defaults, http, secrets, web,
+                           [post] { return std::make_unique<CurlHttp>(post); }},
+                          std::move(config), std::move(ui));
   loop.post([&shell] { shell->applicationDidFinishLaunching(); });
   loop.run();
   shell.reset();

@@ -21,8 +21,7 @@ auto AppDelegate::weakly(F fn) {
 
 std::shared_ptr<AppDelegate> AppDelegate::create(ShellServices services, ShellConfig config,
                                                  ShellUI ui) {
-  return std::shared_ptr<AppDelegate>(
-      new AppDelegate(services, std::move(config), std::move(ui)));
+  return std::shared_ptr<AppDelegate>(new AppDelegate(services, std::move(config), std::move(ui)));
 }
 
 AppDelegate::AppDelegate(ShellServices services, ShellConfig config, ShellUI ui)
@@ -31,9 +30,9 @@ AppDelegate::AppDelegate(ShellServices services, ShellConfig config, ShellUI ui)
       ui_(std::move(ui)),
       ax_(services.access, services.workspace, services.sources),
       store_(config_.dataDir),
-      pinner_({services.sources, services.files, services.processes, services.workspace,
-               services.loop},
-              config_.ime),
+      pinner_(
+          {services.sources, services.files, services.processes, services.workspace, services.loop},
+          config_.ime),
       indicator_(ui_.makeIndicator ? ui_.makeIndicator() : nullptr),
       engineUpdates_(config_.updateBase, config_.updateDir, services.makeHttp, services.defaults,
                      services.loop.clock(), services.loop) {}
@@ -279,11 +278,11 @@ void AppDelegate::startWhenTrusted() {
   }
   if (trustTimer_) trustTimer_->invalidate();
   trustTimer_ = services_.loop.repeating(Duration(trustPollInterval), weakly([](AppDelegate& d) {
-    if (!d.ax_.isTrusted() || !d.keys().start()) return;
-    if (d.trustTimer_) d.trustTimer_->invalidate();
-    d.trustTimer_.reset();
-    d.refreshRunning();
-  }));
+                                           if (!d.ax_.isTrusted() || !d.keys().start()) return;
+                                           if (d.trustTimer_) d.trustTimer_->invalidate();
+                                           d.trustTimer_.reset();
+                                           d.refreshRunning();
+                                         }));
 }
 
 bool AppDelegate::setUp() {
@@ -313,12 +312,12 @@ void AppDelegate::langChanged(bool korean) { languageReaction(korean); }
 
 void AppDelegate::showOnboarding() {
   if (!onboardingWindow_ && ui_.makeOnboarding)
-    onboardingWindow_ = ui_.makeOnboarding(
-        {pinner_.imeInstalled(), ax_, pinner_, weakly([](AppDelegate& d) {
-           d.store_.update([](DrovSettings& s) { s.onboardingDone = true; });
-           if (d.onboardingWindow_) d.onboardingWindow_->close();
-           d.startWhenTrusted();
-         })});
+    onboardingWindow_ =
+        ui_.makeOnboarding({pinner_.imeInstalled(), ax_, pinner_, weakly([](AppDelegate& d) {
+                              d.store_.update([](DrovSettings& s) { s.onboardingDone = true; });
+                              if (d.onboardingWindow_) d.onboardingWindow_->close();
+                              d.startWhenTrusted();
+                            })});
   if (onboardingWindow_) onboardingWindow_->present();
 }
 
@@ -340,17 +339,17 @@ bool AppDelegate::isRunning() {
 void AppDelegate::openSettings() {
   if (!settingsWindow_ && ui_.makeSettings) {
     auto w = weak_from_this();
-    settingsWindow_ = ui_.makeSettings(SettingsWiring{
-        store_, engine(),
-        [w]() -> std::optional<FocusedApp> {
-          auto d = w.lock();
-          return d ? d->currentApp() : std::nullopt;
-        },
-        [w] {
-          auto d = w.lock();
-          return d && d->isRunning();
-        },
-        sync(), weakly([](AppDelegate& d) { d.sync()->localChanged(); })});
+    settingsWindow_ = ui_.makeSettings(
+        SettingsWiring{store_, engine(),
+                       [w]() -> std::optional<FocusedApp> {
+                         auto d = w.lock();
+                         return d ? d->currentApp() : std::nullopt;
+                       },
+                       [w] {
+                         auto d = w.lock();
+                         return d && d->isRunning();
+                       },
+                       sync(), weakly([](AppDelegate& d) { d.sync()->localChanged(); })});
   }
   if (!settingsWindow_) return;
   settingsWindow_->reload();
@@ -430,18 +429,18 @@ void AppDelegate::pingStatus() {
   statusItem_->rings.push_back({uptime(), statusItem_->dotFrame});
   presenter_->show(*statusItem_);
   services_.loop.postAfter(Duration(StatusModel::ringDuration), weakly([](AppDelegate& d) {
-    if (!d.statusItem_) return;
-    const double now = d.uptime();
-    std::erase_if(d.statusItem_->rings, [now](const StatusRing& r) {
-      return now - r.start >= StatusModel::ringDuration;
-    });
-  }));
+                             if (!d.statusItem_) return;
+                             const double now = d.uptime();
+                             std::erase_if(d.statusItem_->rings, [now](const StatusRing& r) {
+                               return now - r.start >= StatusModel::ringDuration;
+                             });
+                           }));
 }
 
 // Menu.
 
-MenuItemModel AppDelegate::item(std::string title, MenuAction action, Lucide icon,
-                                std::string key, KeyModifiers mods) {
+MenuItemModel AppDelegate::item(std::string title, MenuAction action, Lucide icon, std::string key,
+                                KeyModifiers mods) {
   MenuItemModel m;
   m.title = std::move(title);
   m.action = action;
@@ -472,8 +471,8 @@ void AppDelegate::menuNeedsUpdate() {
   separator.kind = MenuItemModel::Kind::separator;
   menu_.items.push_back(separator);
 
-  auto automatic =
-      item("자동 전환", MenuAction::toggleEnabled, Lucide::zap, "w", {.control = true, .option = true});
+  auto automatic = item("자동 전환", MenuAction::toggleEnabled, Lucide::zap, "w",
+                        {.control = true, .option = true});
   automatic.state = s.enabled;
   menu_.items.push_back(std::move(automatic));
 
@@ -512,26 +511,13 @@ void AppDelegate::activate(std::size_t index) {
   if (index >= menu_.items.size()) return;
   const MenuItemModel chosen = menu_.items[index];
   switch (chosen.action) {
-    case MenuAction::none:
-      break;
-    case MenuAction::showOnboarding:
-      showOnboarding();
-      break;
-    case MenuAction::toggleEnabled:
-      toggleEnabled();
-      break;
-    case MenuAction::toggleCurrentApp:
-      toggleCurrentApp(chosen);
-      break;
-    case MenuAction::convertSelection:
-      convertSelection();
-      break;
-    case MenuAction::openSettings:
-      openSettings();
-      break;
-    case MenuAction::quit:
-      quit();
-      break;
+    case MenuAction::none: break;
+    case MenuAction::showOnboarding: showOnboarding(); break;
+    case MenuAction::toggleEnabled: toggleEnabled(); break;
+    case MenuAction::toggleCurrentApp: toggleCurrentApp(chosen); break;
+    case MenuAction::convertSelection: convertSelection(); break;
+    case MenuAction::openSettings: openSettings(); break;
+    case MenuAction::quit: quit(); break;
   }
 }
 

@@ -83,9 +83,8 @@ TrayPixmap TrayPresenter::icon(const StatusModel& model, double now) const {
   const double w = StatusModel::plainLength;
   const double h = model.button ? model.button->height : 22;
   const double scale = options_.scale;
-  cairo_surface_t* s =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(w * scale)),
-                                 int(std::ceil(h * scale)));
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(w * scale)),
+                                                  int(std::ceil(h * scale)));
   cairo_t* cr = cairo_create(s);
   const double imageX = (w - StatusModel::imageWidth) / 2;
   const double imageY = (h - StatusModel::imageHeight) / 2;
@@ -142,15 +141,15 @@ void TrayPresenter::show(const StatusModel& model) {
   bool live = std::any_of(model.rings.begin(), model.rings.end(), [&](const StatusRing& r) {
     return now - r.start < StatusModel::ringDuration;
   });
-  if (live && !frames_) frames_ = loop_.repeating(Duration(options_.frameInterval), [this] { frame(); });
+  if (live && !frames_)
+    frames_ = loop_.repeating(Duration(options_.frameInterval), [this] { frame(); });
 }
 
 void TrayPresenter::frame() {
   if (!model_) return;
   const double now = loop_.clock().uptime();
-  std::erase_if(model_->rings, [&](const StatusRing& r) {
-    return now - r.start >= StatusModel::ringDuration;
-  });
+  std::erase_if(model_->rings,
+                [&](const StatusRing& r) { return now - r.start >= StatusModel::ringDuration; });
   tray_.setState(state(*model_, now));
   if (model_->rings.empty() && frames_) {
     frames_->invalidate();
@@ -199,9 +198,7 @@ void TrayPresenter::showMenu(const MenuModel& menu) {
     TrayMenuItem t;
     t.id = ++id;
     switch (m.kind) {
-      case MenuItemModel::Kind::separator:
-        t.kind = TrayMenuItem::Kind::separator;
-        break;
+      case MenuItemModel::Kind::separator: t.kind = TrayMenuItem::Kind::separator; break;
       case MenuItemModel::Kind::header:
         t.kind = TrayMenuItem::Kind::header;
         t.label = headerLabel(m.header.value_or(MenuHeaderValues{}));

@@ -61,9 +61,9 @@ TEST(AppDelegateLaunch, OnboardingWhenNotDoneOrNotSetUpThenStartWhenTrusted) {
   struct Row {
     bool ime, done, ready, onboarding;
   };
-  for (Row r : {Row{false, false, true, true}, Row{false, true, false, true},
-                Row{false, true, true, false}, Row{true, true, false, true},
-                Row{true, false, true, true}, Row{true, true, true, false}}) {
+  for (Row r :
+       {Row{false, false, true, true}, Row{false, true, false, true}, Row{false, true, true, false},
+        Row{true, true, false, true}, Row{true, false, true, true}, Row{true, true, true, false}}) {
     SCOPED_TRACE(testing::Message() << r.ime << r.done << r.ready);
     ShellFixture f;
     if (r.ime) f.imeMode(r.ready, false);
@@ -360,8 +360,10 @@ TEST(AppDelegateStatus, TheLetterWidensTheItemAndHidesTheDot) {
   };
   const std::vector<Row> rows{
       {[] {}, "A", 49, ImagePosition::imageLeading, true},
-      {[&] { f.imeBus.post(AppDelegate::langNote, {{"ko", true}}); }, "가", 49,
-       ImagePosition::imageLeading, true},
+      {[&] {
+         f.imeBus.post(AppDelegate::langNote, {{"ko", true}});
+       },
+       "가", 49, ImagePosition::imageLeading, true},
       {[&] { f.shell->store().update([](auto& s) { s.showIndicator = false; }); }, "", 32,
        ImagePosition::imageOnly, false},
       {[&] { f.shell->store().update([](auto& s) { s.showIndicator = true; }); }, "가", 49,
@@ -483,8 +485,13 @@ TEST(AppDelegateMenu, TheFullMenuWithEveryProperty) {
       {K::header, "", MenuAction::none, "", {}, std::nullopt, std::nullopt},
       {K::separator, "", MenuAction::none, "", {}, std::nullopt, std::nullopt},
       {K::action, "자동 전환", MenuAction::toggleEnabled, "w", co, Lucide::zap, true},
-      {K::action, "Text Editor에서는 자동 전환 끄기", MenuAction::toggleCurrentApp, "", {},
-       Lucide::appWindow, std::nullopt},
+      {K::action,
+       "Text Editor에서는 자동 전환 끄기",
+       MenuAction::toggleCurrentApp,
+       "",
+       {},
+       Lucide::appWindow,
+       std::nullopt},
       {K::action, "한 방 변환", MenuAction::convertSelection, " ", co, Lucide::wandSparkles,
        std::nullopt},
       {K::separator, "", MenuAction::none, "", {}, std::nullopt, std::nullopt},
@@ -589,8 +596,7 @@ TEST(AppDelegateMenu, ChoosingThePerAppItemFlipsTheApp) {
   const std::vector<Row> rows{
       {"org.gnome.gedit",
        {"에서는 자동 전환 끄기", "에서 다시 자동 전환", "에서는 자동 전환 끄기"}},
-      {"com.raycast.macos",
-       {"에서 다시 자동 전환", "에서 다시 자동 전환", "에서 다시 자동 전환"}},
+      {"com.raycast.macos", {"에서 다시 자동 전환", "에서 다시 자동 전환", "에서 다시 자동 전환"}},
   };
   for (auto& r : rows) {
     SCOPED_TRACE(r.id);

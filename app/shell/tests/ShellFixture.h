@@ -158,8 +158,22 @@ struct ShellFixture {
   }
 
   ShellServices services() {
-    return {loop,  bus,       workspace, sources, access,  events, pasteboard, files,
-            processes, shortcuts, tray,  session, defaults, http, secrets,    web,
+    return {loop,
+            bus,
+            workspace,
+            sources,
+            access,
+            events,
+            pasteboard,
+            files,
+            processes,
+            shortcuts,
+            tray,
+            session,
+            defaults,
+            http,
+            secrets,
+            web,
             [] { return std::make_unique<DrovanelPlatform::FakeHttp>(); }};
   }
   ShellUI ui() {

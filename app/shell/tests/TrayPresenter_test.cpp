@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/Harness.h"
 #include "fake/FakeStatusTray.h"
 #include "fake/ManualLoop.h"
 #include "fake/VirtualClock.h"
 #include "render/Bitmap.h"
+#include "testing/Harness.h"
 
 namespace Drovanel {
 namespace {
@@ -86,7 +86,7 @@ TEST(TrayPresenter, TheMarkIsTintedCoverage) {
     // Premultiplied white: every channel equals the alpha.
     tinted += px != 0 && (px & 0xFFFFFF) == ((px >> 24) * 0x010101u);
   }
-  EXPECT_GT(opaque, 100);  // the white mark
+  EXPECT_GT(opaque, 100);     // the white mark
   EXPECT_GT(tinted, opaque);  // with its antialiased edges, all of it white
 }
 
@@ -138,8 +138,7 @@ TEST(TrayPresenter, TheMenuAsTrayItems) {
   };
   auto toggle = action("자동 전환", "w", {.control = true, .option = true}, Lucide::zap);
   toggle.state = true;
-  auto convert =
-      action("한 방 변환", " ", {.control = true, .option = true}, Lucide::wandSparkles);
+  auto convert = action("한 방 변환", " ", {.control = true, .option = true}, Lucide::wandSparkles);
   auto quit = action("종료", "q", {.command = true}, Lucide::power);
   menu.items = {header, sep, toggle, convert, quit};
   f.presenter.showMenu(menu);

@@ -4,13 +4,13 @@
 
 #include "DrovEngine.h"
 #include "drovanel/testing/temp_dir.h"
-#include "linux/LinuxFiles.h"
-#include "onboarding/OnboardingView.h"
 #include "fake/FakeAccessibility.h"
 #include "fake/FakeInputSources.h"
 #include "fake/FakeLoginItem.h"
 #include "fake/FakeProcesses.h"
 #include "fake/FakeWorkspace.h"
+#include "linux/LinuxFiles.h"
+#include "onboarding/OnboardingView.h"
 #include "testing/Harness.h"
 #include "testing/XvfbTest.h"
 
@@ -28,18 +28,22 @@ TEST_F(X11WindowsTest, TheSettingsModelIsWiredAsTheShellAsks) {
   DrovanelPlatform::BundleInfo bundle(tmp.path(), "drovanel-companion");
   bool running = false;
   int localChanges = 0;
-  SettingsWiring wiring{store, engine,
-                        [] { return std::optional<FocusedApp>(FocusedApp{"org.a.b", "AB"}); },
-                        [&] { return running; }, nullptr, [&] { ++localChanges; }};
+  SettingsWiring wiring{store,
+                        engine,
+                        [] {
+                          return std::optional<FocusedApp>(FocusedApp{"org.a.b", "AB"});
+                        },
+                        [&] { return running; },
+                        nullptr,
+                        [&] { ++localChanges; }};
   SettingsModel* seen = nullptr;
-  X11SettingsWindow w(*display_, DrovanelUI::testTextEngine(), wiring, {login, workspace, bundle},
-                      {300, 200},
-                      [&](SettingsModel& m) {
-                        seen = &m;
-                        return DrovanelUI::Body(
-                            [](DrovanelUI::BuildContext&) { return DrovanelUI::text("설정"); });
-                      },
-                      DrovanelUI::Appearance::light);
+  X11SettingsWindow w(
+      *display_, DrovanelUI::testTextEngine(), wiring, {login, workspace, bundle}, {300, 200},
+      [&](SettingsModel& m) {
+        seen = &m;
+        return DrovanelUI::Body([](DrovanelUI::BuildContext&) { return DrovanelUI::text("설정"); });
+      },
+      DrovanelUI::Appearance::light);
   EXPECT_EQ(seen, &w.model());
   EXPECT_FALSE(w.visible());
   EXPECT_EQ(w.model().currentApp(), (CurrentApp{"org.a.b", "AB"}));
@@ -71,8 +75,8 @@ TEST_F(X11WindowsTest, OnboardingPollsTheModesPermissionInAWindowOfItsOwn) {
                            IMEPaths::forLinux(tmp.path(), tmp.path())};
   access.trusted = true;
   for (bool ime : {false, true}) {
-    X11OnboardingWindow w(*display_, DrovanelUI::testTextEngine(),
-                          {ime, ax, pinner, [] {}}, *loop_, DrovanelUI::Appearance::light);
+    X11OnboardingWindow w(*display_, DrovanelUI::testTextEngine(), {ime, ax, pinner, [] {}}, *loop_,
+                          DrovanelUI::Appearance::light);
     EXPECT_EQ(w.model().ime(), ime);
     EXPECT_EQ(w.model().trusted(), !ime);  // the source is not enabled
     EXPECT_EQ(fixedSize(w.window().xid()), OnboardingView::size);
