@@ -152,13 +152,15 @@ void Session::commit_pre(Result& r) {
   pre_.clear();
 }
 
+// Statistics are left to the poll: their write waits on the disk.
 void Session::after(std::uint8_t edit_flags) {
   if (dict_changed(edit_flags) && !dict_pending_) sync_dict(false, LockWait::try_once);
+}
+
+bool Session::stats_due() const {
   const store::Stats& now = engine_->stats();
-  if (!stats_pending_ &&
-      (now.words > stats_base_.words + kStatsWords || now.undos != stats_base_.undos)) {
-    sync_stats(LockWait::try_once);
-  }
+  return stats_pending_ || now.words > stats_base_.words + kStatsWords ||
+         now.undos != stats_base_.undos;
 }
 
 // --- The key road -----------------------------------------------------------
@@ -346,7 +348,7 @@ void Session::poll_now() {
   if (dict_pending_ || store_->mtime(store::kUserDictFile) != dict_mtime_) {
     sync_dict(true, LockWait::try_once);
   }
-  if (stats_pending_) sync_stats(LockWait::try_once);
+  if (stats_due()) sync_stats(LockWait::try_once);
 }
 
 void Session::flush() {
