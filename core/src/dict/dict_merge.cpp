@@ -1,5 +1,6 @@
 #include "dict/dict_merge.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -53,6 +54,38 @@ void settle_overlap(WordSet& first, WordSet& second, const WordSet& mine_second,
   }
 }
 
+// The overlaps a merge leaves, settled the same way whatever theirs was.
+void settle(UserDict& out, const UserDict& base, const UserDict& mine) {
+  settle_overlap(out.auto_keep, out.auto_force, mine.auto_force, base.auto_force);
+  // An explicit choice outranks a learned one.
+  if (!out.auto_keep.empty() || !out.auto_force.empty()) {
+    for (const WordSet* chosen : {&out.keep_set, &out.force_set}) {
+      for (const auto& k : *chosen) {
+        out.auto_keep.erase(k);
+        out.auto_force.erase(k);
+      }
+    }
+  }
+  settle_overlap(out.keep_set, out.force_set, mine.force_set, base.force_set);
+  out.rules_keep = mine.rules_keep;
+  out.rules_force = mine.rules_force;
+}
+
+// merge_map(base, mine, base): a count mine raised above base's, else
+// base's when base has the key; keys mine dropped go.
+WordCounts counts_onto_base(const WordCounts& base, const WordCounts& mine) {
+  WordCounts out;
+  for (const auto& [k, m] : mine) {
+    const auto b = base.find(k);
+    if (b == base.end()) {
+      if (m > 0) out.emplace_hint(out.end(), k, m);
+    } else {
+      out.emplace_hint(out.end(), k, std::max(m, b->second));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 UserDict merge_dict(const UserDict& base, const UserDict& mine, const UserDict& theirs) {
@@ -64,17 +97,16 @@ UserDict merge_dict(const UserDict& base, const UserDict& mine, const UserDict& 
   out.auto_force = merge_set(base.auto_force, mine.auto_force, theirs.auto_force);
   out.undo_counts = merge_map(base.undo_counts, mine.undo_counts, theirs.undo_counts);
   out.en_seen = merge_map(base.en_seen, mine.en_seen, theirs.en_seen);
-  settle_overlap(out.auto_keep, out.auto_force, mine.auto_force, base.auto_force);
-  // An explicit choice outranks a learned one.
-  for (const WordSet* chosen : {&out.keep_set, &out.force_set}) {
-    for (const auto& k : *chosen) {
-      out.auto_keep.erase(k);
-      out.auto_force.erase(k);
-    }
-  }
-  settle_overlap(out.keep_set, out.force_set, mine.force_set, base.force_set);
-  out.rules_keep = mine.rules_keep;
-  out.rules_force = mine.rules_force;
+  settle(out, base, mine);
+  return out;
+}
+
+UserDict merge_onto_base(const UserDict& base, const UserDict& mine) {
+  // Every set of merge_set(base, mine, base) is mine's.
+  UserDict out = mine.clone();
+  out.undo_counts = counts_onto_base(base.undo_counts, mine.undo_counts);
+  out.en_seen = counts_onto_base(base.en_seen, mine.en_seen);
+  settle(out, base, mine);
   return out;
 }
 
