@@ -1,20 +1,26 @@
 #include "dict/dict_merge.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <vector>
 
 namespace drovanel_core::dict {
 
 WordSet merge_set(const WordSet& base, const WordSet& mine, const WordSet& theirs) {
-  WordSet out = theirs;
-  for (const auto& w : mine) {
-    if (!base.contains(w)) out.insert(w);
-  }
-  for (const auto& w : base) {
-    if (!mine.contains(w)) out.erase(w);
-  }
-  return out;
+  // Linear passes over the sorted sets.
+  std::vector<std::string> dropped, added, kept, out;
+  std::set_difference(base.begin(), base.end(), mine.begin(), mine.end(),
+                      std::back_inserter(dropped));
+  std::set_difference(mine.begin(), mine.end(), base.begin(), base.end(),
+                      std::back_inserter(added));
+  std::set_difference(theirs.begin(), theirs.end(), dropped.begin(), dropped.end(),
+                      std::back_inserter(kept));
+  out.reserve(kept.size() + added.size());
+  std::set_union(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()),
+                 std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+                 std::back_inserter(out));
+  return WordSet(std::move(out));
 }
 
 WordCounts merge_map(const WordCounts& base, const WordCounts& mine, const WordCounts& theirs) {
@@ -41,30 +47,22 @@ namespace {
 // `second` (base lacks it there); otherwise it leaves `second`.
 void settle_overlap(WordSet& first, WordSet& second, const WordSet& mine_second,
                     const WordSet& base_second) {
-  std::vector<std::string> both;
+  std::vector<std::string> from_first, from_second;
   for (const auto& k : first) {
-    if (second.contains(k)) both.push_back(k);
+    if (!second.contains(k)) continue;
+    (mine_second.contains(k) && !base_second.contains(k) ? from_first : from_second).push_back(k);
   }
-  for (const auto& k : both) {
-    if (mine_second.contains(k) && !base_second.contains(k)) {
-      first.erase(k);
-    } else {
-      second.erase(k);
-    }
-  }
+  first.erase_all(WordSet(std::move(from_first)));
+  second.erase_all(WordSet(std::move(from_second)));
 }
 
 // The overlaps a merge leaves, settled the same way whatever theirs was.
 void settle(UserDict& out, const UserDict& base, const UserDict& mine) {
   settle_overlap(out.auto_keep, out.auto_force, mine.auto_force, base.auto_force);
   // An explicit choice outranks a learned one.
-  if (!out.auto_keep.empty() || !out.auto_force.empty()) {
-    for (const WordSet* chosen : {&out.keep_set, &out.force_set}) {
-      for (const auto& k : *chosen) {
-        out.auto_keep.erase(k);
-        out.auto_force.erase(k);
-      }
-    }
+  for (const WordSet* chosen : {&out.keep_set, &out.force_set}) {
+    out.auto_keep.erase_all(*chosen);
+    out.auto_force.erase_all(*chosen);
   }
   settle_overlap(out.keep_set, out.force_set, mine.force_set, base.force_set);
   out.rules_keep = mine.rules_keep;

@@ -19,14 +19,12 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 bool read_dict(std::string_view text, UserDict& into, bool& salvaged) {
   salvaged = !base::utf8::valid(text);
   const std::string lossy = salvaged ? base::utf8::lossy(text) : std::string();
-  const auto v = base::json::parse(salvaged ? std::string_view(lossy) : text);
-  if (!v || !v->is_object()) return false;
-  into.import(*v, true);
+  if (into.import_text(salvaged ? std::string_view(lossy) : text, true) < 0) return false;
   if (!salvaged) return true;
   const auto marked = [](std::string_view w) { return w.find(kReplacement) != w.npos; };
   for (WordSet* set :
        {&into.keep_set, &into.force_set, &into.learned_set, &into.auto_keep, &into.auto_force}) {
-    std::erase_if(*set, [&](const std::string& w) { return marked(w); });
+    erase_if(*set, [&](const std::string& w) { return marked(w); });
   }
   for (WordCounts* counts : {&into.undo_counts, &into.en_seen}) {
     std::erase_if(*counts, [&](const auto& entry) { return marked(entry.first); });
@@ -45,14 +43,16 @@ DictStore::DictStore(std::optional<std::string> data_dir) : data_dir_(std::move(
 }
 
 void DictStore::load(UserDict& user) {
-  std::string text;
-  bool salvaged = false;
-  if (data_dir_ && base::atomic_file::read(base::atomic_file::join(*data_dir_, kUserDictFile),
-                                           text) == base::atomic_file::Read::Ok) {
-    // Only a dictionary read into an empty one equals the file.
-    const bool fresh = dict_eq(user, UserDict());
-    if (read_dict(text, user, salvaged) && !salvaged && fresh) seen_ = Seen::of(text);
-  }
+  {
+    std::string text;
+    bool salvaged = false;
+    if (data_dir_ && base::atomic_file::read(base::atomic_file::join(*data_dir_, kUserDictFile),
+                                             text) == base::atomic_file::Read::Ok) {
+      // Only a dictionary read into an empty one equals the file.
+      const bool fresh = dict_eq(user, UserDict());
+      if (read_dict(text, user, salvaged) && !salvaged && fresh) seen_ = Seen::of(text);
+    }
+  }  // the text is freed before the copy is made
   base_ = user.clone();
 }
 
