@@ -210,6 +210,9 @@ TEST(Session, TwoSessionsAddTheirStatistics) {
   clock.now += s::kPollInterval;
   type(b, "d");
   EXPECT_EQ(file_words(dir), 9u);  // three words wait for the flush
+  for (int i = 0; i < 5; ++i) type(b, "hello ");
+  type(b, "world>");  // finishing the ninth word by navigation writes
+  EXPECT_EQ(file_words(dir), 18u);
   b.flush();
   a.flush();
   EXPECT_EQ(file_words(dir), a.engine().stats().words + b.engine().stats().words);
