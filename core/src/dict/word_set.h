@@ -66,7 +66,7 @@ class WordSet {
 
   // Adds every word of words, in any order, in one pass.
   void insert_all(std::vector<std::string> words) {
-    std::sort(words.begin(), words.end());
+    if (!std::is_sorted(words.begin(), words.end())) std::sort(words.begin(), words.end());
     words.erase(std::unique(words.begin(), words.end()), words.end());
     if (words_.empty()) {
       words_ = std::move(words);
