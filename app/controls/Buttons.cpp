@@ -19,11 +19,13 @@ namespace {
 const Shape capsule = Shape::capsule(CornerStyle::continuous);
 
 // White or indigo text in a 46-high capsule as wide as offered.
-View wideButton(const View& content, const View& fill, std::function<void()> action) {
+View wideButton(const View& content, const View& fill, std::function<void()> action,
+                DrovanelUI::KeyboardShortcut shortcut = DrovanelUI::KeyboardShortcut::none) {
   const View label = content.frame(FrameLimits{.maxWidth = DrovanelUI::infinity})
                          .frame(std::nullopt, 46)
                          .background(fill);
-  return DrovanelUI::button(label, std::move(action), ButtonOptions{.hitShape = capsule});
+  return DrovanelUI::button(label, std::move(action),
+                            ButtonOptions{.shortcut = shortcut, .hitShape = capsule});
 }
 
 }  // namespace
@@ -52,7 +54,7 @@ View PrimaryButton::body() const {
 
 View SoftButton::body() const {
   return wideButton(DrovanelUI::text(title).font(K3::font(16, "SemiBold")).foreground(K3::indigo()),
-                    DrovanelUI::fill(capsule, K3::indigoSoft()), action);
+                    DrovanelUI::fill(capsule, K3::indigoSoft()), action, shortcut);
 }
 
 View KbdChip::body() const {
