@@ -53,12 +53,17 @@ bool FileUserDefaults::store(const PlainMap& values) {
   return writeFileAtomically(dir_, fileName_, jsonFileText(values));
 }
 
-std::optional<std::string> userDefaultsDirFromEnvironment() {
+std::optional<std::string> configHomeFromEnvironment() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/drovanel";
+  if (xdg && xdg[0] == '/') return std::string(xdg);
   const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.config/drovanel";
+  if (home && *home) return std::string(home) + "/.config";
   return std::nullopt;
+}
+
+std::optional<std::string> userDefaultsDirFromEnvironment() {
+  std::optional<std::string> config = configHomeFromEnvironment();
+  return config ? std::optional<std::string>(*config + "/drovanel") : std::nullopt;
 }
 
 }  // namespace DrovanelPlatform

@@ -59,8 +59,11 @@ class FileUserDefaults final : public UserDefaults {
   bool unreadable_;
 };
 
-// $XDG_CONFIG_HOME/drovanel when XDG_CONFIG_HOME is an absolute path, else
-// $HOME/.config/drovanel; none without either.
+// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; none
+// without either.
+std::optional<std::string> configHomeFromEnvironment();
+
+// "drovanel" in configHomeFromEnvironment().
 std::optional<std::string> userDefaultsDirFromEnvironment();
 
 }  // namespace DrovanelPlatform

@@ -1,8 +1,8 @@
 #pragma once
 // The desktop's applications: installed ones by identifier (their folder,
-// whether they are built on Chromium), running ones (the frontmost one and
-// its changes, lookups by process or identifier), and opening URLs. A
-// backend answers what it knows; the rest answers "none".
+// whether they are built on Chromium, their entry, name and icon), running ones (the frontmost one
+// and its changes, lookups by process or identifier), and opening URLs. A backend answers what it
+// knows; the rest answers "none".
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +31,19 @@ class Workspace {
   }
   // The application is built on Chromium; by default its folder's test.
   virtual bool isChromium(std::string_view bundleID) const;
+  // Where the application with this identifier is installed (its desktop
+  // entry); none when it is not.
+  virtual std::optional<std::string> applicationLocation(std::string_view bundleID) const {
+    return std::nullopt;
+  }
+  // Its name as the desktop shows it; none when unknown.
+  virtual std::optional<std::string> applicationName(std::string_view bundleID) const {
+    return std::nullopt;
+  }
+  // A PNG file of its icon; none when it has none in that format.
+  virtual std::optional<std::string> applicationIconPNG(std::string_view bundleID) const {
+    return std::nullopt;
+  }
 
   virtual std::optional<RunningApp> frontmostApp() { return std::nullopt; }
   virtual std::optional<RunningApp> appByPid(int pid) { return std::nullopt; }

@@ -4,15 +4,7 @@
 
 namespace DrovanelIME {
 
-namespace {
-constexpr std::uint32_t kStateMods = 0xF;  // shift, lock, control, mod1
-constexpr std::uint32_t kStateCommand = 0x40 | 0x4000000 | 0x8000000 | 0x10000000;
-constexpr std::uint32_t kCommand = 16;
-}  // namespace
-
-std::uint32_t modsOfIBusState(std::uint32_t state) {
-  return (state & kStateMods) | ((state & kStateCommand) ? kCommand : 0);
-}
+std::uint32_t modsOfIBusState(std::uint32_t state) { return drv_ibus_mods(state); }
 
 bool handleIBusKey(InputController& controller, TextClient& client,
                    const DrovanelPlatform::IBusKey& key) {

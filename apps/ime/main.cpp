@@ -1,6 +1,7 @@
 // drovanel-ime --ibus: the input method as an IBus component. The daemon
 // starts it from the component file and stops it with SIGTERM.
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "IBusServer.h"
 #include "InputMethodProcess.h"
 #include "Log.h"
+#include "Shared.h"
 #include "linux/GLibLoop.h"
 #include "linux/SdBusNotifications.h"
 
@@ -24,7 +26,7 @@ int main(int argc, char** argv) {
   Log busLog(DrovanelIME::InputMethodProcess::subsystem, "bus");
   SdBusNotifications bus(loop, busLog);
   const BundleInfo bundle(resourceDirFromEnvironment(), "drovanel-ime");
-  IBusServer server("drovanel");
+  IBusServer server(std::string(DrovanelIME::Shared::sourceID));
 
   DrovanelIME::InputMethodOptions options;
   options.secureInput = &server;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "drovanel/base/atomic_file.h"
+#include "drovanel/base/json.h"
 #include "drovanel/testing/lock_holder.h"
 #include "drovanel/testing/simulate.h"
 #include "drovanel/testing/temp_dir.h"
@@ -190,6 +193,64 @@ TEST(EngineDict, ExitFlushWaitsOutABusyLock) {
   }
 }
 
+// Writers killed at random moments: after every kill both files parse, and
+// every word whose flush reported it saved is in the dictionary; no
+// temporary file outlives the run.
+TEST(EngineDict, RandomKillsLoseNoFlushedWord) {
+  TempDir tmp;
+  constexpr int kKills = 300;
+  const auto run_start = fs::file_time_type::clock::now() - 1s;
+  std::vector<std::string> flushed;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int kill = 0; kill < kKills; ++kill) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(out[0]);
+      auto eng = e::Engine::create(tmp.path());
+      if (::write(out[1], "\n", 1) != 1) ::_exit(3);  // ready
+      for (int w = 0;; ++w) {
+        const std::string word = "zk" + std::to_string(kill) + "w" + std::to_string(w);
+        eng->keep_word(word);
+        words(*eng, 1);
+        if (eng->flush() != e::SaveState::Saved) continue;
+        const std::string line = word + "\n";
+        if (::write(out[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+          ::_exit(3);
+      }
+    }
+    ::close(out[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(out[0], &ready, 1), 1);
+    std::this_thread::sleep_for(std::chrono::microseconds(next() % 40000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+    ::close(out[0]);
+    for (std::size_t at = 0, nl; (nl = got.find('\n', at)) != std::string::npos; at = nl + 1)
+      flushed.push_back(got.substr(at, nl - at));
+    for (const char* name : {"user_dict.json", "stats.json"}) {
+      if (!fs::exists(tmp / name)) continue;
+      ASSERT_TRUE(drovanel_core::base::json::parse(read_file(tmp / name))) << name << " " << kill;
+    }
+  }
+  ASSERT_FALSE(flushed.empty());
+  const std::string file = read_file(tmp / "user_dict.json");
+  for (const std::string& word : flushed)
+    EXPECT_NE(file.find('"' + word + '"'), std::string::npos) << word;
+  for (const auto& entry : fs::directory_iterator(tmp.path())) {
+    if (drovanel_core::base::atomic_file::is_temp_name(entry.path().filename().string())) {
+      EXPECT_GE(entry.last_write_time(), run_start) << entry.path();
+    }
+  }
+}
+
 // Hostile states of the data folder: the store says which, and nothing in
 // the folder is overwritten.
 TEST(EngineDict, HostileFolderStatesAreReported) {
@@ -232,6 +293,36 @@ TEST(EngineDict, HostileFolderStatesAreReported) {
     EXPECT_EQ(eng->flush(), c.want);
     eng.reset();
     EXPECT_TRUE(c.intact(tmp.path()));
+  }
+  // A read-only data folder, in a child that gives up root so that the mode
+  // holds; the word already stored stays.
+  {
+    TempDir tmp;
+    drovanel_testing::write_file(tmp / "user_dict.json", R"({"keep":["zqold"]})");
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(tmp.path().c_str(), user, user), 0);
+      ASSERT_EQ(::chown((tmp / "user_dict.json").c_str(), user, user), 0);
+      ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);  // the child must reach it
+    }
+    ASSERT_EQ(::chmod(tmp.path().c_str(), 0555), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (::geteuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(5);
+      auto eng = e::Engine::create(tmp.path());
+      eng->set_exit_wait(10ms);
+      eng->keep_word("zqa");
+      const e::SaveState state = eng->save_state();
+      const bool kept = eng->user_dict().keep("zqold") && eng->user_dict().keep("zqa");
+      eng.reset();
+      ::_exit(state == e::SaveState::Saved ? 6 : kept ? 0 : 7);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ::chmod(tmp.path().c_str(), 0700);
+    EXPECT_EQ(read_file(tmp / "user_dict.json"), R"({"keep":["zqold"]})");
   }
   // A data folder that is a file.
   TempDir tmp;

@@ -118,15 +118,17 @@ const AppTable& all() {
   return table;
 }
 
-bool contains(std::string_view id) {
+const std::string* name(std::string_view id) {
   namespace onLinux = DrovanelPlatform::LinuxApps;
-  if (all().contains(id)) return true;
+  if (auto it = all().find(id); it != all().end()) return &it->second;
   for (const onLinux::Table* group : {&onLinux::drawingAnd3D(), &onLinux::remoteAndVM(),
                                       &onLinux::games(), &onLinux::terminalsAndEditors()}) {
-    if (group->contains(id)) return true;
+    if (auto it = group->find(id); it != group->end()) return &it->second;
   }
-  return false;
+  return nullptr;
 }
+
+bool contains(std::string_view id) { return name(id) != nullptr; }
 
 }  // namespace DefaultOffApps
 

@@ -21,6 +21,8 @@ const AppTable& all();
 // Off by default here: a row of all() or its Linux counterpart in either
 // form the desktop reports (the program name, the desktop-file ID).
 bool contains(std::string_view id);
+// The display name the tables give the identifier, in either form.
+const std::string* name(std::string_view id);
 }  // namespace DefaultOffApps
 
 // Keyboard launchers: always off, whatever the user lists say.

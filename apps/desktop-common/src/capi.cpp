@@ -155,6 +155,8 @@ uint8_t drv_classify_ibus(DrvSession* s, uint32_t keysym, uint32_t keycode, uint
   return classified(keymap::classify_ibus(keysym, keycode, state, key_options(s)), code);
 }
 
+uint32_t drv_ibus_mods(uint32_t state) DRV_NOEXCEPT { return keymap::ibus_mods(state); }
+
 uint8_t drv_classify_vk(DrvSession* s, uint32_t vk, uint32_t flags, int* code) DRV_NOEXCEPT {
   if (!s) return keymap::kIgnored;
   return classified(keymap::classify_vk(vk, flags, key_options(s)), code);

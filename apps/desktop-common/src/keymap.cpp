@@ -288,11 +288,16 @@ Key decide(std::optional<char32_t> c, std::uint32_t mods, const Options& o, bool
   return character(*c);
 }
 
+std::uint32_t ibus_mods(std::uint32_t state) {
+  std::uint32_t mods = state & ibus::kModsOfState;
+  if (state & (ibus::kMod4 | ibus::kSuper | ibus::kHyper | ibus::kMeta)) mods |= kCommand;
+  return mods;
+}
+
 Key classify_ibus(std::uint32_t keysym, std::uint32_t keycode, std::uint32_t state,
                   const Options& o) {
   if (state & ibus::kRelease) return kind(kIgnored);
-  std::uint32_t mods = state & ibus::kModsOfState;
-  if (state & (ibus::kMod4 | ibus::kSuper | ibus::kHyper | ibus::kMeta)) mods |= kCommand;
+  const std::uint32_t mods = ibus_mods(state);
   if (keysym == xk::kHangul || keycode == kc::kHangeul) return kind(kToggle);
   if (o.toggle_key == ToggleKey::caps_lock &&
       (keysym == xk::kCapsLock || keycode == kc::kCapsLock)) {

@@ -52,6 +52,10 @@ std::optional<Pair> us_pair(char32_t c);
 // A character (or none) with its modifiers, or the space bar.
 Key decide(std::optional<char32_t> c, std::uint32_t mods, const Options& o, bool space);
 
+// The session's modifier bits of an IBus state: shift, caps lock, control,
+// alt, and command for super, hyper or meta.
+std::uint32_t ibus_mods(std::uint32_t state);
+
 // An IBus key event: X keysym, Linux input key code, IBus modifier state.
 Key classify_ibus(std::uint32_t keysym, std::uint32_t keycode, std::uint32_t state,
                   const Options& o);

@@ -87,6 +87,23 @@ TEST(Capi, SessionFreeFlushesTheStatistics) {
   EXPECT_NE(drovanel_testing::read_file(dir / "stats.json").find("\"words\":2"), std::string::npos);
 }
 
+TEST(Capi, IBusModifierStates) {
+  constexpr std::uint32_t kLock = 2, kMod2 = 16, kMod4 = 0x40, kSuper = 1u << 26, kMeta = 1u << 28,
+                          kRelease = 1u << 30;
+  const struct {
+    std::uint32_t state;
+    std::uint32_t mods;
+  } cases[] = {
+      {0, 0},
+      {1 | kLock | 4 | 8, DRV_MOD_SHIFT | DRV_MOD_CAPS_LOCK | DRV_MOD_CONTROL | DRV_MOD_OPTION},
+      {kMod2, 0},  // num lock is no modifier
+      {kMod4, DRV_MOD_COMMAND},
+      {kSuper | 1, DRV_MOD_COMMAND | DRV_MOD_SHIFT},
+      {kMeta | kRelease, DRV_MOD_COMMAND},
+  };
+  for (const auto& c : cases) EXPECT_EQ(drv_ibus_mods(c.state), c.mods) << c.state;
+}
+
 TEST(Capi, ClassificationReadsTheSessionsSettings) {
   TempDir dir;
   drovanel_testing::write_file(dir / "settings.json",

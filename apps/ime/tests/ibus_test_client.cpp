@@ -1,5 +1,5 @@
 // A text client on IBus for the input method's test: one input context on
-// the engine "drovanel". It keeps a text buffer (caret at its end) from
+// the engine "app.quillnest.inputmethod.drovanel". It keeps a text buffer (caret at its end) from
 // commit-text, the preedit and delete-surrounding-text, inserts the keys
 // the engine does not consume, and with --surrounding sends the buffer
 // after each change. Steps run in order; at the end it prints
@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
   // it may have had to start the component first.
   GError* error = nullptr;
   GVariant* reply =
-      g_dbus_proxy_call_sync(G_DBUS_PROXY(s.context), "SetEngine", g_variant_new("(s)", "drovanel"),
+      g_dbus_proxy_call_sync(G_DBUS_PROXY(s.context), "SetEngine",
+                             g_variant_new("(s)", "app.quillnest.inputmethod.drovanel"),
                              G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
   if (!reply) {
     std::fprintf(stderr, "ibus_test_client: no engine: %s\n", error->message);

@@ -1,6 +1,7 @@
 #include "engine/context.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "decide/cost.h"
@@ -317,6 +318,43 @@ bool listed_ci(const std::string_view (&list)[N], std::string_view s) {
                      [&](std::string_view e) { return iequals(s, e); });
 }
 
+// Tuning of the rules below, per rule. Costs are in the lexicon's units
+// (an eighth of a stored cost step); scores are the word-pair map's.
+
+// A short English record beside a slip of a Korean word.
+namespace slip {
+constexpr float kCloseMargin = 9.0f;           // the record's reading was a close call below this
+constexpr float kNearKoreanAfterWord = 13.0f;  // the open word's distance to a Korean word
+constexpr float kMaxSyllableCost = 10.0f;      // the open word's syllable is a common one
+constexpr float kNearKorean = 10.0f;           // the record's distance to a Korean word
+}  // namespace slip
+
+// A one- or two-syllable Korean reading of the previous keys, weighed
+// against their English reading from the words around.
+namespace pair_score {
+constexpr std::int64_t kModifierBeforeNoun = 32;
+constexpr std::int64_t kModifierBeforeSubject = 16;
+constexpr std::int64_t kObjectComplement = 64;
+constexpr std::int64_t kToAfterDuration = 32;
+constexpr std::int64_t kSoAfterVerb = 64;
+constexpr std::int64_t kNotBeforeSo = 16;
+constexpr std::int64_t kAfterPronounOrWant = 16;
+constexpr std::int64_t kEnglishComplement = 32;
+constexpr std::int64_t kFinishesPhrase = 32;
+constexpr std::int64_t kKoreanLead = 16;  // Korean wins only by more than this
+}  // namespace pair_score
+
+// The previous Korean word pulls the next keys towards Korean.
+namespace korean_bias {
+constexpr std::size_t kMaxLength = 13;  // letters of the previous word counted
+constexpr int kPair = 8;                // the two words are a known pair
+constexpr int kJoinedWord = 4;          // joined they make one dictionary word
+constexpr int kGoesOn = 6;              // the next syllable carries a Korean sentence on
+constexpr int kLeadingEnglish = 8;      // the open keys start English words
+constexpr int kThreshold = 10;
+constexpr float kFitMargin = 1.0f;  // a clear English loss of the record
+}  // namespace korean_bias
+
 // An English record with one space after it.
 bool english_spaced(const Done& r) { return !r.korean && r.separator == " "; }
 // ... whose keys are ASCII letters only.
@@ -335,7 +373,8 @@ bool Engine::previous_korean_slip(const Done& r) const {
 }
 
 bool Engine::korean_beside_slip(const Done& r, std::string_view keys) const {
-  if (r.korean || r.keys.size() < 2 || r.keys.size() > 3 || r.segments != 1 || r.margin >= 9.0f)
+  if (r.korean || r.keys.size() < 2 || r.keys.size() > 3 || r.segments != 1 ||
+      r.margin >= slip::kCloseMargin)
     return false;
   if (keys.size() < 2 || keys.size() > 8) return false;
   if (learning_.dict().learned(r.keys) || learning_.dict().learned(keys)) return false;
@@ -344,7 +383,7 @@ bool Engine::korean_beside_slip(const Done& r, std::string_view keys) const {
   if (const auto s = context::single_syllable(r.keys, r.sentence != 0, buf);
       s && lexicons_.lex().ko_dict(*s)) {
     return keys.size() >= 3 && !decide::en_word_cost(lexicons_.lex(), keys) &&
-           decide::near_ko_word_with_limit(lexicons_.lex(), keys, 13.0f);
+           decide::near_ko_word_with_limit(lexicons_.lex(), keys, slip::kNearKoreanAfterWord);
   }
   const bool lower3 = r.keys.size() == 3 && std::all_of(r.keys.begin(), r.keys.end(), [](char c) {
                         return c >= 'a' && c <= 'z';
@@ -353,10 +392,10 @@ bool Engine::korean_beside_slip(const Done& r, std::string_view keys) const {
   const auto s = context::single_syllable(keys, false, buf);
   if (!s) return false;
   const auto cost = lexicons_.lex().korean().get(*s);
-  if (!cost || static_cast<float>(*cost) * 0.125f > 10.0f ||
+  if (!cost || static_cast<float>(*cost) * 0.125f > slip::kMaxSyllableCost ||
       decide::common_en_word(lexicons_.lex(), keys))
     return false;
-  return decide::near_ko_word_with_limit(lexicons_.lex(), r.keys, 10.0f);
+  return decide::near_ko_word_with_limit(lexicons_.lex(), r.keys, slip::kNearKorean);
 }
 
 bool Engine::question_to(std::size_t slot) const {
@@ -433,23 +472,26 @@ bool Engine::korean_pair(std::size_t slot, std::string_view text) const {
   std::int64_t k_score = static_cast<std::int64_t>(korean);
   std::int64_t e_score = static_cast<std::int64_t>(english);
   if (context::korean_modifier(comp)) {
-    if (context::nominal_head(lexicons_.lex(), t)) k_score += 32;
+    if (context::nominal_head(lexicons_.lex(), t)) k_score += pair_score::kModifierBeforeNoun;
     if (std::any_of(std::begin(kSubjectTails), std::end(kSubjectTails),
                     [&](std::string_view e) { return t.size() > e.size() && t.ends_with(e); })) {
-      k_score += 16;
+      k_score += pair_score::kModifierBeforeSubject;
     }
   }
-  if (!w2.empty() && context::object_complement(w2, w1, keys)) e_score += 64;
-  if (keys == "to" && context::duration(w1)) e_score += 32;
+  if (!w2.empty() && context::object_complement(w2, w1, keys))
+    e_score += pair_score::kObjectComplement;
+  if (keys == "to" && context::duration(w1)) e_score += pair_score::kToAfterDuration;
   if (keys == "so") {
     if (iequals(w1, "told") || iequals(w1, "afraid") || (iequals(w1, "do") && !w2.empty()))
-      e_score += 64;
-    if (listed_ci(kNotBeforeSo, w1)) k_score += 16;
+      e_score += pair_score::kSoAfterVerb;
+    if (listed_ci(kNotBeforeSo, w1)) k_score += pair_score::kNotBeforeSo;
   }
-  if (listed_ci(kObjectPronouns, w1) || listed_ci(kWantVerbs, w1)) e_score += 16;
-  if (!w1.empty() && context::english_complement(w1, keys)) e_score += 32;
-  if (keys == "to" && finishes_english_phrase(slot)) e_score += 32;
-  return k_score > e_score + 16;
+  if (listed_ci(kObjectPronouns, w1) || listed_ci(kWantVerbs, w1))
+    e_score += pair_score::kAfterPronounOrWant;
+  if (!w1.empty() && context::english_complement(w1, keys))
+    e_score += pair_score::kEnglishComplement;
+  if (keys == "to" && finishes_english_phrase(slot)) e_score += pair_score::kFinishesPhrase;
+  return k_score > e_score + pair_score::kKoreanLead;
 }
 
 std::optional<std::string_view> Engine::modifier_before_latin(std::size_t slot,
@@ -462,7 +504,8 @@ std::optional<std::string_view> Engine::modifier_before_latin(std::size_t slot,
     return !d.korean && d.separator == " " && !d.manual && !d.no_auto && !d.after_number &&
            d.segments == 1 && d.text == d.keys;
   };
-  if (!plain(r) || !plain(latin) || r.margin >= 9.0f || r.keys.size() < 2 || r.keys.size() > 3 ||
+  if (!plain(r) || !plain(latin) || r.margin >= slip::kCloseMargin || r.keys.size() < 2 ||
+      r.keys.size() > 3 ||
       !std::all_of(r.keys.begin(), r.keys.end(), [](char c) { return c >= 'a' && c <= 'z'; }) ||
       !std::all_of(latin.keys.begin(), latin.keys.end(), base::ascii::is_alnum) ||
       !std::any_of(latin.keys.begin(), latin.keys.end(), base::ascii::is_letter))
@@ -496,19 +539,20 @@ bool Engine::previous_bias_korean(std::size_t slot, std::string_view next,
   if (slot >= history.size()) return false;
   const Done& r = history[slot];
   if (!r.korean || r.separator != " " || !whole_syllables(r.text)) return false;
-  int bias = static_cast<int>(std::min<std::size_t>(nchars(r.text), 13));
-  if (lexicon::context_entry(lexicons_.pairs(), r.text, ' ', next) != 0) bias += 8;
+  int bias = static_cast<int>(std::min<std::size_t>(nchars(r.text), korean_bias::kMaxLength));
+  if (lexicon::context_entry(lexicons_.pairs(), r.text, ' ', next) != 0) bias += korean_bias::kPair;
   std::size_t len = 0;
   if (!next.empty() && hangul::is_syllable(base::utf8::decode(next, 0, len)) &&
       r.text.size() + len <= 64) {
     char joined[64];
     r.text.copy(joined, r.text.size());
     next.copy(joined + r.text.size(), len);
-    if (lexicons_.lex().ko_dict(std::string_view(joined, r.text.size() + len))) bias += 4;
+    if (lexicons_.lex().ko_dict(std::string_view(joined, r.text.size() + len)))
+      bias += korean_bias::kJoinedWord;
   }
-  if (context::one_of(kKoreanGoesOn, next)) bias += 6;
-  if (listed_ci(kLeadingEnglish, open)) bias -= 8;
-  return bias >= 10;
+  if (context::one_of(kKoreanGoesOn, next)) bias += korean_bias::kGoesOn;
+  if (listed_ci(kLeadingEnglish, open)) bias -= korean_bias::kLeadingEnglish;
+  return bias >= korean_bias::kThreshold;
 }
 
 bool Engine::previous_bias_loose(std::size_t slot) const {
@@ -521,7 +565,7 @@ bool Engine::previous_bias_fits(std::string_view syllable, const Done& r,
                                 std::string_view next) const {
   if (context::korean_modifier(syllable) && context::accepts_modifier(next)) return true;
   if (context::korean_auxiliary(syllable, next)) return true;
-  return r.margin >= 1.0f && !decide::en_word_cost(lexicons_.lex(), r.keys);
+  return r.margin >= korean_bias::kFitMargin && !decide::en_word_cost(lexicons_.lex(), r.keys);
 }
 
 }  // namespace drovanel_core::engine

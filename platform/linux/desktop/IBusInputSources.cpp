@@ -10,8 +10,10 @@ constexpr int kTimeoutMs = 2000;
 
 InputSourceIDs IBusInputSources::ibusIDs() {
   return {
+      // One IBus engine, named by the input method's source ID, serves
+      // both modes.
       "app.quillnest.inputmethod.drovanel",
-      "app.quillnest.inputmethod.drovanel.auto",
+      "app.quillnest.inputmethod.drovanel",
       "xkb:us::eng",
       "xkb:us::eng",
       {"xkb:us::eng", "xkb:us:intl:eng", "xkb:us:alt-intl:eng", "xkb:gb::eng", "xkb:gb:extd:eng"},

@@ -170,6 +170,10 @@ DRV_API uint8_t drv_classify_ibus(DrvSession* s, uint32_t keysym, uint32_t keyco
 /* The extended-key bit of drv_classify_vk's flags, beside the DRV_MOD_ bits. */
 enum { DRV_VK_EXTENDED = 32 };
 
+/* The DRV_MOD_ bits of an IBus modifier state: shift, caps lock, control,
+ * alt, and DRV_MOD_COMMAND for super, hyper or meta. */
+DRV_API uint32_t drv_ibus_mods(uint32_t state) DRV_NOEXCEPT;
+
 /* A Windows virtual key with DRV_MOD_ bits and DRV_VK_EXTENDED. */
 DRV_API uint8_t drv_classify_vk(DrvSession* s, uint32_t vk, uint32_t flags, int* code) DRV_NOEXCEPT;
 
