@@ -19,7 +19,7 @@ packages=(
   valgrind python3
   valgrind python3 python3-fonttools
   xdg-utils desktop-file-utils curl
-  wamerican-huge
+  wamerican-huge unicode-data
 )
 
 missing=()
