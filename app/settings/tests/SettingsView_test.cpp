@@ -71,9 +71,15 @@ TEST(SettingsViewTest, TheFrameIsFixedAndOnlyThePageScrolls) {
   const Rect title = w.frameOf(appsTitle);
   const std::string before = w.h.dump();
   w.h.scroll({240, 500}, 300);
+  const std::string after = w.h.dump();
   EXPECT_EQ(w.frameOf("앱"), tabs);
   EXPECT_EQ(w.frameOf(appsTitle).y, title.y - 300);
-  EXPECT_NE(w.h.dump(), before);
+  // Everything up to the scroller stays; inside it the page moves.
+  const std::size_t scroller = before.find("Scroll");
+  ASSERT_NE(scroller, std::string::npos);
+  const std::size_t line = before.find('\n', scroller);
+  EXPECT_EQ(after.substr(0, line), before.substr(0, line));
+  EXPECT_NE(after.substr(line), before.substr(line));
   // The page starts 14 under the tabs' 6 of padding, inside 24 of margin.
   EXPECT_EQ(title.x, 24 + 6);
   EXPECT_NEAR(title.y, tabs.maxY() + 6 + 14, 12);  // the pill's own inset
