@@ -8,7 +8,7 @@
 
 #include "design/Tokens.h"
 #include "testing/Harness.h"
-#include "testing/Xvfb.h"
+#include "testing/XvfbClient.h"
 
 // After the test framework: Xlib's macros would clash with its names.
 #include <X11/Xatom.h>
@@ -33,21 +33,13 @@ class MakeWindowTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(server_->has_value()) << "Xvfb did not start";
-    context_ = g_main_context_new();
-    loop_ = std::make_unique<DrovanelPlatform::GLibLoop>(clock_, context_);
-    display_ = DrovanelUI::X11Display::open(*loop_, (*server_)->display());
-    ASSERT_TRUE(display_);
+    client_ = DrovanelUI::XvfbClient::connect(**server_);
+    ASSERT_TRUE(client_);
+    display_ = &client_->display();
   }
-  void TearDown() override {
-    display_.reset();
-    loop_.reset();
-    if (context_) g_main_context_unref(context_);
-  }
+  void TearDown() override { client_.reset(); }
 
-  void pump() {
-    XSync(display_->display(), False);
-    while (g_main_context_iteration(context_, FALSE)) {}
-  }
+  void pump() { client_->pump(); }
   std::string title(unsigned long window) {
     Display* d = display_->display();
     Atom type = 0;
@@ -62,10 +54,8 @@ class MakeWindowTest : public ::testing::Test {
   }
 
   static std::optional<DrovanelUI::XvfbServer>* server_;
-  DrovanelPlatform::SystemClock clock_;
-  GMainContext* context_ = nullptr;
-  std::unique_ptr<DrovanelPlatform::GLibLoop> loop_;
-  std::unique_ptr<DrovanelUI::X11Display> display_;
+  std::unique_ptr<DrovanelUI::XvfbClient> client_;
+  DrovanelUI::X11Display* display_ = nullptr;
 };
 
 std::optional<DrovanelUI::XvfbServer>* MakeWindowTest::server_ = nullptr;
@@ -106,15 +96,9 @@ TEST_F(MakeWindowTest, MakesAHiddenFixedWindowOnThePageColourThatCloseOnlyHides)
     EXPECT_EQ(frame.pixel(frame.width() - 3, frame.height() - 3), c.page);
 
     window->show();
-    ASSERT_TRUE(DrovanelUI::waitFor([&] { return window->visible(); }, [&] { pump(); }));
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window->xid();
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    XSendEvent(d, window->xid(), False, NoEventMask, &e);
-    ASSERT_TRUE(DrovanelUI::waitFor([&] { return !window->visible(); }, [&] { pump(); }));
+    ASSERT_TRUE(client_->waitFor([&] { return window->visible(); }));
+    client_->closeFromWindowManager(window->xid());
+    ASSERT_TRUE(client_->waitFor([&] { return !window->visible(); }));
     window->show();
     pump();
     EXPECT_TRUE(window->visible());
