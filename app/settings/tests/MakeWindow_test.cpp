@@ -8,7 +8,7 @@
 
 #include "design/Tokens.h"
 #include "testing/Harness.h"
-#include "testing/XvfbClient.h"
+#include "testing/Xvfb.h"
 
 // After the test framework: Xlib's macros would clash with its names.
 #include <X11/Xatom.h>
@@ -33,13 +33,21 @@ class MakeWindowTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(server_->has_value()) << "Xvfb did not start";
-    client_ = DrovanelUI::XvfbClient::connect(**server_);
-    ASSERT_TRUE(client_);
-    display_ = &client_->display();
+    context_ = g_main_context_new();
+    loop_ = std::make_unique<DrovanelPlatform::GLibLoop>(clock_, context_);
+    display_ = DrovanelUI::X11Display::open(*loop_, (*server_)->display());
+    ASSERT_TRUE(display_);
   }
-  void TearDown() override { client_.reset(); }
+  void TearDown() override {
+    display_.reset();
+    loop_.reset();
+    if (context_) g_main_context_unref(context_);
+  }
 
-  void pump() { client_->pump(); }
+  void pump() {
+    XSync(display_->display(), False);
+    while (g_main_context_iteration(context_, FALSE)) {}
+  }
   std::string title(unsigned long window) {
     Display* d = display_->display();
     Atom type = 0;
@@ -54,8 +62,10 @@ class MakeWindowTest : public ::testing::Test {
   }
 
   static std::optional<DrovanelUI::XvfbServer>* server_;
-  std::unique_ptr<DrovanelUI::XvfbClient> client_;
-  DrovanelUI::X11Display* display_ = nullptr;
+  DrovanelPlatform::SystemClock clock_;
+  GMainContext* context_ = nullptr;
+  std::unique_ptr<DrovanelPlatform::GLibLoop> loop_;
+  std::unique_ptr<DrovanelUI::X11Display> display_;
 };
 
 std::optional<DrovanelUI::XvfbServer>* MakeWindowTest::server_ = nullptr;
@@ -96,9 +106,15 @@ TEST_F(MakeWindowTest, MakesAHiddenFixedWindowOnThePageColourThatCloseOnlyHides)
     EXPECT_EQ(frame.pixel(frame.width() - 3, frame.height() - 3), c.page);
 
     window->show();
-    ASSERT_TRUE(client_->waitFor([&] { return window->visible(); }));
-    client_->closeFromWindowManager(window->xid());
-    ASSERT_TRUE(client_->waitFor([&] { return !window->visible(); }));
+    ASSERT_TRUE(DrovanelUI::waitFor([&] { return window->visible(); }, [&] { pump(); }));
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window->xid();
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    XSendEvent(d, window->xid(), False, NoEventMask, &e);
+    ASSERT_TRUE(DrovanelUI::waitFor([&] { return !window->visible(); }, [&] { pump(); }));
     window->show();
     pump();
     EXPECT_TRUE(window->visible());

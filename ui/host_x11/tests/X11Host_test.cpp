@@ -6,7 +6,7 @@
 #include <string>
 
 #include "testing/Harness.h"
-#include "testing/XvfbClient.h"
+#include "testing/Xvfb.h"
 
 // After the test framework: Xlib's macros would clash with its names.
 #include <X11/Xlib.h>
@@ -34,17 +34,40 @@ class X11HostTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(server_->has_value()) << "Xvfb did not start";
-    client_ = XvfbClient::connect(**server_);
-    ASSERT_TRUE(client_);
-    display_ = &client_->display();
+    context_ = g_main_context_new();
+    loop_ = std::make_unique<DrovanelPlatform::GLibLoop>(clock_, context_);
+    display_ = X11Display::open(*loop_, (*server_)->display());
+    ASSERT_TRUE(display_);
   }
-  void TearDown() override { client_.reset(); }
+  void TearDown() override {
+    display_.reset();
+    loop_.reset();
+    if (context_) g_main_context_unref(context_);
+  }
 
-  void pump() { client_->pump(); }
-  bool waitFor(const std::function<bool()>& done) { return client_->waitFor(done); }
-  Point onScreen(unsigned long window, Point p) { return client_->onScreen(window, p); }
-  bool click(Point root) { return client_->click(root); }
-  bool xdotool(const std::vector<std::string>& args) { return client_->xdotool(args); }
+  void pump() {
+    XSync(display_->display(), False);
+    while (g_main_context_iteration(context_, FALSE)) {}
+  }
+  bool waitFor(const std::function<bool()>& done) {
+    return DrovanelUI::waitFor(done, [this] { pump(); });
+  }
+  // Root coordinates of a point of a window.
+  Point onScreen(unsigned long window, Point p) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display_->display(), window, DefaultRootWindow(display_->display()),
+                          int(p.x), int(p.y), &x, &y, &child);
+    return {double(x), double(y)};
+  }
+  bool click(Point root) {
+    return xdotool({"mousemove", "--sync", std::to_string(int(root.x)), std::to_string(int(root.y)),
+                    "click", "1"});
+  }
+  // The window reads its events while xdotool runs.
+  bool xdotool(const std::vector<std::string>& args) {
+    return (*server_)->xdotool(args, [this] { pump(); });
+  }
   // Binds each keysym to a key that has none.
   void bindKeysyms(std::vector<KeySym> syms) {
     Display* d = display_->display();
@@ -71,8 +94,10 @@ class X11HostTest : public ::testing::Test {
   }
 
   static std::optional<XvfbServer>* server_;
-  std::unique_ptr<XvfbClient> client_;
-  X11Display* display_ = nullptr;
+  DrovanelPlatform::SystemClock clock_;
+  GMainContext* context_ = nullptr;
+  std::unique_ptr<DrovanelPlatform::GLibLoop> loop_;
+  std::unique_ptr<X11Display> display_;
 };
 
 std::optional<XvfbServer>* X11HostTest::server_ = nullptr;
@@ -166,7 +191,13 @@ TEST_F(X11HostTest, WindowTakesClicksTypingAndKeysAndShowsItsOffscreenRender) {
   EXPECT_EQ(diff.differing, 0u);
 
   // WM_DELETE_WINDOW unmaps; showing again brings back the same views.
-  client_->closeFromWindowManager(window.xid());
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window.xid();
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  XSendEvent(d, window.xid(), False, NoEventMask, &e);
   ASSERT_TRUE(waitFor([&] { return !window.visible(); }));
   XGetWindowAttributes(d, window.xid(), &attrs);
   EXPECT_EQ(attrs.map_state, IsUnmapped);

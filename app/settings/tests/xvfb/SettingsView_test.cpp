@@ -9,8 +9,9 @@
 #include "SettingsWindowRig.h"
 #include "design/Lucide.h"
 #include "drovanel/testing/temp_dir.h"
+#include "linux/GLibLoop.h"
 #include "testing/Harness.h"
-#include "testing/XvfbClient.h"
+#include "testing/Xvfb.h"
 
 // After the test framework: Xlib's macros would clash with its names.
 #include <X11/Xlib.h>
@@ -20,30 +21,50 @@ namespace Drovanel {
 namespace {
 
 using DrovanelUI::LayoutTree;
+using DrovanelUI::Point;
 using DrovanelUI::Rect;
 
 class SettingsWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    if (auto s = DrovanelUI::XvfbServer::start()) server_.emplace(std::move(*s));
-    ASSERT_TRUE(server_) << "Xvfb did not start";
-    x_ = DrovanelUI::XvfbClient::connect(*server_);
-    ASSERT_TRUE(x_);
-    rig_ = std::make_unique<SettingsWindowRig>(x_->display(), DrovanelUI::testTextEngine(),
-                                               dir_.path());
+    server_.emplace(DrovanelUI::XvfbServer::start());
+    ASSERT_TRUE(server_->has_value()) << "Xvfb did not start";
+    context_ = g_main_context_new();
+    loop_ = std::make_unique<DrovanelPlatform::GLibLoop>(clock_, context_);
+    display_ = DrovanelUI::X11Display::open(*loop_, (*server_)->display());
+    ASSERT_TRUE(display_);
+    rig_ =
+        std::make_unique<SettingsWindowRig>(*display_, DrovanelUI::testTextEngine(), dir_.path());
   }
   void TearDown() override {
     rig_.reset();
-    x_.reset();
+    display_.reset();
+    loop_.reset();
+    if (context_) g_main_context_unref(context_);
   }
 
+  void pump() {
+    XSync(display_->display(), False);
+    while (g_main_context_iteration(context_, FALSE)) {}
+  }
+  bool waitFor(const std::function<bool()>& done) {
+    return DrovanelUI::waitFor(done, [this] { pump(); });
+  }
+  bool xdotool(const std::vector<std::string>& args) {
+    return (*server_)->xdotool(args, [this] { pump(); });
+  }
   const LayoutTree& tree() { return rig_->window->host().presentation(); }
-  // Clicks the centre of a rectangle of the window, then waits until
+  // Clicks the centre of a rectangle of the window; then waits until
   // nothing moves.
   bool click(const Rect& r) {
-    return x_->click(x_->onScreen(rig_->window->xid(), {r.midX(), r.midY()})) &&
-           x_->waitFor([this] { return !rig_->window->host().animating(); });
+    int x = 0, y = 0;
+    Window child;
+    Display* d = display_->display();
+    XTranslateCoordinates(d, rig_->window->xid(), DefaultRootWindow(d), int(r.midX()),
+                          int(r.midY()), &x, &y, &child);
+    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}) &&
+           waitFor([this] { return !rig_->window->host().animating(); });
   }
   Rect textFrame(const std::string& s) {
     const int i = tree().findText(s);
@@ -55,9 +76,8 @@ class SettingsWindowTest : public ::testing::Test {
     const LayoutTree& t = tree();
     for (int i = t.findText(name); i >= 0; i = t[std::size_t(i)].parent) {
       for (int j = i; j < t[std::size_t(i)].subtreeEnd; ++j) {
-        if (t[std::size_t(j)].kind() == DrovanelUI::NodeKind::control) {
+        if (t[std::size_t(j)].kind() == DrovanelUI::NodeKind::control)
           return t[std::size_t(j)].frame;
-        }
       }
     }
     ADD_FAILURE() << "no switch for " << name;
@@ -65,8 +85,11 @@ class SettingsWindowTest : public ::testing::Test {
   }
 
   drovanel_testing::TempDir dir_;
-  std::optional<DrovanelUI::XvfbServer> server_;
-  std::unique_ptr<DrovanelUI::XvfbClient> x_;
+  std::optional<std::optional<DrovanelUI::XvfbServer>> server_;
+  DrovanelPlatform::SystemClock clock_;
+  GMainContext* context_ = nullptr;
+  std::unique_ptr<DrovanelPlatform::GLibLoop> loop_;
+  std::unique_ptr<DrovanelUI::X11Display> display_;
   std::unique_ptr<SettingsWindowRig> rig_;
 };
 
@@ -83,9 +106,9 @@ TEST_F(SettingsWindowTest, WordsAndAppsChangeTheFilesAndTheTabOutlivesClosing) {
   rig_->loginItem.current = DrovanelPlatform::LoginItem::enabled;
   ASSERT_FALSE(model.launchAtLogin());
   window.focus();
-  ASSERT_TRUE(x_->waitFor([&] { return model.launchAtLogin(); }));
+  ASSERT_TRUE(waitFor([&] { return model.launchAtLogin(); }));
 
-  Display* d = x_->xdisplay();
+  Display* d = display_->display();
   XSizeHints hints{};
   long supplied = 0;
   ASSERT_TRUE(XGetWMNormalHints(d, window.xid(), &hints, &supplied));
@@ -96,9 +119,9 @@ TEST_F(SettingsWindowTest, WordsAndAppsChangeTheFilesAndTheTabOutlivesClosing) {
 
   ASSERT_TRUE(click(textFrame("단어")));
   ASSERT_TRUE(click(textFrame(Lucide::plus.glyph())));
-  ASSERT_TRUE(x_->xdotool({"type", "--delay", "10", "dkssud"}));
-  ASSERT_TRUE(x_->xdotool({"key", "Return"}));
-  ASSERT_TRUE(x_->waitFor([&] { return tree().findId("word:dkssud") >= 0; }));
+  ASSERT_TRUE(xdotool({"type", "--delay", "10", "dkssud"}));
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  ASSERT_TRUE(waitFor([&] { return tree().findId("word:dkssud") >= 0; }));
   EXPECT_EQ(model.dict().keep, std::vector<std::string>{"dkssud"});
   EXPECT_NE(drovanel_testing::read_file(dir_ / "user_dict.json").find("\"dkssud\""),
             std::string::npos);
@@ -107,22 +130,27 @@ TEST_F(SettingsWindowTest, WordsAndAppsChangeTheFilesAndTheTabOutlivesClosing) {
   const std::string before = drovanel_testing::read_file(dir_ / "settings.json");
   const auto& [id, name] = *DrovanelKit::DefaultOffApps::drawingAnd3D().begin();
   ASSERT_TRUE(click(switchOf(name)));
-  ASSERT_TRUE(
-      x_->waitFor([&] { return rig_->store.settings().userEnabledDefaultOff.size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return rig_->store.settings().userEnabledDefaultOff.size() == 1; }));
   const std::string after = drovanel_testing::read_file(dir_ / "settings.json");
   EXPECT_NE(after, before);
   EXPECT_NE(after.find(id), std::string::npos);
 
   // The window manager's close hides the window; shown again, it keeps the tab.
-  x_->closeFromWindowManager(window.xid());
-  ASSERT_TRUE(x_->waitFor([&] { return !window.visible(); }));
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window.xid();
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  XSendEvent(d, window.xid(), False, NoEventMask, &e);
+  ASSERT_TRUE(waitFor([&] { return !window.visible(); }));
   window.show();
-  x_->pump();
+  pump();
   EXPECT_GE(tree().findText("그림·영상·3D"), 0);
   EXPECT_LT(tree().findText("이렇게 치면 그대로 둬요"), 0);
 
-  ASSERT_TRUE(x_->waitFor([&] { return !window.host().animating(); }));
-  x_->pump();
+  ASSERT_TRUE(waitFor([&] { return !window.host().animating(); }));
+  pump();
   const std::optional<DrovanelUI::Bitmap> shown = DrovanelUI::windowPixels(d, window.xid());
   ASSERT_TRUE(shown);
   const DrovanelUI::ImageDiff diff = DrovanelUI::compareImages(*shown, window.renderImage());
