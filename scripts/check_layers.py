@@ -57,6 +57,21 @@ OUTSIDE = {
     "bench": ["*"],
 }
 
+# The companion's parts (app/<part>), each with the parts it may include,
+# directly or through another part. A part's header is named by its folder
+# ("controls/Buttons.h") or, for a part with a src folder, by its own name
+# ("AX.h").
+APP_PARTS = {
+    "design": [],
+    "controls": ["design"],
+    "system": [],
+    "input": ["system"],
+    "settings": ["controls", "design", "system", "input"],
+    "onboarding": ["controls", "system", "settings"],  # tests: the window factory
+    "indicator": ["design"],
+    "menu": ["design"],
+}
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCE = (".h", ".hpp", ".cpp", ".c", ".S")
 
@@ -101,11 +116,47 @@ def owner_of(rel):
     return None, None
 
 
+def app_closure(part):
+    seen, todo = set(), [part]
+    while todo:
+        x = todo.pop()
+        if x in seen:
+            continue
+        seen.add(x)
+        todo.extend(APP_PARTS.get(x, []))
+    return seen
+
+
+def app_headers(root):
+    """Header name -> part, for the parts that keep their sources in src."""
+    out = {}
+    for part in APP_PARTS:
+        src = os.path.join(root, "app", part, "src")
+        if os.path.isdir(src):
+            for name in os.listdir(src):
+                if name.endswith((".h", ".hpp")):
+                    out[name] = part
+    return out
+
+
+def app_part_of(rel):
+    parts = rel.split("/")
+    return parts[1] if len(parts) > 2 and parts[0] == "app" else None
+
+
+def app_include_target(inc, headers):
+    head = inc.split("/", 1)[0]
+    if "/" in inc and head in APP_PARTS:
+        return head
+    return headers.get(inc)
+
+
 def main(argv):
     listing = "--list" in argv
     args = [a for a in argv if a != "--list"]
     root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
     edges, bad = {}, []
+    headers = app_headers(root)
     for top in ("core", "kit", "apps", "tools", "bench", "testing", "platform", "ui", "ime", "app"):
         for dirpath, dirnames, files in os.walk(os.path.join(root, top)):
             dirnames[:] = [d for d in dirnames if not d.startswith((".", "build"))]
@@ -119,7 +170,15 @@ def main(argv):
                     continue
                 with open(path, encoding="utf-8", errors="replace") as f:
                     text = f.read()
+                part = app_part_of(rel)
                 for inc in INCLUDE.findall(text):
+                    if part is not None:
+                        dep = app_include_target(inc, headers)
+                        if dep is not None and dep != part:
+                            edges.setdefault(("app/" + part, "app/" + dep), []).append(rel)
+                            if part not in APP_PARTS or dep not in app_closure(part):
+                                bad.append(f"{rel}: includes \"{inc}\" (app/{part} -> app/{dep})")
+                            continue
                     tgt = target_of_include(inc)
                     if tgt is None or tgt == owner:
                         continue

@@ -8,7 +8,7 @@ packages=(
   g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev liblzma-dev
-  libglib2.0-dev libsystemd-dev dbus-daemon
+  libglib2.0-dev libsystemd-dev dbus dbus-daemon
   ibus libibus-1.0-dev
   libebur128-dev sox
   libcurl4-openssl-dev libsecret-1-dev libcpp-httplib-dev
@@ -16,6 +16,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev
   libpulse-dev pulseaudio pulseaudio-utils
   libx11-dev libxext-dev libxtst-dev libxfixes-dev xvfb xdotool
+  libatspi2.0-dev at-spi2-core libgtk-3-dev
   valgrind python3
   valgrind python3 python3-fonttools
   xdg-utils desktop-file-utils curl

@@ -49,7 +49,7 @@ View PrimaryButton::body() const {
   parts.push_back(DrovanelUI::text(title).font(K3::font(16, "SemiBold")));
   return wideButton(
       DrovanelUI::hStack(std::move(parts), 8, VerticalAlignment::center).foreground(Color::white()),
-      DrovanelUI::fill(capsule, K3::indigoFill()).shadow(K3::glow(), 12, 0, 5), action);
+      DrovanelUI::fill(capsule, K3::indigoFill()).shadow(K3::glow(), 12, 0, 5), action, shortcut);
 }
 
 View SoftButton::body() const {

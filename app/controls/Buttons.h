@@ -29,10 +29,12 @@ struct CircleButton {
 };
 
 // A 46-high indigo capsule filling the offered width, icon 8 before the title.
+// shortcut: defaultAction makes Return press it.
 struct PrimaryButton {
   std::string title;
   std::optional<Lucide> icon = {};
   std::function<void()> action = {};
+  DrovanelUI::KeyboardShortcut shortcut = DrovanelUI::KeyboardShortcut::none;
 
   View body() const;
   operator View() const { return body(); }

@@ -223,13 +223,21 @@ TEST(EngineDict, RandomKillsLoseNoFlushedWord) {
       }
     }
     ::close(out[1]);
-    char ready = 0;
-    ASSERT_EQ(::read(out[0], &ready, 1), 1);
+    char c = 0;
+    ASSERT_EQ(::read(out[0], &c, 1), 1);  // ready
+    std::string got;
+    // Every other writer is killed only after its first saved word, so that a
+    // slow disk still leaves words to check.
+    if (kill % 2 == 1) {
+      while (::read(out[0], &c, 1) == 1) {
+        got += c;
+        if (c == '\n') break;
+      }
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(next() % 40000));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    std::string got;
     char buf[4096];
     for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, n);
     ::close(out[0]);

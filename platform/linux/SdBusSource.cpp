@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace DrovanelPlatform {
 
@@ -64,6 +65,49 @@ GSource* attachBusSource(sd_bus* bus, GMainContext* context, const char* name) {
   g_source_set_name(source, name);
   g_source_attach(source, context);
   return source;
+}
+
+namespace {
+
+int openAt(const std::string& address, sd_bus** out) {
+  sd_bus* bus = nullptr;
+  int r = sd_bus_new(&bus);
+  if (r < 0) return r;
+  if ((r = sd_bus_set_address(bus, address.c_str())) < 0 ||
+      (r = sd_bus_set_bus_client(bus, 1)) < 0 || (r = sd_bus_start(bus)) < 0) {
+    sd_bus_unref(bus);
+    return r;
+  }
+  *out = bus;
+  return 0;
+}
+
+}  // namespace
+
+int ServedBus::open(const BusAddress& where, GMainContext* context, const char* name) {
+  close();
+  sd_bus* bus = nullptr;
+  int r = 0;
+  if (!where.address.empty()) {
+    r = openAt(where.address, &bus);
+  } else if (where.kind == BusAddress::Kind::system) {
+    r = sd_bus_open_system(&bus);
+  } else {
+    r = sd_bus_open_user(&bus);
+  }
+  if (r < 0) return r;
+  bus_ = bus;
+  source_ = attachBusSource(bus_, context, name);
+  return 0;
+}
+
+void ServedBus::close() {
+  if (source_) {
+    g_source_destroy(source_);
+    g_source_unref(source_);
+    source_ = nullptr;
+  }
+  bus_ = sd_bus_flush_close_unref(bus_);
 }
 
 }  // namespace DrovanelPlatform

@@ -98,6 +98,19 @@ TEST(PrimaryButtonTest, IconStandsEightBeforeTheTitleAndThePairIsCentred) {
   }
 }
 
+TEST(PrimaryButtonTest, ReturnPressesItOnlyAsTheDefaultAction) {
+  for (auto shortcut :
+       {DrovanelUI::KeyboardShortcut::none, DrovanelUI::KeyboardShortcut::defaultAction}) {
+    int runs = 0;
+    HeadlessHost h({300, 100}, [&](BuildContext&) {
+      return PrimaryButton{.title = "닫기", .action = [&] { ++runs; }, .shortcut = shortcut}.body();
+    });
+    h.pressKey(DrovanelUI::Key::returnKey);
+    h.pressKey(DrovanelUI::Key::escape);
+    EXPECT_EQ(runs, shortcut == DrovanelUI::KeyboardShortcut::none ? 0 : 1);
+  }
+}
+
 TEST(SoftButtonTest, FillsTheWidthAt46High) {
   int runs = 0;
   HeadlessHost h({300, 100}, [&](BuildContext&) {

@@ -23,12 +23,8 @@ constexpr double cornerRadius = 18;
 
 }  // namespace
 
-AddWordSheet::AddWordSheet(bool force, Preview preview, Done done,
-                           std::function<std::string()> textBox)
-    : force_(force),
-      preview_(std::move(preview)),
-      done_(std::move(done)),
-      textBox_(std::move(textBox)) {}
+AddWordSheet::AddWordSheet(bool force, Preview preview, Done done, Box<std::string>* textBox)
+    : force_(force), preview_(std::move(preview)), done_(std::move(done)), textBox_(textBox) {}
 
 DrovanelUI::ModalStyle AddWordSheet::style() {
   return DrovanelUI::ModalStyle{.surface = K3::page(),
@@ -41,12 +37,14 @@ DrovanelUI::ModalStyle AddWordSheet::style() {
 }
 
 View AddWordSheet::body(BuildContext& ctx) const {
-  bool fresh = false;
-  Box<std::string>& text = ctx.state<std::string>(textKey, [&] {
-    fresh = true;
-    return textBox_ ? textBox_() : std::string();
+  bool shownAnew = false;
+  ctx.state<bool>("AddWordSheet.shown", [&] {
+    shownAnew = true;
+    return true;
   });
-  if (fresh) ctx.host().focus(std::string(fieldKey));
+  if (shownAnew) ctx.host().focus(std::string(fieldKey));
+  if (textBox_) ctx.observe(*textBox_);
+  Box<std::string>& text = textBox_ ? *textBox_ : ctx.state<std::string>("AddWordSheet.text");
   const std::string& typed = text.v();
   Box<std::string>* box = &text;
   const Done done = done_;

@@ -17,16 +17,14 @@ class AddWordSheet {
   // The typed text on "추가" or Return, none on "취소" or Escape.
   using Done = std::function<void(std::optional<std::string>)>;
 
-  static constexpr const char* textKey = "AddWordSheet.text";
   static constexpr const char* fieldKey = "AddWordSheet.field";
 
-  // force: the sheet adds to the force list; textBox gives the initial
-  // text, read once when a host first builds the sheet.
-  AddWordSheet(
-      bool force, Preview preview, Done done,
-      std::function<std::string()> textBox = [] { return std::string(); });
+  // force: the sheet adds to the force list. textBox: the text being typed;
+  // none gives the sheet a box of its own, empty at first, kept while the
+  // sheet is shown.
+  AddWordSheet(bool force, Preview preview, Done done, Box<std::string>* textBox = nullptr);
 
-  // Takes the keyboard focus for its field when its state is new.
+  // Takes the keyboard focus for its field each time it is shown anew.
   View body(DrovanelUI::BuildContext& ctx) const;
 
   // The colours of the sheet's modal layer.
@@ -36,7 +34,7 @@ class AddWordSheet {
   bool force_;
   Preview preview_;
   Done done_;
-  std::function<std::string()> textBox_;
+  Box<std::string>* textBox_;
 };
 
 }  // namespace Drovanel

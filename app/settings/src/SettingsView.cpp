@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "AppsPane.h"
+#include "SettingsHeader.h"
 #include "WordsPane.h"
 #include "controls/Buttons.h"
 #include "controls/Selection.h"
@@ -19,26 +20,22 @@ using DrovanelUI::Shape;
 using DrovanelUI::UnitPoint;
 using DrovanelUI::View;
 
-namespace {
-
-// Stand-ins for the window's header and its general page.
-View header(BuildContext&, SettingsModel&) { return View(); }
-View generalPage(BuildContext&, SettingsModel&) { return View(); }
-
-}  // namespace
-
-SettingsView::SettingsView(SettingsModel& model, std::function<int()> tabBox)
-    : model_(model), tabBox_(std::move(tabBox)) {}
+SettingsView::SettingsView(SettingsModel& model, F18State& f18, Box<int>* tabBox)
+    : model_(model), f18_(f18), tabBox_(tabBox) {}
 
 View SettingsView::body(BuildContext& ctx) const {
   ctx.observe(model_);
-  Box<int>& tab = ctx.state<int>(tabKey, [this] { return tabBox_ ? tabBox_() : 0; });
+  if (tabBox_) ctx.observe(*tabBox_);
+  Box<int>& tab = tabBox_ ? *tabBox_ : ctx.state<int>("SettingsView.tab");
   const int page = tab.v() == 0 || tab.v() == 1 ? tab.v() : 2;
 
+  // The general and the words page put their sheets over the whole window.
+  std::optional<GeneralPane> general;
   std::optional<WordsPane> words;
   View content;
   if (page == 0) {
-    content = generalPage(ctx, model_);
+    general.emplace(model_, f18_);
+    content = general->body(ctx);
   } else if (page == 1) {
     words.emplace(model_);
     content = words->body(ctx);
@@ -51,7 +48,7 @@ View SettingsView::body(BuildContext& ctx) const {
                                 UnitPoint::top(), UnitPoint::bottom()};
   const View frame =
       DrovanelUI::vStack(
-          {header(ctx, model_).padding(EdgeInsets{34, 24, 0, 24}),
+          {SettingsHeader{model_}.body(ctx).padding(EdgeInsets{34, 24, 0, 24}),
            PillSegment<int>{tabs, tab.binding(), 38}.body(ctx).padding(EdgeInsets{16, 24, 6, 24}),
            Scroller{[&] {
              return DrovanelUI::group({content}).padding(EdgeInsets{14, 24, 28, 24});
@@ -59,7 +56,9 @@ View SettingsView::body(BuildContext& ctx) const {
           0, HorizontalAlignment::center)
           .frame(size.width, size.height)
           .background(DrovanelUI::fill(Shape::rectangle(), backdrop));
-  return words ? words->presentingSheet(ctx, frame) : frame;
+  if (general) return general->presentingSheet(ctx, frame);
+  if (words) return words->presentingSheet(ctx, frame);
+  return frame;
 }
 
 void SettingsView::attach(DrovanelUI::X11Window& window, DrovanelUI::X11Display& display) const {

@@ -5,6 +5,7 @@
 // login item re-read whenever the companion becomes active.
 #include <functional>
 
+#include "GeneralPane.h"
 #include "SettingsModel.h"
 #include "core/Geometry.h"
 #include "core/Host.h"
@@ -16,12 +17,11 @@ namespace Drovanel {
 class SettingsView {
  public:
   static constexpr DrovanelUI::Size size{480, 680};
-  static constexpr const char* tabKey = "SettingsView.tab";
 
-  // tabBox gives the initial tab, read once when a host first builds the
-  // view; the tab then lives as long as the host.
-  explicit SettingsView(
-      SettingsModel& model, std::function<int()> tabBox = [] { return 0; });
+  // f18: the F18 bridge as the general pane shows it. tabBox: the selected
+  // tab; none gives the view a box of its own (tab 0 at first), kept as long
+  // as the host builds the view.
+  SettingsView(SettingsModel& model, F18State& f18, Box<int>* tabBox = nullptr);
 
   // Tab 0 shows the general page, 1 the words page, any other the apps
   // page; a page's own state starts afresh each time its tab is chosen.
@@ -34,7 +34,8 @@ class SettingsView {
 
  private:
   SettingsModel& model_;
-  std::function<int()> tabBox_;
+  F18State& f18_;
+  Box<int>* tabBox_;
 };
 
 }  // namespace Drovanel

@@ -51,16 +51,19 @@ View WordRow::body() const {
       .frame(std::nullopt, 50);
 }
 
-WordsPane::WordsPane(SettingsModel& model, std::function<int()> kindBox,
-                     std::function<bool()> addBox)
-    : model_(model), kindBox_(std::move(kindBox)), addBox_(std::move(addBox)) {}
+WordsPane::WordsPane(SettingsModel& model, Box<int>* kindBox, Box<bool>* addBox)
+    : model_(model), kindBox_(kindBox), addBox_(addBox) {}
 
 Box<int>& WordsPane::kind(BuildContext& ctx) const {
-  return ctx.state<int>(kindKey, [this] { return kindBox_ ? kindBox_() : 0; });
+  if (!kindBox_) return ctx.state<int>("WordsPane.kind");
+  ctx.observe(*kindBox_);
+  return *kindBox_;
 }
 
 Box<bool>& WordsPane::adding(BuildContext& ctx) const {
-  return ctx.state<bool>(addKey, [this] { return addBox_ ? addBox_() : false; });
+  if (!addBox_) return ctx.state<bool>("WordsPane.add");
+  ctx.observe(*addBox_);
+  return *addBox_;
 }
 
 const std::vector<std::string>& WordsPane::words(BuildContext& ctx) const {

@@ -44,14 +44,11 @@ struct WordRow {
 
 class WordsPane {
  public:
-  static constexpr const char* kindKey = "WordsPane.kind";
-  static constexpr const char* addKey = "WordsPane.add";
-
-  // kindBox and addBox give the initial kind and whether the sheet is open,
-  // read once when a host first builds the pane.
-  explicit WordsPane(
-      SettingsModel& model, std::function<int()> kindBox = [] { return 0; },
-      std::function<bool()> addBox = [] { return false; });
+  // kindBox: the kind shown; addBox: whether the add-word sheet shows. None
+  // gives the pane a box of its own (kind 0, closed at first), kept while
+  // the pane is shown.
+  explicit WordsPane(SettingsModel& model, Box<int>* kindBox = nullptr,
+                     Box<bool>* addBox = nullptr);
 
   // The shown kind's list as the dictionary gives it, and its caption.
   const std::vector<std::string>& words(DrovanelUI::BuildContext& ctx) const;
@@ -67,8 +64,8 @@ class WordsPane {
   Box<bool>& adding(DrovanelUI::BuildContext& ctx) const;
 
   SettingsModel& model_;
-  std::function<int()> kindBox_;
-  std::function<bool()> addBox_;
+  Box<int>* kindBox_;
+  Box<bool>* addBox_;
 };
 
 }  // namespace Drovanel

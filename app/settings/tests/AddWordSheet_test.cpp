@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PaneProbe.h"
+#include "SettingsWorld.h"
 #include "design/Lucide.h"
 #include "testing/HeadlessHost.h"
 
@@ -26,7 +27,7 @@ struct SheetHost {
   // The three parts of the preview row, left to right.
   std::vector<std::string> previewRow() {
     const LayoutTree& t = h.tree();
-    return textsUnder(t, above(t, t.findText(Lucide::arrowRight.glyph()), NodeKind::stack));
+    return textsUnder(t, around(t, t.findText(Lucide::arrowRight.glyph()), NodeKind::stack));
   }
 
   std::vector<std::optional<std::string>> results;

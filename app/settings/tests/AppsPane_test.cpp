@@ -6,7 +6,7 @@
 
 #include "CaseFold.h"
 #include "PaneProbe.h"
-#include "SettingsFixture.h"
+#include "SettingsWorld.h"
 #include "design/Lucide.h"
 #include "testing/Harness.h"
 #include "testing/HeadlessHost.h"
@@ -36,10 +36,14 @@ TEST(AppsPaneSortedTest, ByCaselessNameWithEqualNamesInTableOrder) {
   }
 }
 
-struct AppsHost : SettingsFixture {
-  HeadlessHost h{{432, 4000}, [this](DrovanelUI::BuildContext& ctx) {
-                   return AppsPane(model).body(ctx).frame(432, 4000, DrovanelUI::Alignment::top());
-                 }};
+struct AppsHost : SettingsWorld {
+  AppsHost() : SettingsWorld(WorldOptions{.size = {432, 4000}}), h(*host) {
+    show([this](DrovanelUI::BuildContext& ctx) {
+      return AppsPane(*model).body(ctx).frame(432, 4000, DrovanelUI::Alignment::top());
+    });
+  }
+
+  HeadlessHost& h;
 
   // The row under the group title, or -1: the first row after the title
   // whose name is name.
@@ -51,7 +55,7 @@ struct AppsHost : SettingsFixture {
       if (t[i].kind() != NodeKind::text || t[i].node->as<DrovanelUI::node::Text>().text != name) {
         continue;
       }
-      return above(t, int(i), NodeKind::stack);  // the row's stack
+      return around(t, int(i), NodeKind::stack);  // the row's stack
     }
     return -1;
   }
@@ -66,7 +70,7 @@ struct AppsHost : SettingsFixture {
   std::optional<bool> isOn(const std::string& group, const std::string& name) {
     const int s = switchOf(rowOf(group, name));
     if (s < 0) return std::nullopt;
-    const auto& a = h.tree()[std::size_t(above(h.tree(), s, NodeKind::accessibility))]
+    const auto& a = h.tree()[std::size_t(around(h.tree(), s, NodeKind::accessibility))]
                         .node->as<DrovanelUI::node::Accessibility>();
     return a.value == std::optional<std::string>("켬");
   }
@@ -78,9 +82,7 @@ struct AppsHost : SettingsFixture {
     h.advance(1);
   }
   // The settings in the file; the defaults while there is none.
-  DrovSettings saved() {
-    return DrovSettings::fromJSON(file("settings.json")).value_or(DrovSettings{});
-  }
+  DrovSettings saved() { return DrovSettings::fromJSON(settingsFile()).value_or(DrovSettings{}); }
 };
 
 constexpr const char* drawing = "그림·영상·3D";
@@ -107,9 +109,9 @@ TEST(AppsPaneTest, GroupsFollowTheCurrentAppAndTheUserList) {
 
   // An app of no table switched off: listed under its identifier with the
   // fallback tile, and gone from the group once switched on.
-  a.store.setApp("org.example.Notes", true);
-  a.store.setApp("net.example.Board", true);
-  a.model.reload();
+  a.store->setApp("org.example.Notes", true);
+  a.store->setApp("net.example.Board", true);
+  a.model->reload();
   ASSERT_EQ(countText(a.h.tree(), off), 1);
   const int row = a.rowOf(off, "net.example.Board");
   ASSERT_GE(row, 0);
@@ -138,7 +140,7 @@ TEST(AppsPaneTest, TheCurrentAppsSwitchFollowsThePolicy) {
     SCOPED_TRACE(c.name);
     AppsHost a;
     a.current = c.app;
-    a.model.reload();
+    a.model->reload();
     ASSERT_EQ(countText(a.h.tree(), now), 1);
     ASSERT_GE(a.rowOf(now, c.app.name), 0);
     a.flip(now, c.app.name);
@@ -150,13 +152,14 @@ TEST(AppsPaneTest, TheCurrentAppsSwitchFollowsThePolicy) {
 
 TEST(AppsPaneTest, AnInstalledAppShowsItsIconAndAnotherTheFallbackTile) {
   AppsHost a;
-  const std::string png = a.dir / "writer.png";
+  const std::string png = (a.data() / "writer.png").string();
   ASSERT_TRUE(DrovanelUI::solidBitmap(16, 16, DrovanelUI::Rgba::hex(0xE5484D)).writePNG(png));
-  a.workspace.install("org.example.Writer",
-                      {.location = a.dir / "writer.desktop", .name = "Writer", .iconPNG = png});
-  a.store.setApp("org.example.Writer", true);
-  a.store.setApp("org.example.Gone", true);
-  a.model.reload();
+  a.workspace.install(
+      "org.example.Writer",
+      {.location = (a.data() / "writer.desktop").string(), .name = "Writer", .iconPNG = png});
+  a.store->setApp("org.example.Writer", true);
+  a.store->setApp("org.example.Gone", true);
+  a.model->reload();
   struct Case {
     const char* name;  // shown
     bool icon;
@@ -186,13 +189,13 @@ TEST(AppsPaneTest, EverySwitchLeavesBothListsSortedInTheFile) {
   const std::vector<std::string> games = AppsPane::sorted(DefaultOffApps::games());
   // Switch on from the last row to the first, then off again in between.
   for (auto it = games.rbegin(); it != games.rend(); ++it) {
-    a.flip("게임", a.model.appName(*it));
+    a.flip("게임", a.model->appName(*it));
     const DrovSettings s = a.saved();
     EXPECT_TRUE(std::is_sorted(s.userEnabledDefaultOff.begin(), s.userEnabledDefaultOff.end()));
   }
   EXPECT_EQ(a.saved().userEnabledDefaultOff.size(), games.size());
   for (std::size_t i = games.size(); i-- > 0;) {
-    if (i % 2 == 0) a.flip("게임", a.model.appName(games[i]));
+    if (i % 2 == 0) a.flip("게임", a.model->appName(games[i]));
     const DrovSettings s = a.saved();
     EXPECT_TRUE(std::is_sorted(s.userDisabledApps.begin(), s.userDisabledApps.end()));
     EXPECT_TRUE(std::is_sorted(s.userEnabledDefaultOff.begin(), s.userEnabledDefaultOff.end()));

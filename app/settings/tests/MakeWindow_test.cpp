@@ -2,52 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <optional>
 #include <string>
 
 #include "design/Tokens.h"
 #include "testing/Harness.h"
-#include "testing/Xvfb.h"
+#include "testing/XvfbTest.h"
 
-// After the test framework: Xlib's macros would clash with its names.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace Drovanel {
 namespace {
 
 using DrovanelUI::Appearance;
 
-class MakeWindowTest : public ::testing::Test {
+class MakeWindowTest : public DrovanelUI::XvfbTest {
  protected:
-  static void SetUpTestSuite() {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    server_ = new std::optional<DrovanelUI::XvfbServer>(DrovanelUI::XvfbServer::start());
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(server_->has_value()) << "Xvfb did not start";
-    context_ = g_main_context_new();
-    loop_ = std::make_unique<DrovanelPlatform::GLibLoop>(clock_, context_);
-    display_ = DrovanelUI::X11Display::open(*loop_, (*server_)->display());
-    ASSERT_TRUE(display_);
-  }
-  void TearDown() override {
-    display_.reset();
-    loop_.reset();
-    if (context_) g_main_context_unref(context_);
-  }
-
-  void pump() {
-    XSync(display_->display(), False);
-    while (g_main_context_iteration(context_, FALSE)) {}
-  }
   std::string title(unsigned long window) {
     Display* d = display_->display();
     Atom type = 0;
@@ -60,15 +30,7 @@ class MakeWindowTest : public ::testing::Test {
     if (data) XFree(data);
     return s;
   }
-
-  static std::optional<DrovanelUI::XvfbServer>* server_;
-  DrovanelPlatform::SystemClock clock_;
-  GMainContext* context_ = nullptr;
-  std::unique_ptr<DrovanelPlatform::GLibLoop> loop_;
-  std::unique_ptr<DrovanelUI::X11Display> display_;
 };
-
-std::optional<DrovanelUI::XvfbServer>* MakeWindowTest::server_ = nullptr;
 
 TEST_F(MakeWindowTest, MakesAHiddenFixedWindowOnThePageColourThatCloseOnlyHides) {
   struct Case {
@@ -93,13 +55,7 @@ TEST_F(MakeWindowTest, MakesAHiddenFixedWindowOnThePageColourThatCloseOnlyHides)
     EXPECT_EQ(attrs.map_state, IsUnmapped);
     EXPECT_EQ(attrs.width, 480);
     EXPECT_EQ(attrs.height, 680);
-    XSizeHints hints{};
-    long supplied = 0;
-    ASSERT_TRUE(XGetWMNormalHints(d, window->xid(), &hints, &supplied));
-    EXPECT_EQ(hints.min_width, 480);
-    EXPECT_EQ(hints.max_width, 480);
-    EXPECT_EQ(hints.min_height, 680);
-    EXPECT_EQ(hints.max_height, 680);
+    EXPECT_EQ(fixedSize(window->xid()), (DrovanelUI::Size{480, 680}));
     EXPECT_EQ(title(window->xid()), "설정");
     const DrovanelUI::Bitmap frame = window->renderImage();
     EXPECT_EQ(frame.pixel(2, 2), c.page);
@@ -107,13 +63,7 @@ TEST_F(MakeWindowTest, MakesAHiddenFixedWindowOnThePageColourThatCloseOnlyHides)
 
     window->show();
     ASSERT_TRUE(DrovanelUI::waitFor([&] { return window->visible(); }, [&] { pump(); }));
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window->xid();
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    XSendEvent(d, window->xid(), False, NoEventMask, &e);
+    closeFromWindowManager(window->xid());
     ASSERT_TRUE(DrovanelUI::waitFor([&] { return !window->visible(); }, [&] { pump(); }));
     window->show();
     pump();

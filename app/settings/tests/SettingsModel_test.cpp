@@ -11,6 +11,7 @@
 #include "drovanel/testing/temp_dir.h"
 #include "fake/FakeLoginItem.h"
 #include "fake/FakeWorkspace.h"
+#include "linux/DesktopApps.h"
 
 namespace Drovanel {
 namespace {
@@ -321,6 +322,57 @@ TEST(SettingsModel, AppIconsAreRenderedOnceInstalled) {
   EXPECT_EQ(f.model->appIcon("org.example.App"), icon);
   EXPECT_EQ(f.model->appIcon("org.example.Broken"), nullptr);
   EXPECT_EQ(f.workspace.entryLookups(), rendered);
+}
+
+// A real PNG of one colour.
+void writeIcon(const fs::path& path, int size) {
+  fs::create_directories(path.parent_path());
+  std::optional<DrovanelUI::Bitmap> png =
+      DrovanelUI::Bitmap::create(DrovanelUI::BitmapFormat::argb, size, size);
+  ASSERT_TRUE(png);
+  cairo_t* cr = cairo_create(png->surface());
+  cairo_set_source_rgb(cr, 0, 1, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  ASSERT_TRUE(png->writePNG(path.string()));
+}
+
+TEST(SettingsModel, AppsFromTheDesktopEntriesOfAnXdgTree) {
+  Fixture f;
+  TempDir xdg;
+  const fs::path home = fs::path(xdg.path()) / "data";
+  const fs::path apps = home / "applications";
+  fs::create_directories(apps);
+  DrovanelPlatform::DesktopApps desktop(DrovanelPlatform::XdgDataDirs{home, {}, "ko_KR.UTF-8"});
+  SettingsModel model(*f.store, *f.engine, {}, {f.loginItem, desktop, f.bundle});
+
+  EXPECT_EQ(model.appIcon("org.example.Late"), nullptr);
+  writeIcon(home / "icons/hicolor/128x128/apps/late.png", 128);
+  write_file((apps / "org.example.Late.desktop").string(),
+             "[Desktop Entry]\nName=Late\nName[ko]=늦게\nIcon=late\n");
+  AppIcon late = model.appIcon("org.example.Late");
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->width(), 64);
+  EXPECT_EQ(late->pixel(32, 32), (DrovanelUI::Pixel{0, 255, 0, 255}));
+  EXPECT_EQ(model.appName("org.example.Late"), "늦게");
+
+  // Malformed files give the identifier and no icon.
+  write_file((apps / "org.example.Junk.desktop").string(), std::string("\0\xff[Desktop", 10));
+  write_file((apps / "org.example.BadPNG.desktop").string(),
+             "[Desktop Entry]\nName=Bad PNG\nIcon=" + xdg / "bad.png\n");
+  write_file(xdg / "bad.png", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR");
+  write_file((apps / "org.example.Huge.desktop").string(),
+             "[Desktop Entry]\nName=Huge\n" + std::string(2u << 20, '#'));
+  const std::pair<std::string, std::string> names[] = {
+      {"org.example.Junk", "org.example.Junk"},
+      {"org.example.BadPNG", "Bad PNG"},
+      {"org.example.Huge", "org.example.Huge"},
+      {"../data/applications/org.example.Late", "../data/applications/org.example.Late"},
+  };
+  for (const auto& [id, want] : names) {
+    EXPECT_EQ(model.appName(id), want) << id;
+    EXPECT_EQ(model.appIcon(id), nullptr) << id;
+  }
 }
 
 TEST(SettingsModel, VersionAndBuildFromTheBundle) {

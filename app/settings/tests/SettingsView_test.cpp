@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "F18Fakes.h"
 #include "PaneProbe.h"
-#include "SettingsFixture.h"
+#include "SettingsWorld.h"
 #include "WordsPane.h"
 #include "controls/Glass.h"
 #include "testing/Harness.h"
@@ -17,16 +18,23 @@ using DrovanelUI::HeadlessHost;
 using DrovanelUI::LayoutTree;
 using DrovanelUI::Rect;
 
-struct WindowHost : SettingsFixture {
-  explicit WindowHost(
-      std::function<int()> tab = [] { return 0; }, DrovanelUI::Size size = SettingsView::size,
-      Appearance appearance = Appearance::light)
-      : h(
-            size,
-            [this, tab](DrovanelUI::BuildContext& ctx) {
-              return SettingsView(model, tab).body(ctx);
-            },
-            appearance) {}
+// The window's root view on the settings world, the tab in a box of its own.
+struct WindowHost : SettingsWorld, F18Fakes {
+  explicit WindowHost(int firstTab = 0, DrovanelUI::Size size = SettingsView::size,
+                      Appearance appearance = Appearance::light)
+      : SettingsWorld(WorldOptions{.size = size, .appearance = appearance}),
+        F18Fakes(workspace),
+        tab(firstTab),
+        h(*host) {
+    show([this](DrovanelUI::BuildContext& ctx) {
+      return SettingsView(*model, f18, &tab).body(ctx);
+    });
+  }
+  ~WindowHost() {
+    view = nullptr;
+    host->host().invalidate();
+    host->settle();
+  }
 
   void choose(const std::string& label) {
     h.clickAt(h.centreOf(label));
@@ -37,7 +45,8 @@ struct WindowHost : SettingsFixture {
     return t[std::size_t(t.findText(text))].frame;
   }
 
-  HeadlessHost h;
+  Box<int> tab;
+  HeadlessHost& h;
 };
 
 constexpr const char* appsTitle = "그림·영상·3D";
@@ -50,7 +59,7 @@ TEST(SettingsViewTest, TabsChooseTheirPagesAndOthersShowTheApps) {
   } cases[] = {{1, keepCaption}, {2, appsTitle}, {3, appsTitle}, {-1, appsTitle}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tab);
-    WindowHost w([&] { return c.tab; });
+    WindowHost w(c.tab);
     EXPECT_EQ(countText(w.h.tree(), c.marker), 1);
     for (const char* label : {"일반", "단어", "앱"}) EXPECT_EQ(countText(w.h.tree(), label), 1);
   }
@@ -62,11 +71,11 @@ TEST(SettingsViewTest, TabsChooseTheirPagesAndOthersShowTheApps) {
 TEST(SettingsViewTest, TheFrameIsFixedAndOnlyThePageScrolls) {
   for (int tab : {0, 1, 2}) {
     SCOPED_TRACE(tab);
-    WindowHost w([tab] { return tab; }, {600, 900});
+    WindowHost w(tab, {600, 900});
     const LayoutTree& t = w.h.tree();
     EXPECT_EQ(t[0].frame, (Rect{60, 110, 480, 680}));
   }
-  WindowHost w([] { return 2; });
+  WindowHost w(2);
   const Rect tabs = w.frameOf("앱");
   const Rect title = w.frameOf(appsTitle);
   const std::string before = w.h.dump();
@@ -86,7 +95,7 @@ TEST(SettingsViewTest, TheFrameIsFixedAndOnlyThePageScrolls) {
 }
 
 TEST(SettingsViewTest, ThePanesStartAfreshWhenTheirTabIsChosenAgain) {
-  WindowHost w([] { return 1; });
+  WindowHost w(1);
   w.choose("배운 말");
   EXPECT_EQ(countText(w.h.tree(), "자주 친 영어 단어예요"), 1);
   w.choose("앱");
@@ -95,19 +104,29 @@ TEST(SettingsViewTest, ThePanesStartAfreshWhenTheirTabIsChosenAgain) {
   EXPECT_EQ(countText(w.h.tree(), keepCaption), 1);
 }
 
-TEST(SettingsViewTest, TheAddWordSheetCoversTheWindow) {
-  WindowHost w([] { return 1; });
-  w.h.clickAt(w.h.centreOf(Lucide::plus.glyph()));
-  w.h.advance(1);
-  const LayoutTree& t = w.h.tree();
-  int modal = -1;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i].kind() == DrovanelUI::NodeKind::modal) modal = int(i);
+TEST(SettingsViewTest, SheetsCoverTheWholeWindow) {
+  struct Case {
+    const char* name;
+    int tab;
+    std::string opener;  // id or text of what opens the sheet
+    double scroll;       // first, to bring it into view
+  } cases[] = {{"add word", 1, Lucide::plus.glyph(), 0}, {"info", 0, "GeneralPane.info", 2000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowHost w(c.tab);
+    w.h.scroll({240, 500}, c.scroll);
+    w.h.clickAt(w.h.centreOf(c.opener));
+    w.h.advance(1);
+    const LayoutTree& t = w.h.tree();
+    int modal = -1;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (t[i].kind() == DrovanelUI::NodeKind::modal) modal = int(i);
+    }
+    ASSERT_GE(modal, 0);
+    EXPECT_EQ(t[std::size_t(modal)].frame, (Rect{0, 0, 480, 680}));
+    w.choose("앱");  // the tabs take no clicks under the sheet
+    EXPECT_EQ(countText(w.h.tree(), appsTitle), 0);
   }
-  ASSERT_GE(modal, 0);
-  EXPECT_EQ(t[std::size_t(modal)].frame, (Rect{0, 0, 480, 680}));
-  w.choose("앱");  // the tabs take no clicks under the sheet
-  EXPECT_EQ(countText(w.h.tree(), appsTitle), 0);
 }
 
 // Goldens of each page and of the add-word sheet, in both appearances.
@@ -123,10 +142,10 @@ TEST(SettingsViewTest, GoldensOfEachTabAndTheSheet) {
       const std::string name =
           std::string("settings_") + c.name + "_" + (a == Appearance::light ? "light" : "dark");
       SCOPED_TRACE(name);
-      WindowHost w([&] { return c.tab; }, SettingsView::size, a);
-      w.engine.importUserDict(R"({"keep":["tossbank","github"],"force":["dkssud","gksrmf"]})");
+      WindowHost w(c.tab, SettingsView::size, a);
+      w.engine->importUserDict(R"({"keep":["tossbank","github"],"force":["dkssud","gksrmf"]})");
       w.current = CurrentApp{"org.example.Writer", "Writer"};
-      w.model.reload();
+      w.model->reload();
       if (c.sheet) {
         w.choose("바꿀 말");
         w.h.clickAt(w.h.centreOf(Lucide::plus.glyph()));

@@ -4,7 +4,7 @@
 
 #include "AddWordSheet.h"
 #include "PaneProbe.h"
-#include "SettingsFixture.h"
+#include "SettingsWorld.h"
 #include "testing/HeadlessHost.h"
 
 namespace Drovanel {
@@ -16,12 +16,16 @@ using DrovanelUI::LayoutTree;
 using DrovanelUI::NodeKind;
 
 // The pane on a window of the settings page's width, its sheet over it.
-struct PaneHost : SettingsFixture {
-  HeadlessHost h{{432, 600}, [this](DrovanelUI::BuildContext& ctx) {
-                   const WordsPane pane(model);
-                   return pane.presentingSheet(
-                       ctx, pane.body(ctx).frame(432, 600, DrovanelUI::Alignment::top()));
-                 }};
+struct PaneHost : SettingsWorld {
+  PaneHost() : SettingsWorld(WorldOptions{.size = {432, 600}}), h(*host) {
+    show([this](DrovanelUI::BuildContext& ctx) {
+      const WordsPane pane(*model);
+      return pane.presentingSheet(ctx,
+                                  pane.body(ctx).frame(432, 600, DrovanelUI::Alignment::top()));
+    });
+  }
+
+  HeadlessHost& h;
 
   void choose(const std::string& kindLabel) {
     h.clickAt(h.centreOf(kindLabel));
@@ -34,12 +38,12 @@ struct PaneHost : SettingsFixture {
   bool sheetOpen() { return countKind(h.tree(), NodeKind::textField) == 1; }
   const DrovanelUI::node::Control& addButton() {
     const LayoutTree& t = h.tree();
-    return t[std::size_t(above(t, t.findText(Lucide::plus.glyph()), NodeKind::control))]
+    return t[std::size_t(around(t, t.findText(Lucide::plus.glyph()), NodeKind::control))]
         .node->as<DrovanelUI::node::Control>();
   }
   double addOpacity() {
     const LayoutTree& t = h.tree();
-    const int o = above(t, t.findText(Lucide::plus.glyph()), NodeKind::opacity);
+    const int o = around(t, t.findText(Lucide::plus.glyph()), NodeKind::opacity);
     return o < 0 ? 1 : t[std::size_t(o)].node->as<DrovanelUI::node::Opacity>().value;
   }
   // The texts of the row of word.
@@ -99,8 +103,8 @@ TEST(WordsPaneTest, EachKindHasItsCaptionEmptyStateAddButtonAndRows) {
 
     // A word in every list; the shown kind lists its own, and only the force
     // list shows the converted form.
-    p.engine.importUserDict(R"({"keep":["tossbank"],"force":["dkssud"],"learned":["github"]})");
-    p.model.reload();
+    p.engine->importUserDict(R"({"keep":["tossbank"],"force":["dkssud"],"learned":["github"]})");
+    p.model->reload();
     EXPECT_EQ(countText(p.h.tree(), "아직 없어요"), 0);
     EXPECT_EQ(p.row(c.word), c.rowTexts);
     EXPECT_EQ(countKind(p.h.tree(), NodeKind::control), 3 + 1 + 1);  // pills, add, remove
@@ -109,8 +113,8 @@ TEST(WordsPaneTest, EachKindHasItsCaptionEmptyStateAddButtonAndRows) {
 
 TEST(WordsPaneTest, DividersStandBetweenRowsAndRemovingTheLastWordShowsTheEmptyState) {
   PaneHost p;
-  p.engine.importUserDict(R"({"keep":["alpha","beta","gamma"]})");
-  p.model.reload();
+  p.engine->importUserDict(R"({"keep":["alpha","beta","gamma"]})");
+  p.model->reload();
   const LayoutTree& t = p.h.tree();
   std::vector<double> dividers;  // the hairlines' tops
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -132,25 +136,25 @@ TEST(WordsPaneTest, DividersStandBetweenRowsAndRemovingTheLastWordShowsTheEmptyS
     p.h.clickAt({row.maxX() - 8 - 15, row.midY()});
     EXPECT_EQ(countText(p.h.tree(), w), 0);
   }
-  EXPECT_TRUE(p.model.dict().keep.empty());
+  EXPECT_TRUE(p.model->dict().keep.empty());
   EXPECT_EQ(countText(p.h.tree(), "아직 없어요"), 1);
   EXPECT_EQ(countText(p.h.tree(), "tossbank → tossbank"), 1);
 }
 
 TEST(WordsPaneTest, ALearnedWordIsRemovedByItsButtonAndLeavesTheFile) {
   PaneHost p;
-  p.engine.importUserDict(R"({"learned":["github","gitlab"]})");
-  p.model.reload();
+  p.engine->importUserDict(R"({"learned":["github","gitlab"]})");
+  p.model->reload();
   p.choose("배운 말");
   int locals = 0;
-  p.model.setOnLocalChange([&] { ++locals; });
+  p.model->setOnLocalChange([&] { ++locals; });
   const DrovanelUI::Rect row = p.h.tree()[std::size_t(p.h.tree().findId("word:github"))].frame;
   p.h.clickAt({row.maxX() - 8 - 15, row.midY()});
-  EXPECT_EQ(p.model.dict().learned, (std::vector<std::string>{"gitlab"}));
+  EXPECT_EQ(p.model->dict().learned, (std::vector<std::string>{"gitlab"}));
   EXPECT_EQ(p.row("github"), std::vector<std::string>{});
   EXPECT_EQ(locals, 1);
-  EXPECT_EQ(p.file("user_dict.json").find("github"), std::string::npos);
-  EXPECT_NE(p.file("user_dict.json").find("gitlab"), std::string::npos);
+  EXPECT_EQ(p.dataFile("user_dict.json").find("github"), std::string::npos);
+  EXPECT_NE(p.dataFile("user_dict.json").find("gitlab"), std::string::npos);
 }
 
 // What the sheet adds, through which key or button, from which kind.
@@ -184,8 +188,8 @@ TEST(WordsPaneTest, TheSheetAddsTrimmedWordsToTheListTheEngineChooses) {
     }
     p.h.advance(1);
     EXPECT_FALSE(p.sheetOpen());
-    EXPECT_EQ(p.model.dict().keep, c.keep);
-    EXPECT_EQ(p.model.dict().force, c.force);
+    EXPECT_EQ(p.model->dict().keep, c.keep);
+    EXPECT_EQ(p.model->dict().force, c.force);
     const bool added = !c.keep.empty() || !c.force.empty();
     if (added) {
       // Listed under the kind the engine stored it in.

@@ -30,7 +30,7 @@ std::optional<std::string> AX::textBeforeCursor(const Element& element, long lim
   return access_.stringForRange(element, {start, range->location - start});
 }
 
-std::optional<Rect> AX::caretRect(const Element& element) {
+std::optional<DrovanelPlatform::Rect> AX::caretRect(const Element& element) {
   auto range = selectedRange(element);
   if (!range) return std::nullopt;
   const TextRange candidates[] = {{range->location, 0}, {std::max(0L, range->location - 1), 1}};
@@ -38,7 +38,8 @@ std::optional<Rect> AX::caretRect(const Element& element) {
     auto r = access_.boundsForRange(element, c);
     if (!r || r->width < 0 || r->height <= 0) continue;
     double h = access_.firstScreenHeight();
-    return Rect{r->x + r->width, h - (r->y + r->height), std::max(1.0, r->width), r->height};
+    return DrovanelPlatform::Rect{r->x + r->width, h - (r->y + r->height), std::max(1.0, r->width),
+                                  r->height};
   }
   return std::nullopt;
 }

@@ -10,7 +10,6 @@
 namespace Drovanel {
 
 using DrovanelPlatform::Element;
-using DrovanelPlatform::Rect;
 using DrovanelPlatform::TextRange;
 
 class AX {
@@ -31,7 +30,7 @@ class AX {
   std::optional<std::string> textBeforeCursor(const Element& element, long limit = 64);
   // The caret in bottom-left-origin screen coordinates: the left edge is
   // the caret, the bottom edge the bottom of the line.
-  std::optional<Rect> caretRect(const Element& element);
+  std::optional<DrovanelPlatform::Rect> caretRect(const Element& element);
   std::optional<std::string> selectedText(const Element& element);
   bool replaceSelectedText(const Element& element, std::string_view text);
   bool secureInputOn() { return sources_.secureInputOn(); }

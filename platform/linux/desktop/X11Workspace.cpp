@@ -46,8 +46,8 @@ bool readProperty(Display* d, Window w, Atom property, PropertyData& out) {
 
 }  // namespace
 
-X11Workspace::X11Workspace(GMainContext* context, std::filesystem::path proc)
-    : proc_(std::move(proc)) {
+X11Workspace::X11Workspace(GMainContext* context, std::filesystem::path proc, XdgDataDirs data)
+    : proc_(std::move(proc)), apps_(std::move(data)) {
   display_ = XOpenDisplay(nullptr);
   if (!display_) return;
   active_ = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);

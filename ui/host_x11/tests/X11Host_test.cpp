@@ -2,15 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 
 #include "testing/Harness.h"
-#include "testing/Xvfb.h"
-
-// After the test framework: Xlib's macros would clash with its names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "testing/XvfbTest.h"
 
 namespace DrovanelUI {
 namespace {
@@ -21,53 +16,8 @@ TEST(X11CoordinatesTest, YUpRectanglesFlipThroughTheRootHeight) {
   EXPECT_EQ(yUpToX11(r, 1024), (Rect{100, 200, 40, 30}));
 }
 
-class X11HostTest : public ::testing::Test {
+class X11HostTest : public XvfbTest {
  protected:
-  static void SetUpTestSuite() {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    server_ = new std::optional<XvfbServer>(XvfbServer::start());
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(server_->has_value()) << "Xvfb did not start";
-    context_ = g_main_context_new();
-    loop_ = std::make_unique<DrovanelPlatform::GLibLoop>(clock_, context_);
-    display_ = X11Display::open(*loop_, (*server_)->display());
-    ASSERT_TRUE(display_);
-  }
-  void TearDown() override {
-    display_.reset();
-    loop_.reset();
-    if (context_) g_main_context_unref(context_);
-  }
-
-  void pump() {
-    XSync(display_->display(), False);
-    while (g_main_context_iteration(context_, FALSE)) {}
-  }
-  bool waitFor(const std::function<bool()>& done) {
-    return DrovanelUI::waitFor(done, [this] { pump(); });
-  }
-  // Root coordinates of a point of a window.
-  Point onScreen(unsigned long window, Point p) {
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(display_->display(), window, DefaultRootWindow(display_->display()),
-                          int(p.x), int(p.y), &x, &y, &child);
-    return {double(x), double(y)};
-  }
-  bool click(Point root) {
-    return xdotool({"mousemove", "--sync", std::to_string(int(root.x)), std::to_string(int(root.y)),
-                    "click", "1"});
-  }
-  // The window reads its events while xdotool runs.
-  bool xdotool(const std::vector<std::string>& args) {
-    return (*server_)->xdotool(args, [this] { pump(); });
-  }
   // Binds each keysym to a key that has none.
   void bindKeysyms(std::vector<KeySym> syms) {
     Display* d = display_->display();
@@ -86,21 +36,7 @@ class X11HostTest : public ::testing::Test {
     XSync(d, False);
     ASSERT_TRUE(syms.empty());
   }
-  unsigned long focused() {
-    Window w = 0;
-    int revert = 0;
-    XGetInputFocus(display_->display(), &w, &revert);
-    return w;
-  }
-
-  static std::optional<XvfbServer>* server_;
-  DrovanelPlatform::SystemClock clock_;
-  GMainContext* context_ = nullptr;
-  std::unique_ptr<DrovanelPlatform::GLibLoop> loop_;
-  std::unique_ptr<X11Display> display_;
 };
-
-std::optional<XvfbServer>* X11HostTest::server_ = nullptr;
 
 struct Form {
   Box<bool> sheetOpen{false};
@@ -144,16 +80,9 @@ TEST_F(X11HostTest, WindowTakesClicksTypingAndKeysAndShowsItsOffscreenRender) {
   window.focus();
   ASSERT_TRUE(waitFor([&] { return focused() == window.xid() && activations > 0; }));
 
-  // Fixed size: minimum = maximum; a UTF-8 title.
+  // Fixed size: minimum = maximum.
   Display* d = display_->display();
-  XSizeHints hints{};
-  long supplied = 0;
-  ASSERT_TRUE(XGetWMNormalHints(d, window.xid(), &hints, &supplied));
-  EXPECT_TRUE(hints.flags & PMinSize && hints.flags & PMaxSize);
-  EXPECT_EQ(hints.min_width, 480);
-  EXPECT_EQ(hints.max_width, 480);
-  EXPECT_EQ(hints.min_height, 680);
-  EXPECT_EQ(hints.max_height, 680);
+  EXPECT_EQ(fixedSize(window.xid()), (Size{480, 680}));
   XWindowAttributes attrs;
   XGetWindowAttributes(d, window.xid(), &attrs);
   EXPECT_EQ(attrs.x, (1280 - 480) / 2);  // centred
@@ -191,13 +120,7 @@ TEST_F(X11HostTest, WindowTakesClicksTypingAndKeysAndShowsItsOffscreenRender) {
   EXPECT_EQ(diff.differing, 0u);
 
   // WM_DELETE_WINDOW unmaps; showing again brings back the same views.
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = window.xid();
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  XSendEvent(d, window.xid(), False, NoEventMask, &e);
+  closeFromWindowManager(window.xid());
   ASSERT_TRUE(waitFor([&] { return !window.visible(); }));
   XGetWindowAttributes(d, window.xid(), &attrs);
   EXPECT_EQ(attrs.map_state, IsUnmapped);

@@ -13,10 +13,10 @@ SettingsWindowRig::SettingsWindowRig(DrovanelUI::X11Display& display, DrovanelUI
       model(
           store, engine, [this] { return current; },
           SettingsServices{loginItem, workspace, bundle}) {
-  window =
-      makeWindow(display, text, "설정", SettingsView::size,
-                 [this](DrovanelUI::BuildContext& ctx) { return SettingsView(model).body(ctx); });
-  SettingsView(model).attach(*window, display);
+  window = makeWindow(
+      display, text, "설정", SettingsView::size,
+      [this](DrovanelUI::BuildContext& ctx) { return SettingsView(model, f18.f18).body(ctx); });
+  SettingsView(model, f18.f18).attach(*window, display);
 }
 
 }  // namespace Drovanel

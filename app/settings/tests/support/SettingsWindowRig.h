@@ -1,12 +1,14 @@
 #pragma once
 // The real settings window, made by makeWindow, over the kit's store and
-// engine on a data directory, with a fake login item and workspace.
+// engine on a data directory, with a fake login item, workspace and F18
+// bridge.
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "BundleInfo.h"
 #include "DrovEngine.h"
+#include "F18Fakes.h"
 #include "SettingsModel.h"
 #include "SettingsStore.h"
 #include "fake/FakeLoginItem.h"
@@ -26,6 +28,7 @@ struct SettingsWindowRig {
   DrovanelPlatform::BundleInfo bundle;
   std::optional<CurrentApp> current;
   SettingsModel model;
+  F18Fakes f18{workspace};
   std::unique_ptr<DrovanelUI::X11Window> window;
 };
 

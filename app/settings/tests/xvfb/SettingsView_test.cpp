@@ -3,67 +3,37 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 #include "DefaultOffApps.h"
 #include "SettingsWindowRig.h"
 #include "design/Lucide.h"
 #include "drovanel/testing/temp_dir.h"
-#include "linux/GLibLoop.h"
 #include "testing/Harness.h"
-#include "testing/Xvfb.h"
-
-// After the test framework: Xlib's macros would clash with its names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "testing/XvfbTest.h"
 
 namespace Drovanel {
 namespace {
 
 using DrovanelUI::LayoutTree;
-using DrovanelUI::Point;
 using DrovanelUI::Rect;
 
-class SettingsWindowTest : public ::testing::Test {
+class SettingsWindowTest : public DrovanelUI::XvfbTest {
  protected:
   void SetUp() override {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    server_.emplace(DrovanelUI::XvfbServer::start());
-    ASSERT_TRUE(server_->has_value()) << "Xvfb did not start";
-    context_ = g_main_context_new();
-    loop_ = std::make_unique<DrovanelPlatform::GLibLoop>(clock_, context_);
-    display_ = DrovanelUI::X11Display::open(*loop_, (*server_)->display());
-    ASSERT_TRUE(display_);
+    XvfbTest::SetUp();
+    if (HasFatalFailure()) return;
     rig_ =
         std::make_unique<SettingsWindowRig>(*display_, DrovanelUI::testTextEngine(), dir_.path());
   }
   void TearDown() override {
     rig_.reset();
-    display_.reset();
-    loop_.reset();
-    if (context_) g_main_context_unref(context_);
+    XvfbTest::TearDown();
   }
 
-  void pump() {
-    XSync(display_->display(), False);
-    while (g_main_context_iteration(context_, FALSE)) {}
-  }
-  bool waitFor(const std::function<bool()>& done) {
-    return DrovanelUI::waitFor(done, [this] { pump(); });
-  }
-  bool xdotool(const std::vector<std::string>& args) {
-    return (*server_)->xdotool(args, [this] { pump(); });
-  }
   const LayoutTree& tree() { return rig_->window->host().presentation(); }
-  // Clicks the centre of a rectangle of the window; then waits until
+  // Clicks the centre of a rectangle of the window, then waits until
   // nothing moves.
-  bool click(const Rect& r) {
-    int x = 0, y = 0;
-    Window child;
-    Display* d = display_->display();
-    XTranslateCoordinates(d, rig_->window->xid(), DefaultRootWindow(d), int(r.midX()),
-                          int(r.midY()), &x, &y, &child);
-    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}) &&
+  bool clickIn(const Rect& r) {
+    return click(onScreen(rig_->window->xid(), {r.midX(), r.midY()})) &&
            waitFor([this] { return !rig_->window->host().animating(); });
   }
   Rect textFrame(const std::string& s) {
@@ -76,20 +46,17 @@ class SettingsWindowTest : public ::testing::Test {
     const LayoutTree& t = tree();
     for (int i = t.findText(name); i >= 0; i = t[std::size_t(i)].parent) {
       for (int j = i; j < t[std::size_t(i)].subtreeEnd; ++j) {
-        if (t[std::size_t(j)].kind() == DrovanelUI::NodeKind::control)
+        if (t[std::size_t(j)].kind() == DrovanelUI::NodeKind::control) {
           return t[std::size_t(j)].frame;
+        }
       }
     }
     ADD_FAILURE() << "no switch for " << name;
     return {};
   }
+  std::string file(const std::string& name) { return drovanel_testing::read_file(dir_ / name); }
 
   drovanel_testing::TempDir dir_;
-  std::optional<std::optional<DrovanelUI::XvfbServer>> server_;
-  DrovanelPlatform::SystemClock clock_;
-  GMainContext* context_ = nullptr;
-  std::unique_ptr<DrovanelPlatform::GLibLoop> loop_;
-  std::unique_ptr<DrovanelUI::X11Display> display_;
   std::unique_ptr<SettingsWindowRig> rig_;
 };
 
@@ -107,42 +74,26 @@ TEST_F(SettingsWindowTest, WordsAndAppsChangeTheFilesAndTheTabOutlivesClosing) {
   ASSERT_FALSE(model.launchAtLogin());
   window.focus();
   ASSERT_TRUE(waitFor([&] { return model.launchAtLogin(); }));
+  EXPECT_EQ(fixedSize(window.xid()), std::optional<DrovanelUI::Size>(SettingsView::size));
 
-  Display* d = display_->display();
-  XSizeHints hints{};
-  long supplied = 0;
-  ASSERT_TRUE(XGetWMNormalHints(d, window.xid(), &hints, &supplied));
-  EXPECT_TRUE(hints.flags & PMinSize && hints.flags & PMaxSize);
-  EXPECT_EQ(
-      std::vector<int>({hints.min_width, hints.max_width, hints.min_height, hints.max_height}),
-      std::vector<int>({480, 480, 680, 680}));
-
-  ASSERT_TRUE(click(textFrame("단어")));
-  ASSERT_TRUE(click(textFrame(Lucide::plus.glyph())));
+  ASSERT_TRUE(clickIn(textFrame("단어")));
+  ASSERT_TRUE(clickIn(textFrame(Lucide::plus.glyph())));
   ASSERT_TRUE(xdotool({"type", "--delay", "10", "dkssud"}));
   ASSERT_TRUE(xdotool({"key", "Return"}));
   ASSERT_TRUE(waitFor([&] { return tree().findId("word:dkssud") >= 0; }));
   EXPECT_EQ(model.dict().keep, std::vector<std::string>{"dkssud"});
-  EXPECT_NE(drovanel_testing::read_file(dir_ / "user_dict.json").find("\"dkssud\""),
-            std::string::npos);
+  EXPECT_NE(file("user_dict.json").find("\"dkssud\""), std::string::npos);
 
-  ASSERT_TRUE(click(textFrame("앱")));
-  const std::string before = drovanel_testing::read_file(dir_ / "settings.json");
+  ASSERT_TRUE(clickIn(textFrame("앱")));
+  const std::string before = file("settings.json");
   const auto& [id, name] = *DrovanelKit::DefaultOffApps::drawingAnd3D().begin();
-  ASSERT_TRUE(click(switchOf(name)));
+  ASSERT_TRUE(clickIn(switchOf(name)));
   ASSERT_TRUE(waitFor([&] { return rig_->store.settings().userEnabledDefaultOff.size() == 1; }));
-  const std::string after = drovanel_testing::read_file(dir_ / "settings.json");
-  EXPECT_NE(after, before);
-  EXPECT_NE(after.find(id), std::string::npos);
+  EXPECT_NE(file("settings.json"), before);
+  EXPECT_NE(file("settings.json").find(id), std::string::npos);
 
   // The window manager's close hides the window; shown again, it keeps the tab.
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = window.xid();
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  XSendEvent(d, window.xid(), False, NoEventMask, &e);
+  closeFromWindowManager(window.xid());
   ASSERT_TRUE(waitFor([&] { return !window.visible(); }));
   window.show();
   pump();
@@ -151,7 +102,8 @@ TEST_F(SettingsWindowTest, WordsAndAppsChangeTheFilesAndTheTabOutlivesClosing) {
 
   ASSERT_TRUE(waitFor([&] { return !window.host().animating(); }));
   pump();
-  const std::optional<DrovanelUI::Bitmap> shown = DrovanelUI::windowPixels(d, window.xid());
+  const std::optional<DrovanelUI::Bitmap> shown =
+      DrovanelUI::windowPixels(display_->display(), window.xid());
   ASSERT_TRUE(shown);
   const DrovanelUI::ImageDiff diff = DrovanelUI::compareImages(*shown, window.renderImage());
   EXPECT_TRUE(diff.sameSize);

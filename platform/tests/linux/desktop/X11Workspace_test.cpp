@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GtkClient.h"
+#include "drovanel/testing/temp_dir.h"
 // Xlib last: its macros clash with gtest.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -56,6 +57,22 @@ TEST(X11Workspace, FrontmostAppFromTheFocusAndTheActiveWindow) {
   EXPECT_EQ(workspace.frontmostApp()->pid, pid);
   XCloseDisplay(d);
   EXPECT_FALSE(workspace.openURL("--help"));
+}
+
+TEST(X11Workspace, InstalledAppsComeFromTheDesktopEntries) {
+  SystemClock clock;
+  GLibLoop loop(clock);
+  drovanel_testing::TempDir data;
+  std::filesystem::create_directories(data / "applications");
+  drovanel_testing::write_file(data / "applications/org.example.App.desktop",
+                               "[Desktop Entry]\nName=App\nIcon=" + data / "app.png\n");
+  drovanel_testing::write_file(data / "app.png", "\x89PNG");
+  X11Workspace workspace(loop.context(), "/proc", XdgDataDirs{data.path(), {}, "C"});
+  EXPECT_EQ(workspace.applicationLocation("org.example.App"),
+            data / "applications/org.example.App.desktop");
+  EXPECT_EQ(workspace.applicationName("org.example.App"), "App");
+  EXPECT_EQ(workspace.applicationIconPNG("org.example.App"), data / "app.png");
+  EXPECT_EQ(workspace.applicationName("org.example.None"), std::nullopt);
 }
 
 }  // namespace
