@@ -126,6 +126,18 @@ TEST(WordsPaneTest, DividersStandBetweenRowsAndRemovingTheLastWordShowsTheEmptyS
   const double alpha = t[std::size_t(t.findId("word:alpha"))].frame.maxY();
   const double beta = t[std::size_t(t.findId("word:beta"))].frame.maxY();
   EXPECT_EQ(dividers, (std::vector<double>{alpha, beta}));
+  // The remove button: help "지우기", read as the word and "지우기".
+  const int x = t.findId("word:alpha");
+  const auto* remove = controlUnder(t, x);
+  ASSERT_TRUE(remove);
+  EXPECT_EQ(remove->help, "지우기");
+  bool labelled = false;
+  for (int j = x; j < t[std::size_t(x)].subtreeEnd; ++j) {
+    if (t[std::size_t(j)].kind() != NodeKind::accessibility) continue;
+    labelled |= t[std::size_t(j)].node->as<DrovanelUI::node::Accessibility>().label ==
+                std::optional<std::string>("alpha 지우기");
+  }
+  EXPECT_TRUE(labelled);
 
   for (const char* w : {"beta", "alpha", "gamma"}) {
     p.h.clickAt(p.h.centreOf(w));  // the label takes no clicks
