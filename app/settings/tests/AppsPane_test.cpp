@@ -135,6 +135,11 @@ TEST(AppsPaneTest, TheCurrentAppsSwitchFollowsThePolicy) {
       {"launcher", {*DrovanelKit::Launchers::bundleIDs().begin(), "Launcher"}, false, {}, {}},
       {"terminal", {"com.apple.Terminal", "터미널"}, true, {"com.apple.Terminal"}, {}},
       {"ordinary", {"org.example.Writer", "Writer"}, false, {}, {"org.example.Writer"}},
+      {"in a category",
+       {"org.blenderfoundation.blender", "Blender"},
+       true,
+       {"org.blenderfoundation.blender"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,6 +150,9 @@ TEST(AppsPaneTest, TheCurrentAppsSwitchFollowsThePolicy) {
     ASSERT_GE(a.rowOf(now, c.app.name), 0);
     a.flip(now, c.app.name);
     EXPECT_EQ(a.isOn(now, c.app.name), c.onAfterFlip);
+    if (DefaultOffApps::drawingAnd3D().contains(c.app.id)) {  // its other row follows
+      EXPECT_EQ(a.isOn(drawing, c.app.name), c.onAfterFlip);
+    }
     EXPECT_EQ(a.saved().userEnabledDefaultOff, c.enabledDefaultOff);
     EXPECT_EQ(a.saved().userDisabledApps, c.disabled);
   }
