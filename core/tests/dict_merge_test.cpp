@@ -133,6 +133,30 @@ TEST(DictMerge, TheirsUnchangedGivesMine) {
   EXPECT_EQ(got.en_seen, mine.en_seen);
 }
 
+TEST(DictMerge, OntoBaseIsTheMergeWithAFileStillHoldingBase) {
+  const struct {
+    const char* base;
+    const char* mine;
+  } rows[] = {
+      {R"({"keep":["k1","gone"],"undo_counts":{"u":5,"x":4,"d":1},"auto_force":["af1"]})",
+       R"({"keep":["k1","k2"],"force":["f1"],"undo_counts":{"u":3,"x":6,"n":2,"z":0},)"
+       R"("en_seen":{"e":9},"auto_keep":["ak"],"auto_force":["af1","af2"]})"},
+      {"{}", R"({"keep":["w"],"auto_keep":["w"],"force":["v"],"auto_force":["v"]})"},
+      {R"({"keep":["w"]})", R"({"keep":["w"],"force":["w"]})"},
+      {R"({"force":["w"]})", R"({"keep":["w"],"force":["w"]})"},
+      {R"({"auto_keep":["w"]})", R"({"auto_keep":["w"],"auto_force":["w"]})"},
+      {R"({"en_seen":{"e":5}})", R"({"en_seen":{"e":1,"f":0}})"},
+      {R"({"keep":["a"]})", "{}"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.base << " " << r.mine);
+    const UserDict base = dict(r.base), mine = dict(r.mine);
+    const UserDict want = dm::merge_dict(base, mine, base);
+    const UserDict got = dm::merge_onto_base(base, mine);
+    EXPECT_TRUE(dm::dict_eq(got, want)) << got.to_json() << " " << want.to_json();
+  }
+}
+
 TEST(DictMerge, RulesComeFromMineAndAreNotCompared) {
   UserDict mine, theirs;
   mine.rules_keep = {"rk"};

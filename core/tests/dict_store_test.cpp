@@ -103,6 +103,26 @@ TEST_F(DictStoreTest, MergesWithWhatOtherWritersStored) {
   EXPECT_FALSE(store.dict_dirty());
 }
 
+TEST_F(DictStoreTest, AFileStillHoldingWhatWasReadKeepsTheMergeRules) {
+  put(R"({"keep":["a"],"en_seen":{"e":5}})");
+  DictStore store(dir);
+  UserDict live;
+  store.load(live);
+  live.en_seen["e"] = 1;  // a lower count leaves the file's
+  live.keep_set.insert("b");
+  store.store_dict(live, true);
+  const UserDict want = dict(R"({"keep":["a","b"],"en_seen":{"e":5}})");
+  EXPECT_EQ(read_file(file), want.to_json());
+  EXPECT_TRUE(dict_eq(live, want));
+  // Then another writer replaces the file by one of the same size.
+  const std::string theirs = dict(R"({"keep":["a","c"],"en_seen":{"e":5}})").to_json();
+  ASSERT_EQ(theirs.size(), want.to_json().size());
+  put(theirs);
+  live.keep_set.insert("d");
+  store.store_dict(live, true);
+  EXPECT_EQ(read_file(file), dict(R"({"keep":["a","c","d"],"en_seen":{"e":5}})").to_json());
+}
+
 TEST_F(DictStoreTest, FileEqualToTheResultIsNotRewritten) {
   const std::string spaced = "{ \"keep\" : [ \"a\" ] , \"version\" : 1 }\n";
   put(spaced);

@@ -105,6 +105,35 @@ TEST(EngineKeys, Scripts) {
   }
 }
 
+std::string times(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Past the longest word the decision judges, only the word's tail is
+// rendered again: the screen must still read the whole word.
+TEST(EngineKeys, LongWordsKeepTheirReading) {
+  struct Case {
+    std::string script;
+    std::string screen;
+  };
+  const Case cases[] = {
+      {times("dkssud", 40) + " ", times("안녕", 40) + " "},
+      {"{T}" + times("z", 200), times("ㅋ", 200)},
+      {times("hello", 40) + "dkssud", times("hello", 40) + "dkssud"},
+      {times("dkssud", 15) + "{B}", times("안녕", 14) + "안녀"},
+      {times("dkssud", 15) + "{B}d", times("안녕", 15)},
+      {times("dkssud", 15) + "{T}dk", times("dkssud", 15) + "dk"},
+      {times("dkssud1", 15) + "dkssud", times("안녕1", 15) + "안녕"},
+      {times("gksrmf", 12) + "Qkd", times("한글", 12) + "빵"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(typed(c.script), c.screen);
+  }
+}
+
 TEST(EngineKeys, BackspaceRemovesOneJamo) {
   auto eng = fresh();
   drovanel_testing::simulate(*eng, "gks");

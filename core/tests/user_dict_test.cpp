@@ -96,6 +96,13 @@ TEST(UserDict, ImportTable) {
       {R"({"keep":"abc","force":{"a":1}})", true, 0, kEmptyDictText},
       {R"([["keep"]])", true, 0, kEmptyDictText},
       {R"("keep")", true, 0, kEmptyDictText},
+      // A repeated key: the last one counts.
+      {R"({"keep":["a"],"force":["x"],"keep":["b","c"]})", false, 3,
+       text(R"("b","c")", R"("x")", "", "", "", "", "")},
+      {R"({"undo_counts":{"u":1,"v":2,"u":3}})", true, 0,
+       text("", "", "", R"("u":3,"v":2)", "", "", "")},
+      {R"({"keep":["z","y","한국","a"],"force":["gksrnr","b"]})", false, 6,
+       text(R"("a","y","z")", R"("b","gksrnr")", "", "", "", "", "")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -104,6 +111,15 @@ TEST(UserDict, ImportTable) {
     UserDict d;
     EXPECT_EQ(d.import(*v, c.from_file), c.taken);
     EXPECT_EQ(d.to_json(), c.want);
+    // Read over the text in place, the same.
+    UserDict t;
+    EXPECT_EQ(t.import_text(c.json, c.from_file), v->is_object() ? c.taken : -1);
+    EXPECT_EQ(t.to_json(), c.want);
+  }
+  for (const char* bad : {"", "{", R"({"keep":["a"]} x)", R"({"keep":["a",]})"}) {
+    UserDict t;
+    EXPECT_EQ(t.import_text(bad, true), -1) << bad;
+    EXPECT_EQ(t.to_json(), kEmptyDictText) << bad;
   }
 }
 
@@ -113,11 +129,17 @@ TEST(UserDict, ImportAddsToWhatIsThere) {
   d.auto_keep = {"x"};
   d.undo_counts = {{"u", 5}, {"v", 1}};
   d.rules_keep = {"r"};
-  auto v = json::parse(R"({"keep":["new"],"auto_force":["x"],"undo_counts":{"u":2}})");
+  const UserDict before = d;
+  const char* added = R"({"keep":["new","a"],"auto_force":["x"],"undo_counts":{"u":2}})";
+  auto v = json::parse(added);
   ASSERT_TRUE(v);
-  EXPECT_EQ(d.import(*v, true), 2);
-  EXPECT_EQ(d.to_json(), text(R"("new","old")", "", "", R"("u":2,"v":1)", "", "", R"("x")"));
+  EXPECT_EQ(d.import(*v, true), 3);
+  const std::string want = text(R"("a","new","old")", "", "", R"("u":2,"v":1)", "", "", R"("x")");
+  EXPECT_EQ(d.to_json(), want);
   EXPECT_EQ(d.rules_keep, (drovanel_core::dict::WordSet{"r"}));
+  UserDict t = before;
+  EXPECT_EQ(t.import_text(added, true), 3);
+  EXPECT_EQ(t.to_json(), want);
 }
 
 TEST(UserDict, TextReadsBackAsTheSameDictionary) {

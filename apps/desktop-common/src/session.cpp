@@ -152,13 +152,14 @@ void Session::commit_pre(Result& r) {
   pre_.clear();
 }
 
+// Statistics are left to the poll and to finish: their write waits on the disk.
 void Session::after(std::uint8_t edit_flags) {
   if (dict_changed(edit_flags) && !dict_pending_) sync_dict(false, LockWait::try_once);
+}
+
+bool Session::stats_due() const {
   const store::Stats& now = engine_->stats();
-  if (!stats_pending_ &&
-      (now.words > stats_base_.words + kStatsWords || now.undos != stats_base_.undos)) {
-    sync_stats(LockWait::try_once);
-  }
+  return now.words > stats_base_.words + kStatsWords || now.undos != stats_base_.undos;
 }
 
 // --- The key road -----------------------------------------------------------
@@ -302,6 +303,8 @@ Result Session::finish() {
   if (changed || !pre_.empty()) commit_pre(r);
   reset();
   after(edit_flags);
+  // Finishing a word is no typing key: the statistics may be written here.
+  if (!stats_pending_ && stats_due()) sync_stats(LockWait::try_once);
   r.lang = static_cast<std::uint8_t>(engine_->language());
   r.eat = false;
   return r;
@@ -346,7 +349,7 @@ void Session::poll_now() {
   if (dict_pending_ || store_->mtime(store::kUserDictFile) != dict_mtime_) {
     sync_dict(true, LockWait::try_once);
   }
-  if (stats_pending_) sync_stats(LockWait::try_once);
+  if (stats_pending_ || stats_due()) sync_stats(LockWait::try_once);
 }
 
 void Session::flush() {

@@ -40,7 +40,7 @@ inline constexpr std::chrono::milliseconds kPollInterval{1500};
 inline constexpr std::chrono::milliseconds kDoubleWindow{400};
 inline constexpr std::size_t kCtxChars = 64;
 inline constexpr std::size_t kContextTail = 48;
-// Statistics are written after more than this many new words.
+// The poll and finish write the statistics after more than this many new words.
 inline constexpr std::uint64_t kStatsWords = 7;
 
 // The result of one step. text points into the session's output buffer and
@@ -112,6 +112,8 @@ class Session {
   void commit_pre(Result& r);
   void show(Result& r, std::string_view text);
   void after(std::uint8_t edit_flags);
+  // More than kStatsWords new words or a changed undo counter since the last sync.
+  bool stats_due() const;
   void append_ctx(std::string_view text);
 
   Result toggle_step();

@@ -21,14 +21,14 @@ using drovanel_core::dict::WordCounts;
 using drovanel_core::dict::WordSet;
 
 WordSet read_set(const json::J& o, std::string_view key) {
-  WordSet out;
+  std::vector<std::string> out;
   const json::J* v = o.get(key);
   const json::Array* items = v ? v->as_array() : nullptr;
-  if (!items) return out;
+  if (!items) return {};
   for (const json::J& item : *items) {
-    if (const std::string* s = item.as_string(); s && !s->empty()) out.insert(*s);
+    if (const std::string* s = item.as_string(); s && !s->empty()) out.push_back(*s);
   }
-  return out;
+  return WordSet(std::move(out));
 }
 
 WordCounts read_counts(const json::J& o, std::string_view key) {

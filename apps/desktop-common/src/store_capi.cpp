@@ -1,12 +1,14 @@
 // The drv_ functions on the data directory without a session: the user
 // dictionary, the files as JSON, statistics, settings and account sync.
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "capi.h"
+#include "drovanel/base/atomic_file.h"
 #include "drovanel/base/json.h"
 #include "drovanel/base/utf8.h"
 #include "drovanel/dv.h"
@@ -40,6 +42,11 @@ std::string_view trimmed(std::string_view s) {
 }
 
 // A JSON object parsed from a C argument.
+// A text above the size cap of every data file is not read at all.
+bool too_large(const char* text) {
+  return text && std::strlen(text) > drovanel_core::base::atomic_file::kMaxFileSize;
+}
+
 std::optional<json::J> object_arg(const char* text) {
   const auto t = capi::text_of(text);
   if (!t) return std::nullopt;
@@ -118,6 +125,7 @@ uint8_t drv_store_dict(const char* dir, const char* op, const char* word) DRV_NO
 }
 
 int32_t drv_store_import(const char* dir, const char* text) DRV_NOEXCEPT {
+  if (too_large(text)) return DRV_STORE_TOO_LARGE;
   const auto v = object_arg(text);
   if (!v) return DRV_STORE_BAD_INPUT;
   const store::Store st = capi::store_at(dir);
@@ -169,6 +177,7 @@ char* drv_sync_changes(const char* dir, const char* previous, int64_t now,
 }
 
 int32_t drv_sync_apply(const char* dir, const char* doc, const char* base) DRV_NOEXCEPT {
+  if (too_large(doc) || too_large(base)) return DRV_STORE_TOO_LARGE;
   const auto d = object_arg(doc);
   if (!d) return DRV_STORE_BAD_INPUT;
   const auto b = object_arg(base);

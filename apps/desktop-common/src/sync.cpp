@@ -95,30 +95,39 @@ Words merge_words(const store::Store& st, const json::J& doc, const Local* snaps
     const WordSet& old = set_of(*read, name);
     const WordSet base = snapshot ? snapshot->set(name) : old;
     WordSet& target = set_of(work, name);
+    // Each word once (the entries are an object): the changes go in at the end.
+    std::vector<std::string> gone, added;
     for (const auto& [word, value] : *entries) {
       const auto stamp = value.as_number();
       if (!stamp || word.empty()) continue;
       if (*stamp < 0) {
-        if (base.contains(word) && target.erase(word) > 0) {
+        if (base.contains(word) && target.contains(word)) {
+          gone.push_back(word);
           removed.push_back(word);
           ++count;
         }
       } else if (*stamp > 0) {
         if (base.contains(word) && !old.contains(word)) continue;
-        if (target.insert(word).second) ++count;
+        if (!target.contains(word)) {
+          added.push_back(word);
+          ++count;
+        }
       }
     }
+    target.erase_all(WordSet(std::move(gone)));
+    target.insert_all(std::move(added));
   }
   std::vector<std::string> both;
   for (const std::string& w : work.keep_set) {
     if (work.force_set.contains(w)) both.push_back(w);
   }
-  for (const std::string& w : both) {
-    if (stamp_of(doc, kForce, w) > stamp_of(doc, kKeep, w))
-      work.keep_set.erase(w);
-    else
-      work.force_set.erase(w);
+  std::vector<std::string> from_keep, from_force;
+  for (std::string& w : both) {
+    (stamp_of(doc, kForce, w) > stamp_of(doc, kKeep, w) ? from_keep : from_force)
+        .push_back(std::move(w));
   }
+  work.keep_set.erase_all(WordSet(std::move(from_keep)));
+  work.force_set.erase_all(WordSet(std::move(from_force)));
   for (const std::string& w : removed) {
     if (work.keep_set.contains(w) || work.force_set.contains(w) || work.learned_set.contains(w)) {
       continue;
@@ -189,9 +198,11 @@ Local Local::from_json(const json::J& snapshot) {
     const json::J* list = words ? words->get(name) : nullptr;
     const json::Array* items = list ? list->as_array() : nullptr;
     if (!items) continue;
+    std::vector<std::string> words;
     for (const json::J& item : *items) {
-      if (const std::string* s = item.as_string()) into.insert(*s);
+      if (const std::string* s = item.as_string()) words.push_back(*s);
     }
+    into.insert_all(std::move(words));
   }
   if (const json::Object* settings = object_at(&snapshot, "settings")) l.settings = *settings;
   return l;

@@ -202,8 +202,17 @@ TEST(Session, TwoSessionsAddTheirStatistics) {
   s::Session a(options(clock, st::Store::open_dir(dir.path())));
   s::Session b(options(clock, st::Store::open_dir(dir.path())));
   for (int i = 0; i < 9; ++i) type(a, "dkssud ");
-  EXPECT_EQ(file_words(dir), 8u);  // written after more than 7 words
+  EXPECT_FALSE(std::filesystem::exists(dir / "stats.json"));  // no write on a key
+  clock.now += s::kPollInterval;
+  type(a, "d");
+  EXPECT_EQ(file_words(dir), 9u);  // the poll writes after more than 7 words
   for (int i = 0; i < 3; ++i) type(b, "hello ");
+  clock.now += s::kPollInterval;
+  type(b, "d");
+  EXPECT_EQ(file_words(dir), 9u);  // three words wait for the flush
+  for (int i = 0; i < 5; ++i) type(b, "hello ");
+  type(b, "world>");  // finishing the ninth word by navigation writes
+  EXPECT_EQ(file_words(dir), 18u);
   b.flush();
   a.flush();
   EXPECT_EQ(file_words(dir), a.engine().stats().words + b.engine().stats().words);
@@ -222,14 +231,15 @@ TEST(Session, OneSessionsWordReachesTheOtherAtItsNextPoll) {
   ASSERT_FALSE(a.dict_pending());
   const auto file = st::Store::open_dir(dir.path()).try_dict();
   ASSERT_TRUE(file && file->auto_keep.contains("dkssud"));
-  EXPECT_EQ(st::Store::open_dir(dir.path()).stats().undos,
-            1u);  // a counted undo is written at once
+  EXPECT_EQ(st::Store::open_dir(dir.path()).stats().undos, 0u);  // not on the key
   clock.now += 1400ms;
   type(b, "a");
   EXPECT_FALSE(b.engine().user_dict().auto_keep.contains("dkssud"));  // no poll yet
   clock.now += 100ms;
   type(b, "b");
   EXPECT_TRUE(b.engine().user_dict().auto_keep.contains("dkssud"));
+  type(a, "a");
+  EXPECT_EQ(st::Store::open_dir(dir.path()).stats().undos, 1u);  // a counted undo at the poll
 }
 
 TEST(Session, UnparsableUserDictKeepsItsBytesAndTypingGoesOn) {

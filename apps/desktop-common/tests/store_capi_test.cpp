@@ -8,6 +8,7 @@
 #include <map>
 #include <regex>
 
+#include "drovanel/base/atomic_file.h"
 #include "drovanel/base/json.h"
 #include "drovanel/drv.hpp"
 #include "drovanel/testing/lock_holder.h"
@@ -106,6 +107,27 @@ TEST(StoreCapi, Import) {
   EXPECT_EQ(set_text(d.dict().keep_set), "a,b");
   EXPECT_EQ(set_text(d.dict().force_set), "c");
   EXPECT_EQ(d.dict().undo_counts, (drovanel_core::dict::WordCounts{{"a", 3}}));
+}
+
+// A text above the cap of every data file is refused before it is read; the
+// file stays as it was.
+TEST(StoreCapi, TextsAboveTheCapAreRefused) {
+  Dir d;
+  const std::string file = R"({"keep":["a"]})";
+  d.put("user_dict.json", file);
+  std::string big = R"({"keep":["b"],"pad":")";
+  big.append(drovanel_core::base::atomic_file::kMaxFileSize + 1 - big.size() - 2, ' ');
+  big += "\"}";
+  ASSERT_EQ(big.size(), drovanel_core::base::atomic_file::kMaxFileSize + 1);
+  EXPECT_EQ(drv_store_import(d.c(), big.c_str()), DRV_STORE_TOO_LARGE);
+  EXPECT_EQ(drv_sync_apply(d.c(), big.c_str(), nullptr), DRV_STORE_TOO_LARGE);
+  EXPECT_EQ(drv_sync_apply(d.c(), R"({"words":{"keep":{"b":5}}})", big.c_str()),
+            DRV_STORE_TOO_LARGE);
+  EXPECT_EQ(d.get("user_dict.json"), file);
+  // One byte less is read.
+  big.erase(big.size() - 3, 1);
+  EXPECT_EQ(drv_store_import(d.c(), big.c_str()), 1);
+  EXPECT_EQ(set_text(d.dict().keep_set), "a,b");
 }
 
 TEST(StoreCapi, AReadOnlyStoreWritesNothing) {

@@ -109,6 +109,43 @@ class Reader {
     return v;
   }
 
+  // The members (or elements) of the container that is the whole text,
+  // each value's text given to f and skipped over, nothing built.
+  template <class F>
+  bool members(char open, F&& f) {
+    skip_ws();
+    if (at_end() || s_[i_] != open) return false;
+    const char close = open == '{' ? '}' : ']';
+    ++i_;
+    skip_ws();
+    if (!at_end() && s_[i_] == close) {
+      ++i_;
+    } else {
+      for (;;) {
+        std::optional<std::string> key;
+        if (open == '{') {
+          skip_ws();
+          key = string();
+          if (!key) return false;
+          skip_ws();
+          if (at_end() || s_[i_] != ':') return false;
+          ++i_;
+        }
+        skip_ws();
+        const std::size_t start = i_;
+        if (!val(1, false)) return false;
+        f(key ? std::string_view(*key) : std::string_view(), s_.substr(start, i_ - start));
+        skip_ws();
+        if (at_end()) return false;
+        const char32_t c = next();
+        if (c == static_cast<char32_t>(close)) break;
+        if (c != ',') return false;
+      }
+    }
+    skip_ws();
+    return i_ == s_.size();
+  }
+
  private:
   bool at_end() const { return i_ >= s_.size(); }
   // The scalar at the read position and its length in bytes.
@@ -134,7 +171,8 @@ class Reader {
     while (!at_end() && utf8::is_white_space(peek(len))) i_ += len;
   }
 
-  std::optional<J> val(int depth) {
+  // keep false: containers are read over but left empty.
+  std::optional<J> val(int depth, bool keep = true) {
     skip_ws();
     if (at_end()) return std::nullopt;
     char32_t c = peek();
@@ -145,8 +183,8 @@ class Reader {
         if (!s) return std::nullopt;
         return J(std::move(*s));
       }
-      case '[': return array(depth);
-      case '{': return object(depth);
+      case '[': return array(depth, keep);
+      case '{': return object(depth, keep);
       case 't': return lit("true") ? std::optional<J>(true) : std::nullopt;
       case 'f': return lit("false") ? std::optional<J>(false) : std::nullopt;
       case 'n': return lit("null") ? std::optional<J>(J()) : std::nullopt;
@@ -154,7 +192,7 @@ class Reader {
     }
   }
 
-  std::optional<J> array(int depth) {
+  std::optional<J> array(int depth, bool keep) {
     ++i_;
     Array out;
     skip_ws();
@@ -163,9 +201,9 @@ class Reader {
       return J(std::move(out));
     }
     for (;;) {
-      auto v = val(depth + 1);
+      auto v = val(depth + 1, keep);
       if (!v) return std::nullopt;
-      out.push_back(std::move(*v));
+      if (keep) out.push_back(std::move(*v));
       skip_ws();
       if (at_end()) return std::nullopt;
       char32_t c = next();
@@ -174,7 +212,7 @@ class Reader {
     }
   }
 
-  std::optional<J> object(int depth) {
+  std::optional<J> object(int depth, bool keep) {
     ++i_;
     Object out;
     skip_ws();
@@ -189,9 +227,9 @@ class Reader {
       skip_ws();
       if (at_end() || s_[i_] != ':') return std::nullopt;
       ++i_;
-      auto v = val(depth + 1);
+      auto v = val(depth + 1, keep);
       if (!v) return std::nullopt;
-      out.insert_or_assign(std::move(*key), std::move(*v));
+      if (keep) out.insert_or_assign(std::move(*key), std::move(*v));
       skip_ws();
       if (at_end()) return std::nullopt;
       char32_t c = next();
@@ -300,6 +338,15 @@ class Reader {
 }  // namespace
 
 std::optional<J> parse(std::string_view text) { return Reader(text).top(); }
+
+bool for_each_member(std::string_view text,
+                     const std::function<void(std::string_view, std::string_view)>& f) {
+  return Reader(text).members('{', f);
+}
+
+bool for_each_element(std::string_view text, const std::function<void(std::string_view)>& f) {
+  return Reader(text).members('[', [&](std::string_view, std::string_view v) { f(v); });
+}
 
 void esc_into(std::string_view text, std::string& out) {
   static constexpr char kHex[] = "0123456789abcdef";

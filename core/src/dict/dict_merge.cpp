@@ -1,19 +1,26 @@
 #include "dict/dict_merge.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <vector>
 
 namespace drovanel_core::dict {
 
 WordSet merge_set(const WordSet& base, const WordSet& mine, const WordSet& theirs) {
-  WordSet out = theirs;
-  for (const auto& w : mine) {
-    if (!base.contains(w)) out.insert(w);
-  }
-  for (const auto& w : base) {
-    if (!mine.contains(w)) out.erase(w);
-  }
-  return out;
+  // Linear passes over the sorted sets.
+  std::vector<std::string> dropped, added, kept, out;
+  std::set_difference(base.begin(), base.end(), mine.begin(), mine.end(),
+                      std::back_inserter(dropped));
+  std::set_difference(mine.begin(), mine.end(), base.begin(), base.end(),
+                      std::back_inserter(added));
+  std::set_difference(theirs.begin(), theirs.end(), dropped.begin(), dropped.end(),
+                      std::back_inserter(kept));
+  out.reserve(kept.size() + added.size());
+  std::set_union(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()),
+                 std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+                 std::back_inserter(out));
+  return WordSet(std::move(out));
 }
 
 WordCounts merge_map(const WordCounts& base, const WordCounts& mine, const WordCounts& theirs) {
@@ -40,17 +47,41 @@ namespace {
 // `second` (base lacks it there); otherwise it leaves `second`.
 void settle_overlap(WordSet& first, WordSet& second, const WordSet& mine_second,
                     const WordSet& base_second) {
-  std::vector<std::string> both;
+  std::vector<std::string> from_first, from_second;
   for (const auto& k : first) {
-    if (second.contains(k)) both.push_back(k);
+    if (!second.contains(k)) continue;
+    (mine_second.contains(k) && !base_second.contains(k) ? from_first : from_second).push_back(k);
   }
-  for (const auto& k : both) {
-    if (mine_second.contains(k) && !base_second.contains(k)) {
-      first.erase(k);
+  first.erase_all(WordSet(std::move(from_first)));
+  second.erase_all(WordSet(std::move(from_second)));
+}
+
+// The overlaps a merge leaves, settled the same way whatever theirs was.
+void settle(UserDict& out, const UserDict& base, const UserDict& mine) {
+  settle_overlap(out.auto_keep, out.auto_force, mine.auto_force, base.auto_force);
+  // An explicit choice outranks a learned one.
+  for (const WordSet* chosen : {&out.keep_set, &out.force_set}) {
+    out.auto_keep.erase_all(*chosen);
+    out.auto_force.erase_all(*chosen);
+  }
+  settle_overlap(out.keep_set, out.force_set, mine.force_set, base.force_set);
+  out.rules_keep = mine.rules_keep;
+  out.rules_force = mine.rules_force;
+}
+
+// merge_map(base, mine, base): a count mine raised above base's, else
+// base's when base has the key; keys mine dropped go.
+WordCounts counts_onto_base(const WordCounts& base, const WordCounts& mine) {
+  WordCounts out;
+  for (const auto& [k, m] : mine) {
+    const auto b = base.find(k);
+    if (b == base.end()) {
+      if (m > 0) out.emplace_hint(out.end(), k, m);
     } else {
-      second.erase(k);
+      out.emplace_hint(out.end(), k, std::max(m, b->second));
     }
   }
+  return out;
 }
 
 }  // namespace
@@ -64,17 +95,16 @@ UserDict merge_dict(const UserDict& base, const UserDict& mine, const UserDict& 
   out.auto_force = merge_set(base.auto_force, mine.auto_force, theirs.auto_force);
   out.undo_counts = merge_map(base.undo_counts, mine.undo_counts, theirs.undo_counts);
   out.en_seen = merge_map(base.en_seen, mine.en_seen, theirs.en_seen);
-  settle_overlap(out.auto_keep, out.auto_force, mine.auto_force, base.auto_force);
-  // An explicit choice outranks a learned one.
-  for (const WordSet* chosen : {&out.keep_set, &out.force_set}) {
-    for (const auto& k : *chosen) {
-      out.auto_keep.erase(k);
-      out.auto_force.erase(k);
-    }
-  }
-  settle_overlap(out.keep_set, out.force_set, mine.force_set, base.force_set);
-  out.rules_keep = mine.rules_keep;
-  out.rules_force = mine.rules_force;
+  settle(out, base, mine);
+  return out;
+}
+
+UserDict merge_onto_base(const UserDict& base, const UserDict& mine) {
+  // Every set of merge_set(base, mine, base) is mine's.
+  UserDict out = mine.clone();
+  out.undo_counts = counts_onto_base(base.undo_counts, mine.undo_counts);
+  out.en_seen = counts_onto_base(base.en_seen, mine.en_seen);
+  settle(out, base, mine);
   return out;
 }
 

@@ -12,6 +12,9 @@ WordSet merge_set(const WordSet& base, const WordSet& mine, const WordSet& their
 WordCounts merge_map(const WordCounts& base, const WordCounts& mine, const WordCounts& theirs);
 
 UserDict merge_dict(const UserDict& base, const UserDict& mine, const UserDict& theirs);
+// merge_dict(base, mine, base), for a file that still holds base, without
+// a copy of theirs.
+UserDict merge_onto_base(const UserDict& base, const UserDict& mine);
 
 // The stored collections are equal (the rules sets are not compared).
 bool dict_eq(const UserDict& a, const UserDict& b);

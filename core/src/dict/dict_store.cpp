@@ -19,14 +19,12 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 bool read_dict(std::string_view text, UserDict& into, bool& salvaged) {
   salvaged = !base::utf8::valid(text);
   const std::string lossy = salvaged ? base::utf8::lossy(text) : std::string();
-  const auto v = base::json::parse(salvaged ? std::string_view(lossy) : text);
-  if (!v || !v->is_object()) return false;
-  into.import(*v, true);
+  if (into.import_text(salvaged ? std::string_view(lossy) : text, true) < 0) return false;
   if (!salvaged) return true;
   const auto marked = [](std::string_view w) { return w.find(kReplacement) != w.npos; };
   for (WordSet* set :
        {&into.keep_set, &into.force_set, &into.learned_set, &into.auto_keep, &into.auto_force}) {
-    std::erase_if(*set, [&](const std::string& w) { return marked(w); });
+    erase_if(*set, [&](const std::string& w) { return marked(w); });
   }
   for (WordCounts* counts : {&into.undo_counts, &into.en_seen}) {
     std::erase_if(*counts, [&](const auto& entry) { return marked(entry.first); });
@@ -36,17 +34,25 @@ bool read_dict(std::string_view text, UserDict& into, bool& salvaged) {
 
 }  // namespace
 
+DictStore::Seen DictStore::Seen::of(std::string_view text) {
+  return {text.size(), std::hash<std::string_view>()(text)};
+}
+
 DictStore::DictStore(std::optional<std::string> data_dir) : data_dir_(std::move(data_dir)) {
   if (data_dir_ && data_dir_->empty()) data_dir_.reset();
 }
 
 void DictStore::load(UserDict& user) {
-  std::string text;
-  bool salvaged = false;
-  if (data_dir_ && base::atomic_file::read(base::atomic_file::join(*data_dir_, kUserDictFile),
-                                           text) == base::atomic_file::Read::Ok) {
-    read_dict(text, user, salvaged);
-  }
+  {
+    std::string text;
+    bool salvaged = false;
+    if (data_dir_ && base::atomic_file::read(base::atomic_file::join(*data_dir_, kUserDictFile),
+                                             text) == base::atomic_file::Read::Ok) {
+      // Only a dictionary read into an empty one equals the file.
+      const bool fresh = dict_eq(user, UserDict());
+      if (read_dict(text, user, salvaged) && !salvaged && fresh) seen_ = Seen::of(text);
+    }
+  }  // the text is freed before the copy is made
   base_ = user.clone();
 }
 
@@ -59,8 +65,15 @@ void DictStore::store_dict(UserDict& live, std::chrono::milliseconds wait) {
   dict_dirty_ = true;
   std::optional<UserDict> theirs;
   std::optional<UserDict> result;
+  std::optional<Seen> seen;
   bool salvaged = false;
+  bool holds_base = false;
   const auto read = [&](std::string_view text) {
+    seen = Seen::of(text);
+    if (seen_ && *seen_ == *seen) {
+      holds_base = true;
+      return true;
+    }
     if (!read_dict(text, theirs.emplace(), salvaged)) {
       theirs.reset();
       return false;
@@ -73,13 +86,21 @@ void DictStore::store_dict(UserDict& live, std::chrono::milliseconds wait) {
     return true;
   };
   const auto merge = [&]() -> std::optional<std::string> {
-    result = theirs ? dict::merge_dict(base_, live, *theirs) : live.clone();
-    if (theirs && !salvaged && dict::dict_eq(*theirs, *result)) return std::nullopt;
-    return result->to_json();
+    if (holds_base) {
+      result = dict::merge_onto_base(base_, live);
+      if (dict::dict_eq(base_, *result)) return std::nullopt;
+    } else {
+      result = theirs ? dict::merge_dict(base_, live, *theirs) : live.clone();
+      if (theirs && !salvaged && dict::dict_eq(*theirs, *result)) return std::nullopt;
+    }
+    std::string text = result->to_json();
+    seen = Seen::of(text);
+    return text;
   };
   last_store_ = base::data_file::update(*data_dir_, kUserDictFile, wait, read, merge,
                                         base::posix_fs(), kDictSetAsideKept);
   if (!base::data_file::succeeded(last_store_)) return;
+  seen_ = seen;
   base_ = result->clone();
   live = std::move(*result);
   dict_dirty_ = false;

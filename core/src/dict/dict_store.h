@@ -27,7 +27,8 @@ class DictStore {
   // malformed UTF-8 gives every entry that is valid.
   void load(UserDict& user);
 
-  // Merges live with the file and writes the result. With force, waits a
+  // Merges live with the file and writes the result (a file that still
+  // holds what was last read or written here is not parsed). With force, waits a
   // bounded time for the lock; without, gives up at once when it is busy.
   // Success adopts the result into live and base and clears dict_dirty;
   // any failure leaves them as they were, dirty. A file with malformed UTF-8
@@ -49,8 +50,18 @@ class DictStore {
   void set_lock_wait(std::chrono::milliseconds wait) { lock_wait_ = wait; }
 
  private:
+  // The bytes of the file as last read or written here: their size and hash.
+  struct Seen {
+    std::size_t size = 0;
+    std::size_t hash = 0;
+    static Seen of(std::string_view text);
+    friend bool operator==(const Seen&, const Seen&) = default;
+  };
+
   std::optional<std::string> data_dir_;
   UserDict base_;
+  // A file that still holds these bytes holds base_ and is not parsed again.
+  std::optional<Seen> seen_;
   bool dict_dirty_ = false;
   base::data_file::Update last_store_ = base::data_file::Update::Unchanged;
   std::chrono::milliseconds lock_wait_{2000};

@@ -3,18 +3,18 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 
 #include "decide/user_view.h"
+#include "dict/word_set.h"
 #include "drovanel/base/json.h"
 
 namespace drovanel_core::dict {
 
-// Ordered byte-wise; lookups take string views.
-using WordSet = std::set<std::string, std::less<>>;
 using WordCounts = std::map<std::string, std::uint32_t, std::less<>>;
+
+struct ImportLists;
 
 class UserDict final : public decide::UserView {
  public:
@@ -36,6 +36,9 @@ class UserDict final : public decide::UserView {
   // Adds the lists of a JSON object; counts are read only from a file.
   // Returns the number of list entries taken.
   std::int32_t import(const base::json::J& json, bool from_file);
+  // The same from the text of a JSON object, read over in place; -1 when
+  // the text is no JSON object.
+  std::int32_t import_text(std::string_view text, bool from_file);
 
   // One line, no spaces: the user_dict.json text.
   std::string to_json() const;
@@ -46,6 +49,9 @@ class UserDict final : public decide::UserView {
   bool force(std::string_view keys) const override;
   bool learned(std::string_view word) const override;
   bool is_empty() const override;
+
+ private:
+  std::int32_t take(ImportLists&& lists, bool from_file);
 };
 
 }  // namespace drovanel_core::dict

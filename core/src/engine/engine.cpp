@@ -54,6 +54,55 @@ bool only_boundaries(std::string_view s) {
 
 bool is_jamo_key(std::uint32_t c) { return c >= 0x3131 && c <= 0x318E; }
 
+bool is_letter(char c) { return base::ascii::is_letter(static_cast<unsigned char>(c)); }
+
+decide::Pick language_pick(decide::Pick p) {
+  return p.ends_korean() ? decide::Pick::ko() : decide::Pick::en();
+}
+
+// Keys rendered run by run: the first letter run with first when the keys
+// start with a letter, every other one in first's language; other keys as
+// typed.
+void render_tail(std::string_view keys, decide::Pick first, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < keys.size();) {
+    std::size_t j = i;
+    const bool letters = is_letter(keys[i]);
+    while (j < keys.size() && is_letter(keys[j]) == letters) ++j;
+    if (letters) {
+      decide::render_seg_into(keys.substr(i, j - i), i == 0 ? first : language_pick(first), out);
+    } else {
+      out.append(keys, i, j - i);
+    }
+    i = j;
+  }
+}
+
+bool jamo_is(char key, bool (*test)(char32_t)) {
+  const auto j = hangul::key_to_jamo(static_cast<unsigned char>(key));
+  return j && test(*j);
+}
+
+// A cut at k leaves the rendering of the keys before it alone whatever
+// follows: a run boundary, any key of an English run, or a consonant that
+// starts a syllable (a vowel follows it) in a Korean run.
+bool stable_cut(std::string_view keys, std::size_t from, decide::Pick first, std::size_t k) {
+  if (!is_letter(keys[k]) || !is_letter(keys[k - 1])) return true;
+  const bool in_first = std::all_of(keys.begin() + static_cast<std::ptrdiff_t>(from),
+                                    keys.begin() + static_cast<std::ptrdiff_t>(k), is_letter);
+  const decide::Pick p = in_first ? first : language_pick(first);
+  if (p.is_en()) return true;
+  if (in_first && k <= from + p.n) return false;
+  return k + 1 < keys.size() && jamo_is(keys[k], hangul::is_consonant) &&
+         jamo_is(keys[k + 1], hangul::is_vowel);
+}
+
+// Keys after a cut that a new key may still change (the Shift-rollover
+// repair reaches two keys back).
+constexpr std::size_t kFrozenKeep = 8;
+// The tail moves on when it grows past this many keys.
+constexpr std::size_t kFrozenTail = 32;
+
 // Count of maximal runs of ASCII letters.
 std::size_t letter_runs(std::string_view keys) {
   std::size_t runs = 0;
@@ -91,6 +140,7 @@ Tok::Tok() {
 }
 
 void Tok::clear() {
+  frozen.reset();
   keys.clear();
   shown.clear();
   picks.clear();
@@ -356,6 +406,7 @@ void Engine::analyze_tok(bool closing, bool keep_picks) {
 }
 
 void Engine::apply(std::uint8_t pass, std::uint8_t flags) {
+  tok.frozen.reset();
   const std::uint32_t back = diff_into(tok.shown, analysis.text, edit_buf);
   tok.shown.swap(analysis.text);
   tok.picks.swap(analysis.picks);
@@ -492,6 +543,8 @@ const Edit& Engine::key_ref(std::uint32_t c, std::uint32_t flags) {
     return pass_answer();
   }
   tok.toggled = 0;
+  const std::size_t keys_before = tok.keys.size();
+  const bool frozen = keys_before > decide::kMaxKeys && frozen_tail();
   if (hangul_key) {
     hangul::push_hangul_keys(c, tok.keys);
   } else {
@@ -501,11 +554,83 @@ const Edit& Engine::key_ref(std::uint32_t c, std::uint32_t flags) {
       fix_shift_rollover(tok.keys, false, lexicons_.lex());
     }
   }
-  analyze_tok(false, false);
-  apply(0, 0);
-  const std::size_t n = nchars(tok.shown);
+  std::size_t n;
+  if (frozen) {
+    n = apply_frozen(keys_before);
+  } else {
+    analyze_tok(false, false);
+    apply(0, 0);
+    n = nchars(tok.shown);
+  }
   backspace_mark = n == 0 ? 0 : n - 1;
   return out;
+}
+
+bool Engine::frozen_tail() {
+  std::optional<Frozen>& f = tok.frozen;
+  const std::string_view keys = tok.keys;
+  if (f && (f->keys_size != keys.size() || f->shown_size != tok.shown.size())) f.reset();
+  if (!f) {
+    // The tail starts at the last run, letters or not.
+    if (tok.picks.empty() || tok.picks.size() != letter_runs(keys)) return false;
+    std::size_t at = keys.size();
+    const bool letters = is_letter(keys.back());
+    while (at > 0 && is_letter(keys[at - 1]) == letters) --at;
+    render_tail(keys.substr(at), tok.picks.back(), target_buf);
+    if (!std::string_view(tok.shown).ends_with(target_buf)) return false;
+    const std::size_t shown_at = tok.shown.size() - target_buf.size();
+    f = Frozen{at,
+               shown_at,
+               nchars(std::string_view(tok.shown).substr(0, shown_at)),
+               tok.picks.back(),
+               keys.size(),
+               tok.shown.size()};
+  }
+  render_tail(keys.substr(f->keys_at), f->pick, target_buf);
+  if (std::string_view(tok.shown).substr(f->shown_at) != target_buf) {
+    f.reset();
+    return false;
+  }
+  return true;
+}
+
+std::size_t Engine::apply_frozen(std::size_t keys_before) {
+  Frozen& f = *tok.frozen;
+  const std::string_view keys = tok.keys;
+  // A letter after other keys begins a segment in the word's language.
+  if (is_letter(keys[keys_before]) && !is_letter(keys[keys_before - 1]))
+    tok.picks.push_back(language_pick(tok.picks.back()));
+  std::string& tail = analysis.text;
+  render_tail(keys.substr(f.keys_at), f.pick, tail);
+  out.back = diff_into(target_buf, tail, out.text);
+  tok.shown.resize(f.shown_at);
+  tok.shown += tail;
+  std::size_t tail_chars = nchars(tail);
+  if (keys.size() - f.keys_at > kFrozenTail) {
+    for (std::size_t k = keys.size() - kFrozenKeep; k > f.keys_at; --k) {
+      if (!stable_cut(keys, f.keys_at, f.pick, k)) continue;
+      // Past the cut every run renders in the word's language.
+      const decide::Pick first = language_pick(f.pick);
+      render_tail(keys.substr(f.keys_at, k - f.keys_at), f.pick, edit_buf);
+      render_tail(keys.substr(k), first, target_buf);
+      const std::string_view t = tail;
+      if (!t.starts_with(edit_buf) || t.substr(edit_buf.size()) != target_buf) break;
+      const std::size_t head_chars = nchars(edit_buf);
+      f.chars_before += head_chars;
+      tail_chars -= head_chars;
+      f.shown_at += edit_buf.size();
+      f.keys_at = k;
+      f.pick = first;
+      break;
+    }
+  }
+  f.keys_size = keys.size();
+  f.shown_size = tok.shown.size();
+  out.pass = 0;
+  out.korean = tok.picks.back().is_en() ? 0 : 1;
+  out.composing = composing();
+  out.flags = 0;
+  return f.chars_before + tail_chars;
 }
 
 const Edit& Engine::boundary(std::uint32_t c, bool was_settled, bool was_settled_korean,

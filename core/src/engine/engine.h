@@ -69,6 +69,17 @@ struct WordMarks {
   std::uint8_t sentence = 0;        // 1 starts a sentence, 2 the host capitalised its first key
 };
 
+// An open word longer than the decision judges keeps its picks; only the
+// tail after a cut that later keys cannot change is rendered again.
+struct Frozen {
+  std::size_t keys_at = 0;       // the tail's start in keys
+  std::size_t shown_at = 0;      // and in shown
+  std::size_t chars_before = 0;  // characters of shown before shown_at
+  decide::Pick pick;             // the pick of the letter run the tail starts in or after
+  std::size_t keys_size = 0;     // sizes after the last frozen key
+  std::size_t shown_size = 0;
+};
+
 // The word under composition.
 struct Tok : WordMarks {
   std::string keys;   // as pressed (capital = Shift), with digits and punctuation typed inside
@@ -79,6 +90,7 @@ struct Tok : WordMarks {
   std::uint8_t toggled = 0;  // the language was set by hand
   std::uint8_t forced_lang = kNoLang;
   std::uint8_t start_lang = kNoLang;
+  std::optional<Frozen> frozen;
 
   Tok();
   bool empty() const { return keys.empty(); }
@@ -296,6 +308,11 @@ class Engine {
   void analyze_tok(bool closing, bool keep_picks);
   // The edit from shown to the new rendering; moves the rendering into shown.
   void apply(std::uint8_t pass, std::uint8_t flags);
+  // Past the longest word the decision judges: the frozen tail of the open
+  // word, rendered into target_buf, or false when the word must be analysed
+  // whole. Then apply_frozen renders the tail with the new key.
+  bool frozen_tail();
+  std::size_t apply_frozen(std::size_t keys_before);
   const Edit& pass_answer();
   const Edit& answer(std::uint32_t back, std::uint8_t pass);
   const Edit& backspace(std::optional<std::size_t> mark);

@@ -23,9 +23,8 @@ SaveState LearningStore::state() const {
 
 std::int32_t LearningStore::import_json(std::string_view text, bool from_file) {
   if (text.size() > kMaxImportSize) return -2;
-  const auto v = base::json::parse(text);
-  if (!v || !v->is_object()) return -1;
-  const std::int32_t n = user_.import(*v, from_file);
+  const std::int32_t n = user_.import_text(text, from_file);
+  if (n < 0) return -1;
   if (!from_file) store(true);
   return n;
 }

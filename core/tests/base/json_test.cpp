@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "drovanel/testing/alloc_counter.h"
 
@@ -30,8 +31,8 @@ struct ParseCase {
 
 const J kEmptyObject = J(json::Object{});
 
-TEST(Json, ParseTable) {
-  const ParseCase cases[] = {
+std::vector<ParseCase> parse_cases() {
+  return {
       // Whole text and white space.
       {"", std::nullopt},
       {" \t\n", std::nullopt},
@@ -108,10 +109,45 @@ TEST(Json, ParseTable) {
       {"\"\\", std::nullopt},
       {"\"\xff\"", J("\uFFFD")},
       {"\"\u3000\"", J("\u3000")},
+      {"[1,\"a\",{\"b\":[2]}] ", J(json::Array{1, "a", J(json::Object{{"b", J(json::Array{2})}})})},
+      {" {\"a\":{\"b\":[1,{}]},\"c\":\"\u00e9\",\"d\":null}",
+       J(json::Object{{"a", J(json::Object{{"b", J(json::Array{1, kEmptyObject})}})},
+                      {"c", "\u00e9"},
+                      {"d", J()}})},
+      {"{\"a\":[1,}", std::nullopt},
+      {"{\"a\":" + nested(64) + "}", std::nullopt},
+      {"{\"a\":" + nested(63) + "}", J(json::Object{{"a", arrays(63)}})},
   };
-  for (const auto& c : cases) {
+}
+
+TEST(Json, ParseTable) {
+  for (const auto& c : parse_cases()) {
     SCOPED_TRACE(c.text.substr(0, 80));
     EXPECT_EQ(json::parse(c.text), c.want);
+  }
+}
+
+// Members and elements, read over without building the whole, give what
+// parse gives: the same texts refused, the same values.
+TEST(Json, MembersAndElementsReadAsParse) {
+  for (const auto& c : parse_cases()) {
+    SCOPED_TRACE(c.text.substr(0, 80));
+    json::Object members;
+    const bool object = json::for_each_member(c.text, [&](std::string_view k, std::string_view v) {
+      const auto value = json::parse(v);
+      ASSERT_TRUE(value);
+      members.insert_or_assign(std::string(k), *value);
+    });
+    EXPECT_EQ(object ? std::optional<J>(J(members)) : std::nullopt,
+              c.want && c.want->is_object() ? c.want : std::nullopt);
+    json::Array elements;
+    const bool array = json::for_each_element(c.text, [&](std::string_view v) {
+      const auto value = json::parse(v);
+      ASSERT_TRUE(value);
+      elements.push_back(*value);
+    });
+    EXPECT_EQ(array ? std::optional<J>(J(elements)) : std::nullopt,
+              c.want && c.want->is_array() ? c.want : std::nullopt);
   }
 }
 

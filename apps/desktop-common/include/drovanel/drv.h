@@ -123,8 +123,9 @@ DRV_API uint8_t drv_store_dict(const char* dir, const char* op, const char* word
 
 /* Status codes of drv_store_import and drv_sync_apply. */
 enum {
-  DRV_STORE_BAD_INPUT = -1,  /* the text is absent or no JSON object */
-  DRV_STORE_NOT_WRITTEN = -2 /* no lock, an unreadable file or a failed write */
+  DRV_STORE_BAD_INPUT = -1,   /* the text is absent or no JSON object */
+  DRV_STORE_NOT_WRITTEN = -2, /* no lock, an unreadable file or a failed write */
+  DRV_STORE_TOO_LARGE = -3    /* the text is above 64 MiB; nothing was read */
 };
 
 /* Adds the lists of a JSON object to the user dictionary; the count of

@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,6 +50,7 @@ class J {
   std::optional<bool> as_bool() const;
   std::optional<double> as_number() const;
   const std::string* as_string() const { return std::get_if<std::string>(&v_); }
+  std::string* as_string() { return std::get_if<std::string>(&v_); }
   const Array* as_array() const { return std::get_if<Array>(&v_); }
   const Object* as_object() const { return std::get_if<Object>(&v_); }
   Array* as_array() { return std::get_if<Array>(&v_); }
@@ -72,6 +74,15 @@ inline constexpr int kMaxDepth = 64;
 // around it; nothing otherwise. Read in place over the bytes: besides the
 // value, it needs no memory in proportion to the text.
 std::optional<J> parse(std::string_view text);
+
+// The members of the object that is the whole text (white space around it
+// allowed), in order, keys decoded and each value as its text; the values
+// are read over, not built. False when parse would not read the text as an
+// object; f may have seen members before the fault.
+bool for_each_member(std::string_view text,
+                     const std::function<void(std::string_view key, std::string_view value)>& f);
+// The same for the elements of an array.
+bool for_each_element(std::string_view text, const std::function<void(std::string_view value)>& f);
 
 // The text as a JSON string literal, quotes included.
 std::string esc(std::string_view text);
