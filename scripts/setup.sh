@@ -20,7 +20,7 @@ packages=(
   valgrind python3
   valgrind python3 python3-fonttools
   xdg-utils desktop-file-utils curl
-  wamerican-huge
+  wamerican-huge unicode-data
 )
 
 missing=()

@@ -54,7 +54,7 @@ View PrimaryButton::body() const {
 
 View SoftButton::body() const {
   return wideButton(DrovanelUI::text(title).font(K3::font(16, "SemiBold")).foreground(K3::indigo()),
-                    DrovanelUI::fill(capsule, K3::indigoSoft()), action);
+                    DrovanelUI::fill(capsule, K3::indigoSoft()), action, shortcut);
 }
 
 View KbdChip::body() const {

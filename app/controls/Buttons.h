@@ -40,10 +40,12 @@ struct PrimaryButton {
   operator View() const { return body(); }
 };
 
-// A 46-high capsule in the soft indigo filling the offered width.
+// A 46-high capsule in the soft indigo filling the offered width; shortcut
+// is the key that presses it (Escape for cancelAction).
 struct SoftButton {
   std::string title;
   std::function<void()> action = {};
+  DrovanelUI::KeyboardShortcut shortcut = DrovanelUI::KeyboardShortcut::none;
 
   View body() const;
   operator View() const { return body(); }

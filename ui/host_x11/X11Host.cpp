@@ -260,6 +260,7 @@ X11Window::~X11Window() {
 
 void X11Window::show() {
   Display* d = display_.display_;
+  if (!mapped_ && onShown) onShown();
   if (!placed_) {  // centred the first time
     const Size root = display_.rootSize();
     XMoveWindow(d, window_, int((root.width - options_.size.width) / 2),

@@ -83,6 +83,9 @@ class X11Window {
   bool visible() const { return mapped_; }
 
   void show();
+  // Called when show() brings the hidden window on screen, before its first
+  // frame is drawn.
+  std::function<void()> onShown;
   void raise();
   void focus();
   void close();

@@ -121,6 +121,19 @@ TEST(SoftButtonTest, FillsTheWidthAt46High) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST(SoftButtonTest, EscapePressesItOnlyWithTheCancelShortcut) {
+  for (auto shortcut :
+       {DrovanelUI::KeyboardShortcut::none, DrovanelUI::KeyboardShortcut::cancelAction}) {
+    int runs = 0;
+    HeadlessHost h({300, 100}, [&](BuildContext&) {
+      return SoftButton{"취소", [&] { ++runs; }, shortcut}.body();
+    });
+    h.pressKey(DrovanelUI::Key::escape);
+    h.pressKey(DrovanelUI::Key::returnKey);
+    EXPECT_EQ(runs, shortcut == DrovanelUI::KeyboardShortcut::cancelAction ? 1 : 0);
+  }
+}
+
 TEST(KbdChipTest, EmptyTextIsAnEighteenByTwentyFourChip) {
   EXPECT_EQ(Laid(KbdChip{""}, {100, 100}).root().frame.size(), (Size{18, 24}));
   Laid l(KbdChip{"⇧ Shift"}, {200, 100});

@@ -222,11 +222,16 @@ View GeneralPane::startCard(BuildContext& ctx) const {
                    }};
 }
 
+Box<bool>& GeneralPane::info(BuildContext& ctx) const {
+  Box<bool>& info = infoBox_ ? *infoBox_ : ctx.state<bool>("GeneralPane.info");
+  ctx.observe(info);
+  return info;
+}
+
 View GeneralPane::body(BuildContext& ctx) const {
   ctx.observe(model_);
   ctx.observe(bridge_);
-  Box<bool>& info = infoBox_ ? *infoBox_ : ctx.state<bool>("GeneralPane.info");
-  ctx.observe(info);
+  Box<bool>* infoBox = &info(ctx);
 
   std::vector<View> parts{StatStrip{model_.summary()}, inputCard(ctx), shortcutCard(),
                           feelCard(ctx), startCard(ctx)};
@@ -239,7 +244,6 @@ View GeneralPane::body(BuildContext& ctx) const {
     };
     parts.push_back(AccountCard(sync, window).body(ctx));
   }
-  Box<bool>* infoBox = &info;
   parts.push_back(CardGroup{
       std::nullopt, [&] {
         return DrovanelUI::button(SettingRow{.icon = Lucide::info,
@@ -251,8 +255,12 @@ View GeneralPane::body(BuildContext& ctx) const {
   parts.push_back(
       PrivacyFooter{"친 글은 이 컴퓨터 밖으로 나가지 않아요 · 로그인하면 단어·설정만 맞춰요"});
 
-  const View stack = DrovanelUI::vStack(std::move(parts), 20, HorizontalAlignment::leading);
-  return DrovanelUI::sheet(stack, info.binding(), [&] {
+  return DrovanelUI::vStack(std::move(parts), 20, HorizontalAlignment::leading);
+}
+
+View GeneralPane::presentingSheet(BuildContext& ctx, View window) const {
+  Box<bool>* infoBox = &info(ctx);
+  return DrovanelUI::sheet(std::move(window), infoBox->binding(), [&] {
     return InfoSheet{model_, [infoBox] { infoBox->set(false); }}.body(ctx);
   });
 }

@@ -48,6 +48,9 @@ class GeneralPane {
   GeneralPane(SettingsModel& model, F18State& bridge, Box<bool>* infoBox = nullptr);
 
   DrovanelUI::View body(DrovanelUI::BuildContext& ctx) const;
+  // window with the info sheet over it while it is open. The owner of the
+  // window puts it there, so that the sheet covers the window.
+  DrovanelUI::View presentingSheet(DrovanelUI::BuildContext& ctx, DrovanelUI::View window) const;
 
  private:
   // The subtitle of the F18 row.
@@ -59,6 +62,7 @@ class GeneralPane {
   DrovanelUI::View shortcutCard() const;
   DrovanelUI::View feelCard(DrovanelUI::BuildContext& ctx) const;
   DrovanelUI::View startCard(DrovanelUI::BuildContext& ctx) const;
+  Box<bool>& info(DrovanelUI::BuildContext& ctx) const;
 
   SettingsModel& model_;
   F18State& bridge_;

@@ -4,13 +4,8 @@
 
 #include <set>
 
-#include "AX.h"
-#include "F18Bridge.h"
+#include "F18Fakes.h"
 #include "SettingsWorld.h"
-#include "fake/FakeAccessibility.h"
-#include "fake/FakeEventSystem.h"
-#include "fake/FakeInputSources.h"
-#include "fake/FakeSystemShortcuts.h"
 
 namespace Drovanel {
 namespace {
@@ -23,9 +18,9 @@ using DrovanelUI::BuildContext;
 using Keys = std::optional<std::set<int>>;
 
 // The pane over a settings world, with the F18 bridge on fakes.
-class PaneWorld : public SettingsWorld {
+class PaneWorld : public SettingsWorld, public F18Fakes {
  public:
-  explicit PaneWorld(WorldOptions o = {}) : SettingsWorld(o) {
+  explicit PaneWorld(WorldOptions o = {}) : SettingsWorld(o), F18Fakes(workspace) {
     store->onChange([this](const DrovSettings& s) { writes.push_back(s); });
   }
   ~PaneWorld() {
@@ -35,7 +30,10 @@ class PaneWorld : public SettingsWorld {
   }
 
   void showPane() {
-    show([this](BuildContext& ctx) { return GeneralPane(*model, f18).body(ctx); });
+    show([this](BuildContext& ctx) {
+      const GeneralPane pane(*model, f18);
+      return pane.presentingSheet(ctx, pane.body(ctx));
+    });
   }
   // Puts the bridge into the state: the reserved keys (none: the list is
   // unreadable), trust, and whether routing failed.
@@ -75,16 +73,6 @@ class PaneWorld : public SettingsWorld {
   DrovSettings onDisk() { return *DrovSettings::fromJSON(settingsFile()); }
   void click(std::string_view idOrText) { host->clickAt(host->centreOf(idOrText)); }
 
-  DrovanelPlatform::FakeEventSystem events;
-  DrovanelPlatform::FakeAccessibility access;
-  DrovanelPlatform::FakeInputSources sources;
-  DrovanelPlatform::FakeSystemShortcuts shortcuts;
-  AX ax{access, workspace, sources};
-  F18Bridge bridge{{events, ax, shortcuts, [] { return true; }}};
-  std::vector<std::string> opened;
-  F18State f18{bridge,
-               {[this] { opened.push_back("accessibility"); },
-                [this] { opened.push_back("input sources"); }}};
   std::vector<DrovSettings> writes;
 };
 

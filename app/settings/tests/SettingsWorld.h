@@ -130,7 +130,7 @@ class SettingsWorld {
     store = std::make_unique<DrovanelKit::SettingsStore>(data());
     engine = std::make_unique<DrovanelKit::DrovEngine>(data());
     model = std::make_unique<SettingsModel>(
-        *store, *engine, [] { return std::nullopt; }, SettingsServices{login, workspace, *bundle});
+        *store, *engine, [this] { return current; }, SettingsServices{login, workspace, *bundle});
     host = std::make_unique<DrovanelUI::HeadlessHost>(
         o.size, [this](DrovanelUI::BuildContext& ctx) { return view ? view(ctx) : View(); },
         o.appearance);
@@ -152,8 +152,9 @@ class SettingsWorld {
 
   fs::path data() const { return fs::path(dir.path()) / "data"; }
   fs::path resources() const { return fs::path(dir.path()) / "share"; }
-  std::string settingsFile() const {
-    return drovanel_testing::read_file((data() / "settings.json").string());
+  std::string settingsFile() const { return dataFile("settings.json"); }
+  std::string dataFile(const std::string& name) const {
+    return drovanel_testing::read_file((data() / name).string());
   }
 
   // Shows the views body makes.
@@ -186,6 +187,7 @@ class SettingsWorld {
   }
 
   drovanel_testing::TempDir dir;
+  std::optional<CurrentApp> current;  // the focused application
   DrovanelPlatform::FakeLoginItem login;
   DrovanelPlatform::FakeWorkspace workspace;
   std::unique_ptr<DrovanelPlatform::BundleInfo> bundle;

@@ -70,7 +70,13 @@ TEST_F(X11HostTest, WindowTakesClicksTypingAndKeysAndShowsItsOffscreenRender) {
   Form f;
   X11Window window(*display_, testTextEngine(), {"설정 Settings", {480, 680}, Color::rgb(0xF6F7FB)},
                    [&](BuildContext& ctx) { return f.body(ctx); });
+  int shows = 0;
+  window.onShown = [&] {
+    EXPECT_FALSE(window.visible());
+    ++shows;
+  };
   window.show();
+  EXPECT_EQ(shows, 1);
   window.focus();
   ASSERT_TRUE(waitFor([&] { return focused() == window.xid() && activations > 0; }));
 
@@ -121,6 +127,9 @@ TEST_F(X11HostTest, WindowTakesClicksTypingAndKeysAndShowsItsOffscreenRender) {
   window.show();
   pump();
   EXPECT_TRUE(window.visible());
+  EXPECT_EQ(shows, 2);
+  window.show();  // already on screen
+  EXPECT_EQ(shows, 2);
   EXPECT_EQ(f.field.v(), "abc한글");
   EXPECT_EQ(window.host().focusedField(), "name");
   shown = windowPixels(d, window.xid());
