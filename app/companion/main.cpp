@@ -4,6 +4,7 @@
 #include <ibus.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "AppDelegate.h"
@@ -28,6 +29,7 @@
 #include "linux/SdBusNotifications.h"
 #include "linux/SdBusSessionEvents.h"
 #include "linux/SniStatusTray.h"
+#include "linux/XdgAutostart.h"
 #include "linux/desktop/AtspiAccessibility.h"
 #include "linux/desktop/IBusInputSources.h"
 #include "linux/desktop/X11Bell.h"
@@ -119,6 +121,16 @@ int main(int argc, char**) {
     if (!display) return nullptr;
     return std::make_unique<X11OnboardingWindow>(*display, text, std::move(wiring), loop,
                                                  appearance);
+  };
+  std::error_code noPath;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", noPath);
+  XdgAutostart loginItem(configHomeFromEnvironment().value_or(""),
+                         noPath ? std::string("drovanel-companion") : self.string());
+  ui.makeSettings = [&](SettingsWiring wiring) -> std::unique_ptr<SettingsWindow> {
+    if (!display) return nullptr;
+    return std::make_unique<X11SettingsWindow>(*display, text, std::move(wiring),
+                                               SettingsServices{loginItem, workspace, bundle},
+                                               appearance);
   };
   ui.menuFaceAvailable = [&] {
     return faceAvailable(text, faceFont(MenuItemModel::itemFace, MenuItemModel::fontSize),

@@ -2,8 +2,9 @@
 # One companion per login, with the program as $1: on a private session
 # bus, a private Xvfb and a temporary HOME (set before the bus starts, so
 # that what the bus starts uses it too). The first start shows onboarding;
-# its tray item and menu are on the bus, and the menu's 자동 전환 writes
-# settings.json; a second start exits at once; 종료 and SIGTERM end it with 0.
+# its tray item and menu are on the bus; the menu's 설정 maps the settings
+# window and 자동 전환 writes settings.json; a second start exits at once;
+# 종료 and SIGTERM end it with 0.
 set -u
 prog=$1
 if [ -z "${DROVANEL_PRIVATE_SESSION:-}" ]; then
@@ -75,8 +76,12 @@ menu AboutToShow int32:0 >/dev/null
 menu GetLayout int32:0 int32:-1 array:string: >"$tmp/layout"
 id() { awk -v want="string \"$1\"" '/int32 [0-9]+$/ { id = $2 } index($0, want) { print id; exit }' "$tmp/layout"; }
 switch=$(id "자동 전환")
+settings=$(id "설정")
 quit=$(id "종료")
-[ -n "$switch" ] && [ -n "$quit" ] || { echo "menu:"; cat "$tmp/layout"; exit 1; }
+[ -n "$switch" ] && [ -n "$settings" ] && [ -n "$quit" ] || { echo "menu:"; cat "$tmp/layout"; exit 1; }
+menu Event int32:"$settings" string:clicked variant:int32:0 uint32:0 >/dev/null
+for _ in $(seq 100); do window 설정 && break; sleep 0.1; done
+window 설정 || { echo "no settings window"; cat "$tmp/first.err"; exit 1; }
 menu Event int32:"$switch" string:clicked variant:int32:0 uint32:0 >/dev/null
 for _ in $(seq 50); do grep -q '"enabled": false' "$DROVANEL_DATA_DIR/settings.json" 2>/dev/null && break; sleep 0.1; done
 grep -q '"enabled": false' "$DROVANEL_DATA_DIR/settings.json" ||

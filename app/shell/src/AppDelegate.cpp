@@ -349,7 +349,9 @@ void AppDelegate::openSettings() {
                          auto d = w.lock();
                          return d && d->isRunning();
                        },
-                       sync(), weakly([](AppDelegate& d) { d.sync()->localChanged(); })});
+                       sync(), weakly([](AppDelegate& d) { d.sync()->localChanged(); }), f18(),
+                       weakly([](AppDelegate& d) { d.ax_.openAccessibilitySettings(); }),
+                       weakly([](AppDelegate& d) { d.pinner_.openInputSourceSettings(); })});
   }
   if (!settingsWindow_) return;
   settingsWindow_->reload();

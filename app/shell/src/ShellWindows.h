@@ -9,6 +9,7 @@
 #include "AX.h"
 #include "Accessibility.h"
 #include "DrovEngine.h"
+#include "F18Bridge.h"
 #include "InputSourcePinner.h"
 #include "SettingsStore.h"
 #include "SyncController.h"
@@ -43,7 +44,7 @@ class SettingsWindow : public ShellWindow {
   virtual void setKorean(bool korean) = 0;
 };
 
-// What the settings model is made with.
+// What the settings model and its general pane are made with.
 struct SettingsWiring {
   DrovanelKit::SettingsStore& store;
   DrovanelKit::DrovEngine& engine;
@@ -51,6 +52,9 @@ struct SettingsWiring {
   std::function<bool()> isRunning;
   std::shared_ptr<DrovanelKit::SyncController> sync;
   std::function<void()> onLocalChange;
+  F18Bridge& f18;
+  std::function<void()> openAccessibilitySettings;
+  std::function<void()> openInputSourceSettings;
 };
 
 // What onboarding is made with.

@@ -1,5 +1,6 @@
 #include "X11Windows.h"
 
+#include "SettingsView.h"
 #include "onboarding/OnboardingView.h"
 
 namespace Drovanel {
@@ -24,14 +25,20 @@ SettingsModel::CurrentAppFn currentAppOf(std::function<std::optional<FocusedApp>
 
 X11SettingsWindow::X11SettingsWindow(DrovanelUI::X11Display& display, DrovanelUI::TextEngine& text,
                                      SettingsWiring wiring, SettingsServices services,
-                                     DrovanelUI::Size size, const View& view,
                                      DrovanelUI::Appearance appearance)
     : model_(wiring.store, wiring.engine, currentAppOf(wiring.currentApp), services),
-      window_(makeWindow(display, text, "설정", size, view(model_), appearance)) {
+      f18_(wiring.f18, {wiring.openAccessibilitySettings, wiring.openInputSourceSettings}),
+      window_(makeWindow(
+          display, text, "설정", SettingsView::size,
+          [view = SettingsView(model_, f18_)](DrovanelUI::BuildContext& ctx) {
+            return view.body(ctx);
+          },
+          appearance)) {
   model_.setIsRunning(wiring.isRunning);
   model_.setSync(wiring.sync);
   model_.setOnLocalChange(wiring.onLocalChange);
   model_.setWindow([this] { return &window_.window(); });
+  SettingsView(model_, f18_).attach(window_.window(), display);
 }
 
 X11OnboardingWindow::X11OnboardingWindow(DrovanelUI::X11Display& display,

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "GeneralPane.h"
 #include "MakeWindow.h"
 #include "SettingsModel.h"
 #include "ShellWindows.h"
@@ -26,15 +27,12 @@ class X11ShellWindow final : public ShellWindow {
   std::unique_ptr<DrovanelUI::X11Window> window_;
 };
 
-// The settings model, wired as the shell asks, behind its window.
+// The settings view on its model, wired as the shell asks, in its window.
 class X11SettingsWindow final : public SettingsWindow {
  public:
-  // The root view of the window for the model.
-  using View = std::function<DrovanelUI::Body(SettingsModel&)>;
-
   X11SettingsWindow(DrovanelUI::X11Display& display, DrovanelUI::TextEngine& text,
-                    SettingsWiring wiring, SettingsServices services, DrovanelUI::Size size,
-                    const View& view, DrovanelUI::Appearance appearance);
+                    SettingsWiring wiring, SettingsServices services,
+                    DrovanelUI::Appearance appearance);
 
   bool visible() const override { return window_.visible(); }
   void present() override { window_.present(); }
@@ -50,6 +48,7 @@ class X11SettingsWindow final : public SettingsWindow {
 
  private:
   SettingsModel model_;
+  F18State f18_;
   X11ShellWindow window_;
 };
 

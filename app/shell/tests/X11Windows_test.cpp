@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "DrovEngine.h"
+#include "SettingsView.h"
 #include "drovanel/testing/temp_dir.h"
 #include "fake/FakeAccessibility.h"
+#include "fake/FakeEventSystem.h"
 #include "fake/FakeInputSources.h"
 #include "fake/FakeLoginItem.h"
 #include "fake/FakeProcesses.h"
+#include "fake/FakeSystemShortcuts.h"
 #include "fake/FakeWorkspace.h"
 #include "linux/LinuxFiles.h"
 #include "onboarding/OnboardingView.h"
@@ -19,12 +22,18 @@ namespace {
 
 class X11WindowsTest : public DrovanelUI::XvfbTest {};
 
-TEST_F(X11WindowsTest, TheSettingsModelIsWiredAsTheShellAsks) {
+TEST_F(X11WindowsTest, TheSettingsViewOnItsModelWiredAsTheShellAsks) {
   drovanel_testing::TempDir tmp;
   DrovanelKit::SettingsStore store(tmp.path());
   DrovanelKit::DrovEngine engine;
   DrovanelPlatform::FakeLoginItem login;
   DrovanelPlatform::FakeWorkspace workspace;
+  DrovanelPlatform::FakeAccessibility access;
+  DrovanelPlatform::FakeInputSources sources;
+  DrovanelPlatform::FakeEventSystem events;
+  DrovanelPlatform::FakeSystemShortcuts shortcuts;
+  AX ax{access, workspace, sources};
+  F18Bridge f18({events, ax, shortcuts, [] { return false; }});
   DrovanelPlatform::BundleInfo bundle(tmp.path(), "drovanel-companion");
   bool running = false;
   int localChanges = 0;
@@ -35,28 +44,24 @@ TEST_F(X11WindowsTest, TheSettingsModelIsWiredAsTheShellAsks) {
                         },
                         [&] { return running; },
                         nullptr,
-                        [&] { ++localChanges; }};
-  SettingsModel* seen = nullptr;
-  X11SettingsWindow w(
-      *display_, DrovanelUI::testTextEngine(), wiring, {login, workspace, bundle}, {300, 200},
-      [&](SettingsModel& m) {
-        seen = &m;
-        return DrovanelUI::Body([](DrovanelUI::BuildContext&) { return DrovanelUI::text("설정"); });
-      },
-      DrovanelUI::Appearance::light);
-  EXPECT_EQ(seen, &w.model());
+                        [&] { ++localChanges; },
+                        f18,
+                        [] {},
+                        [] {}};
+  X11SettingsWindow w(*display_, DrovanelUI::testTextEngine(), wiring, {login, workspace, bundle},
+                      DrovanelUI::Appearance::light);
   EXPECT_FALSE(w.visible());
+  EXPECT_EQ(fixedSize(w.window().xid()), SettingsView::size);
   EXPECT_EQ(w.model().currentApp(), (CurrentApp{"org.a.b", "AB"}));
   EXPECT_EQ(w.model().window(), &w.window());
 
+  // Coming on screen reloads the model, which asks the shell's closure.
   running = true;
-  w.reload();
-  EXPECT_TRUE(w.running());
-  w.setKorean(true);
-  EXPECT_TRUE(w.korean());
-
   w.present();
   EXPECT_TRUE(w.visible());
+  EXPECT_TRUE(waitFor([&] { return w.running(); }));
+  w.setKorean(true);
+  EXPECT_TRUE(w.korean());
   w.close();
   EXPECT_FALSE(w.visible());
   w.present();  // the same window again
