@@ -20,6 +20,7 @@
 #include "host_x11/X11Host.h"
 #include "linux/BrowserAuthSession.h"
 #include "linux/CurlHttp.h"
+#include "linux/DesktopApps.h"
 #include "linux/GLibLoop.h"
 #include "linux/LibsecretStore.h"
 #include "linux/LinuxFiles.h"
@@ -126,10 +127,12 @@ int main(int argc, char**) {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", noPath);
   XdgAutostart loginItem(configHomeFromEnvironment().value_or(""),
                          noPath ? std::string("drovanel-companion") : self.string());
+  // The installed applications, by which the apps pane names them.
+  DesktopApps installed(XdgDataDirs::fromEnvironment());
   ui.makeSettings = [&](SettingsWiring wiring) -> std::unique_ptr<SettingsWindow> {
     if (!display) return nullptr;
     return std::make_unique<X11SettingsWindow>(*display, text, std::move(wiring),
-                                               SettingsServices{loginItem, workspace, bundle},
+                                               SettingsServices{loginItem, installed, bundle},
                                                appearance);
   };
   ui.menuFaceAvailable = [&] {
