@@ -5,8 +5,15 @@
 # its tray item and menu are on the bus; the menu's 설정 maps the settings
 # window and 자동 전환 writes settings.json; a second start exits at once;
 # 종료 and SIGTERM end it with 0.
+#
+# With "ime IME_PROGRAM" after the program it runs in input-method mode: a
+# share folder carrying the input method, a private ibus-daemon; the
+# companion installs the input method into the data directory and asks the
+# user to add its source.
 set -u
 prog=$1
+mode=${2:-tap}
+ime=${3:-}
 if [ -z "${DROVANEL_PRIVATE_SESSION:-}" ]; then
   tmp=$(mktemp -d)
   export DROVANEL_PRIVATE_SESSION=$tmp HOME=$tmp/home DROVANEL_DATA_DIR=$tmp/data \
@@ -20,12 +27,44 @@ fi
 tmp=$DROVANEL_PRIVATE_SESSION
 first=
 xvfb=
+daemon=
+engines=
+stop_pid() {  # TERM, a bounded wait, then KILL
+  kill -TERM "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null
+}
 cleanup() {
-  [ -n "$first" ] && kill "$first" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  [ -n "$first" ] && stop_pid "$first"
+  [ -n "$daemon" ] && stop_pid "$daemon"
+  for p in $engines; do stop_pid "$p"; done
+  [ -n "$xvfb" ] && stop_pid "$xvfb" && wait "$xvfb" 2>/dev/null
 }
 trap cleanup EXIT
 unset WAYLAND_DISPLAY
+
+if [ "$mode" = ime ]; then
+  share=$tmp/share/drovanel
+  mkdir -p "$share/ime/DrovanelIME"
+  cp "$DROVANEL_RESOURCE_DIR/drovanel-companion.json" "$DROVANEL_RESOURCE_DIR/drovanel-ime.json" \
+    "$share/"
+  cp "$ime" "$DROVANEL_RESOURCE_DIR/drovanel-ime.json" "$share/ime/DrovanelIME/"
+  export DROVANEL_RESOURCE_DIR=$share XDG_RUNTIME_DIR=$tmp/run IBUS_ADDRESS_FILE=$tmp/ibus-address
+  export GSETTINGS_BACKEND=memory
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  ibus-daemon --panel=disable --emoji-extension=disable --config=disable --cache=none --single \
+    >"$tmp/daemon.log" 2>&1 &
+  daemon=$!
+  address=
+  for _ in $(seq 100); do
+    address=$(ibus address 2>/dev/null)
+    [ -n "$address" ] && [ "$address" != "(null)" ] && break
+    address=
+    sleep 0.1
+  done
+  [ -n "$address" ] || { echo "no ibus-daemon"; cat "$tmp/daemon.log"; exit 1; }
+  export IBUS_ADDRESS=$address
+fi
 
 exec 3>"$tmp/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
@@ -68,6 +107,20 @@ prop() {
     org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierItem string:"$1"
 }
 prop Title | grep -q '"드로"' || { echo "title:"; prop Title; exit 1; }
+if [ "$mode" = ime ]; then
+  # Installed, but its source is not among the enabled ones yet.
+  [ -x "$DROVANEL_DATA_DIR/input-methods/DrovanelIME/drovanel-ime" ] ||
+    { echo "the input method was not installed"; exit 1; }
+  prop ToolTip | grep -q '"입력 소스에 드로를 추가해 주세요"' || { echo "tooltip:"; prop ToolTip; exit 1; }
+  engines=$(ps -o pid= --ppid "$first")  # the input method it started
+  kill -TERM "$first"
+  wait "$first"
+  rc=$?
+  first=
+  [ "$rc" -eq 0 ] || { echo "after SIGTERM: exit $rc"; cat "$tmp/first.err"; exit 1; }
+  echo ok
+  exit 0
+fi
 prop ToolTip | grep -q '"드로 권한 필요"' || { echo "tooltip:"; prop ToolTip; exit 1; }
 menu() {
   dbus-send --session --print-reply --dest="$item" /MenuBar com.canonical.dbusmenu."$@"
