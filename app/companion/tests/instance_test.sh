@@ -52,18 +52,8 @@ if [ "$mode" = ime ]; then
   export DROVANEL_RESOURCE_DIR=$share XDG_RUNTIME_DIR=$tmp/run IBUS_ADDRESS_FILE=$tmp/ibus-address
   export GSETTINGS_BACKEND=memory
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  ibus-daemon --panel=disable --emoji-extension=disable --config=disable --cache=none --single \
-    >"$tmp/daemon.log" 2>&1 &
-  daemon=$!
-  address=
-  for _ in $(seq 100); do
-    address=$(ibus address 2>/dev/null)
-    [ -n "$address" ] && [ "$address" != "(null)" ] && break
-    address=
-    sleep 0.1
-  done
-  [ -n "$address" ] || { echo "no ibus-daemon"; cat "$tmp/daemon.log"; exit 1; }
-  export IBUS_ADDRESS=$address
+  . "$(dirname "$0")/../../../testing/scripts/private_ibus.sh"
+  start_private_ibus "$tmp" || exit 1
 fi
 
 exec 3>"$tmp/display"
@@ -76,6 +66,13 @@ owned() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
     org.freedesktop.DBus.NameHasOwner string:app.quillnest.drovanel 2>/dev/null |
     grep -q "boolean true"
+}
+# The first companion ends with 0 after what $1 names.
+ends_with_zero() {
+  wait "$first"
+  local rc=$?
+  first=
+  [ "$rc" -eq 0 ] || { echo "after $1: exit $rc"; cat "$tmp/first.err"; exit 1; }
 }
 window() {
   for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
@@ -114,10 +111,7 @@ if [ "$mode" = ime ]; then
   prop ToolTip | grep -q '"입력 소스에 드로를 추가해 주세요"' || { echo "tooltip:"; prop ToolTip; exit 1; }
   engines=$(ps -o pid= --ppid "$first")  # the input method it started
   kill -TERM "$first"
-  wait "$first"
-  rc=$?
-  first=
-  [ "$rc" -eq 0 ] || { echo "after SIGTERM: exit $rc"; cat "$tmp/first.err"; exit 1; }
+  ends_with_zero SIGTERM
   echo ok
   exit 0
 fi
@@ -142,10 +136,7 @@ grep -q '"enabled": false' "$DROVANEL_DATA_DIR/settings.json" ||
 
 # 종료 from the menu, then SIGTERM for a second run: both flush and end with 0.
 menu Event int32:"$quit" string:clicked variant:int32:0 uint32:0 >/dev/null
-wait "$first"
-rc=$?
-first=
-[ "$rc" -eq 0 ] || { echo "after 종료: exit $rc"; cat "$tmp/first.err"; exit 1; }
+ends_with_zero 종료
 [ -s "$DROVANEL_DATA_DIR/stats.json" ] || { echo "no statistics written"; exit 1; }
 
 ASAN_OPTIONS=detect_leaks=0 "$prog" 2>"$tmp/first.err" &
@@ -153,8 +144,5 @@ first=$!
 for _ in $(seq 100); do owned && break; sleep 0.1; done
 owned || { echo "the companion did not start again"; cat "$tmp/first.err"; exit 1; }
 kill -TERM "$first"
-wait "$first"
-rc=$?
-first=
-[ "$rc" -eq 0 ] || { echo "after SIGTERM: exit $rc"; cat "$tmp/first.err"; exit 1; }
+ends_with_zero SIGTERM
 echo ok

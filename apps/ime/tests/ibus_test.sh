@@ -38,18 +38,8 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STA
   "$DROVANEL_DATA_DIR"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-ibus-daemon --panel=disable --emoji-extension=disable --config=disable --cache=none --single \
-  > "$tmp/daemon.log" 2>&1 &
-daemon=$!
-address=
-for _ in $(seq 100); do
-  address=$(ibus address 2>/dev/null)
-  [ -n "$address" ] && [ "$address" != "(null)" ] && break
-  address=
-  sleep 0.1
-done
-if [ -z "$address" ]; then echo "FAIL: no daemon address"; cat "$tmp/daemon.log"; exit 1; fi
-export IBUS_ADDRESS=$address
+. "$(dirname "$0")/../../../testing/scripts/private_ibus.sh"
+start_private_ibus "$tmp" || exit 1
 
 failures=0
 expect() {  # name, wanted output, client arguments...
