@@ -148,7 +148,7 @@ TEST(EngineDict, UnwrittenWordsStayPendingAndAreReported) {
 }
 
 // Eight processes each keep three words and exit while another holds the lock
-// longer than any word operation waits: the exit flush waits for it.
+// for 35 s, far longer than a word operation waits: the exit flush waits for it.
 TEST(EngineDict, ExitFlushWaitsOutABusyLock) {
   TempDir tmp;
   constexpr int kProcs = 8;
@@ -162,7 +162,6 @@ TEST(EngineDict, ExitFlushWaitsOutABusyLock) {
       char c;
       if (::read(start[0], &c, 1) != 1) ::_exit(3);
       auto eng = e::Engine::create(tmp.path());
-      eng->set_lock_wait(10ms);
       for (int w = 0; w < 3; ++w) eng->keep_word(std::string("zq") + char('a' + k) + char('a' + w));
       const bool reported = eng->save_state() == e::SaveState::Pending;
       eng.reset();  // the exit flush
@@ -175,7 +174,7 @@ TEST(EngineDict, ExitFlushWaitsOutABusyLock) {
     drovanel_testing::LockHolder holder(tmp.path());
     ASSERT_TRUE(holder.held());
     ASSERT_EQ(::write(start[1], "01234567", kProcs), kProcs);
-    std::this_thread::sleep_for(2500ms);
+    std::this_thread::sleep_for(35s);
   }
   for (const pid_t pid : kids) {
     int status = 0;
