@@ -29,7 +29,7 @@ e::Done record(const Rec& r) {
   e::Done d = e::Done::fresh();
   d.keys = r.keys;
   d.text = r.text;
-  d.korean = r.korean;
+  d.lang = e::lang_of(r.korean);
   d.separator = r.separator;
   d.margin = r.margin;
   d.segments = 1;

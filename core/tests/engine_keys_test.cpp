@@ -263,7 +263,7 @@ TEST(EngineKeys, HangulFromTheClient) {
 
 TEST(EngineKeys, FlagsMarkTheWord) {
   auto eng = fresh();
-  EXPECT_EQ(probe(*eng).lang(), e::kEnglish);
+  EXPECT_EQ(probe(*eng).lang(), e::Lang::English);
   eng->key_ref('a', 0);
   EXPECT_EQ(probe(*eng).tok().sentence, 1);  // the first word of a fresh engine starts a sentence
   eng->key_ref('b', e::kKeyNoAuto);
@@ -276,7 +276,7 @@ TEST(EngineKeys, FlagsMarkTheWord) {
 
   eng->reset();
   eng->key_ref('a', e::kKeyCapsLock);
-  EXPECT_EQ(probe(*eng).tok().forced_lang, e::kEnglish);
+  EXPECT_EQ(probe(*eng).tok().forced_lang, e::Lang::English);
   EXPECT_EQ(probe(*eng).tok().sentence, 0);
 
   eng->reset();
@@ -408,14 +408,14 @@ TEST(EngineKeys, SameLetters) {
   e::Tok t;
   t.keys = "dkssud.";
   EXPECT_FALSE(t.same_letters());
-  t.remembered = e::Remembered{"dkssud", e::kKorean};
+  t.remembered = e::Remembered{"dkssud", e::Lang::Korean};
   EXPECT_TRUE(t.same_letters());
   t.keys = "dkssu";
   EXPECT_FALSE(t.same_letters());
   t.clear();
   EXPECT_FALSE(t.remembered.has_value());
-  EXPECT_EQ(t.forced_lang, e::kNoLang);
-  EXPECT_EQ(t.start_lang, e::kNoLang);
+  EXPECT_EQ(t.forced_lang, std::nullopt);
+  EXPECT_EQ(t.start_lang, std::nullopt);
 }
 
 // Whatever is typed, the screen that applies the edits ends in the last

@@ -65,7 +65,7 @@ TEST(EngineToggle, Scripts) {
     SCOPED_TRACE(c.script);
     auto eng = fresh();
     EXPECT_EQ(drovanel_testing::simulate(*eng, c.script), c.screen);
-    EXPECT_EQ(probe(*eng).lang(), c.lang);
+    EXPECT_EQ(e::code(probe(*eng).lang()), c.lang);
   }
 }
 
@@ -112,9 +112,9 @@ TEST(EngineToggle, RewriteAfterSpaceMarksTheWord) {
   const e::Done& l = probe(*eng).history().back();
   EXPECT_EQ(l.text, "애");
   EXPECT_EQ(l.separator, " ");
-  EXPECT_EQ(l.korean, 1);
+  EXPECT_EQ(l.lang, e::Lang::Korean);
   EXPECT_EQ(l.manual, 1);
-  EXPECT_EQ(probe(*eng).lang(), 1);
+  EXPECT_EQ(probe(*eng).lang(), e::Lang::Korean);
   EXPECT_TRUE(probe(*eng).toggle_mark());
   const e::Edit& second = eng->toggle_ref(true);
   EXPECT_EQ(second.back, 0u);
@@ -156,7 +156,7 @@ TEST(EngineToggle, SecondCorrectionTeachesAutoForce) {
   }
   // From now on the word is converted as typed.
   eng->reset();
-  probe(*eng).lang() = 1;
+  probe(*eng).lang() = e::Lang::Korean;
   EXPECT_EQ(drovanel_testing::simulate(*eng, "hello "), "ㅗ디ㅣㅐ ");
 }
 
@@ -353,7 +353,7 @@ TEST(EngineUndo, OnlyOnce) {
   EXPECT_EQ(ed.text, "dkssud ");
   EXPECT_EQ(probe(*eng).history().back().text, "dkssud");
   EXPECT_EQ(probe(*eng).history().back().manual, 1);
-  EXPECT_EQ(probe(*eng).lang(), 0);
+  EXPECT_EQ(probe(*eng).lang(), e::Lang::English);
   EXPECT_TRUE(probe(*eng).user().auto_keep.contains("dkssud"));
   ed = eng->undo();
   EXPECT_EQ(ed.back, 0u);
@@ -367,7 +367,7 @@ TEST(EngineUndo, OpenWordStaysInItsLanguage) {
   auto eng = fresh();
   drovanel_testing::simulate(*eng, "dkssud");
   eng->undo();
-  EXPECT_EQ(probe(*eng).tok().forced_lang, 0);
+  EXPECT_EQ(probe(*eng).tok().forced_lang, e::Lang::English);
   EXPECT_EQ(eng->key_ref('g', 0).text, "g");
   EXPECT_EQ(probe(*eng).tok().shown, "dkssudg");
   EXPECT_EQ(eng->undo().text, "");  // its language is fixed now
@@ -380,7 +380,7 @@ TEST(EngineToggle, ScreenFollowsTheEngine) {
   std::mt19937 rng(20261231);
   for (int round = 0; round < 2000; ++round) {
     auto eng = fresh();
-    probe(*eng).lang() = round % 2;
+    probe(*eng).lang() = e::lang_of(round % 2 == 1);
     std::string screen;
     for (int step = 0; step < 25; ++step) {
       const std::uint32_t roll = rng() % 16;

@@ -318,7 +318,7 @@ bool listed_ci(const std::string_view (&list)[N], std::string_view s) {
 }
 
 // An English record with one space after it.
-bool english_spaced(const Done& r) { return !r.korean && r.separator == " "; }
+bool english_spaced(const Done& r) { return !r.korean() && r.separator == " "; }
 // ... whose keys are ASCII letters only.
 bool plain_english(const Done& r) { return english_spaced(r) && ascii_letters(r.keys); }
 
@@ -329,13 +329,13 @@ bool Engine::short_context(const Done& r) const {
 }
 
 bool Engine::previous_korean_slip(const Done& r) const {
-  if (!r.korean || r.separator != " " || r.text.empty()) return false;
+  if (!r.korean() || r.separator != " " || r.text.empty()) return false;
   const char32_t c = base::utf8::last(r.text);
   return hangul::is_syllable(c) && (c - hangul::kSyllableFirst) % 28 == 8;
 }
 
 bool Engine::korean_beside_slip(const Done& r, std::string_view keys) const {
-  if (r.korean || r.keys.size() < 2 || r.keys.size() > 3 || r.segments != 1 || r.margin >= 9.0f)
+  if (r.korean() || r.keys.size() < 2 || r.keys.size() > 3 || r.segments != 1 || r.margin >= 9.0f)
     return false;
   if (keys.size() < 2 || keys.size() > 8) return false;
   if (learning_.dict().learned(r.keys) || learning_.dict().learned(keys)) return false;
@@ -459,7 +459,7 @@ std::optional<std::string_view> Engine::modifier_before_latin(std::size_t slot,
   const Done& r = history[slot];
   const Done& latin = history[slot + 1];
   const auto plain = [](const Done& d) {
-    return !d.korean && d.separator == " " && !d.manual && !d.no_auto && !d.after_number &&
+    return !d.korean() && d.separator == " " && !d.manual && !d.no_auto && !d.after_number &&
            d.segments == 1 && d.text == d.keys;
   };
   if (!plain(r) || !plain(latin) || r.margin >= 9.0f || r.keys.size() < 2 || r.keys.size() > 3 ||
@@ -476,7 +476,7 @@ std::optional<std::string_view> Engine::modifier_before_latin(std::size_t slot,
     const Done& before = history[slot - 1];
     const bool starts =
         before.separator.find('\n') != std::string::npos || ends_sentence(before.keys);
-    if (!starts && !(before.korean && before.separator == " ")) return std::nullopt;
+    if (!starts && !(before.korean() && before.separator == " ")) return std::nullopt;
   } else if (!sentence_start) {
     return std::nullopt;
   }
@@ -495,7 +495,7 @@ bool Engine::previous_bias_korean(std::size_t slot, std::string_view next,
                                   std::string_view open) const {
   if (slot >= history.size()) return false;
   const Done& r = history[slot];
-  if (!r.korean || r.separator != " " || !whole_syllables(r.text)) return false;
+  if (!r.korean() || r.separator != " " || !whole_syllables(r.text)) return false;
   int bias = static_cast<int>(std::min<std::size_t>(nchars(r.text), 13));
   if (lexicon::context_entry(lexicons_.pairs(), r.text, ' ', next) != 0) bias += 8;
   std::size_t len = 0;

@@ -222,16 +222,15 @@ void Engine::set_context(std::string_view text) {
   // language if the caret still stands after it.
   struct Kept {
     std::string text;
-    std::uint8_t forced;
-    std::uint8_t start;
+    Lang forced;
+    Lang start;
   };
   std::optional<Kept> kept;
   if (!tok.empty()) {
-    if (tok.forced_lang != kNoLang)
-      kept = Kept{tok.shown, tok.forced_lang, tok.start_lang == kNoLang ? lang : tok.start_lang};
+    if (tok.forced_lang) kept = Kept{tok.shown, *tok.forced_lang, tok.start_lang.value_or(lang)};
   } else if (!history.empty() && history.back().manual && history.back().separator.empty()) {
     const Done& d = history.back();
-    kept = Kept{d.text, d.korean, d.start_lang};
+    kept = Kept{d.text, d.lang, d.start_lang};
   }
   reset();
 
@@ -264,8 +263,8 @@ void Engine::set_context(std::string_view text) {
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
   ctx.user = &learning_.dict();
-  ctx.ko = lang;
-  ctx.forced = hangul_word ? kKorean : kEnglish;
+  ctx.ko = code(lang);
+  ctx.forced = code(lang_of(hangul_word));
   decide::analyze_with_picks(keys, ctx, {}, false, analysis);
   // Only a word that renders to the very same text is taken back.
   if (analysis.text != word) return;
@@ -290,7 +289,7 @@ void Engine::set_context(std::string_view text) {
     tok.forced_lang = kept->forced;
     tok.start_lang = kept->start;
   } else {
-    tok.forced_lang = kNoLang;
+    tok.forced_lang.reset();
     tok.start_lang = lang;
   }
 }
@@ -302,16 +301,15 @@ namespace {
 // One word of convert_text; running is the language the text is in so far.
 class WordConverter {
  public:
-  WordConverter(const lexicon::Lex& lex, const dict::UserDict& user, std::uint8_t mode,
-                std::uint8_t running)
+  WordConverter(const lexicon::Lex& lex, const dict::UserDict& user, ConvertMode mode, Lang running)
       : lex_(lex), user_(user), mode_(mode), running_(running) {}
 
   void convert(std::string_view word, std::string& out) {
-    const bool automatic = mode_ != 1 && mode_ != 2;
+    const bool automatic = mode_ == ConvertMode::AsTyped;
     if (automatic && has_hangul(word) && hangul_runs_clean(word)) {
       if (!has_ascii_letter(word)) {
         out += word;
-        running_ = kKorean;
+        running_ = Lang::Korean;
         return;
       }
       // Hangul runs stay; the runs between them are decided as keys.
@@ -321,7 +319,7 @@ class WordConverter {
         std::size_t len;
         if (hangul::is_hangul_char(base::utf8::decode(word, i, len))) {
           out += piece;
-          running_ = kKorean;
+          running_ = Lang::Korean;
         } else {
           decide_into(piece, out);
         }
@@ -332,12 +330,12 @@ class WordConverter {
     std::string_view core = word;
     while (!core.empty() && base::ascii::is_punct(core.front())) core.remove_prefix(1);
     while (!core.empty() && base::ascii::is_punct(core.back())) core.remove_suffix(1);
-    if (automatic && running_ == kKorean && !core.empty() && core.size() <= kMaxCoreBytes &&
+    if (automatic && running_ == Lang::Korean && !core.empty() && core.size() <= kMaxCoreBytes &&
         std::all_of(core.begin(), core.end(), [](char c) { return base::ascii::is_letter(c); }) &&
         decide::common_en_word(lex_, core) && !user_.force_set.contains(core) &&
         !user_.force_set.contains(word)) {
       out += word;
-      running_ = kEnglish;
+      running_ = Lang::English;
       return;
     }
     decide_into(hangul::hangul_to_keys(word), out);
@@ -372,30 +370,30 @@ class WordConverter {
     ctx.lex = &lex_;
     ctx.user = &user_;
     ctx.complete = 1;
-    if (mode_ == 1) {
-      ctx.ko = kKorean;
-      ctx.forced = kKorean;
-    } else if (mode_ == 2) {
-      ctx.ko = kEnglish;
-      ctx.forced = kEnglish;
+    if (mode_ == ConvertMode::ToKorean) {
+      ctx.ko = code(Lang::Korean);
+      ctx.forced = code(Lang::Korean);
+    } else if (mode_ == ConvertMode::ToEnglish) {
+      ctx.ko = code(Lang::English);
+      ctx.forced = code(Lang::English);
     } else {
-      ctx.ko = running_;
+      ctx.ko = code(running_);
     }
     decide::analyze_with_picks(keys, ctx, {}, false, analysis_);
     out += analysis_.text;
-    running_ = analysis_.korean;
+    running_ = lang_of(analysis_.korean);
   }
 
   const lexicon::Lex& lex_;
   const dict::UserDict& user_;
-  std::uint8_t mode_;
-  std::uint8_t running_;
+  ConvertMode mode_;
+  Lang running_;
   decide::Analysis analysis_;
 };
 
 }  // namespace
 
-std::string Engine::convert_text(std::string_view text, std::uint8_t mode) const {
+std::string Engine::convert_text(std::string_view text, ConvertMode mode) const {
   std::string out;
   out.reserve(text.size() * 2);
   WordConverter converter(lexicons_.lex(), learning_.dict(), mode, lang);
@@ -431,10 +429,10 @@ std::string Engine::preview_json() const {
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
   ctx.user = &learning_.dict();
-  ctx.ko = tok.start_lang != kNoLang ? tok.start_lang : lang;
+  ctx.ko = code(word_lang());
   const decide::Analysis first = decide::analyze(keys, ctx);
-  ctx.ko = kKorean;
-  ctx.forced = kKorean;
+  ctx.ko = code(Lang::Korean);
+  ctx.forced = code(Lang::Korean);
   const decide::Analysis second = decide::analyze(keys, ctx);
 
   const bool stays_english = first.text == keys;

@@ -148,8 +148,8 @@ void Tok::clear() {
   margin = 0.0f;
   static_cast<WordMarks&>(*this) = WordMarks{};
   toggled = 0;
-  forced_lang = kNoLang;
-  start_lang = kNoLang;
+  forced_lang.reset();
+  start_lang.reset();
 }
 
 bool Tok::same_letters() const {
@@ -283,7 +283,7 @@ bool Engine::chat_start() const {
   if (history.empty()) return sentence_start || after_emoji;
   if (at_sentence_start()) return true;
   const Done& last = history.back();
-  if (!last.korean || last.text.empty()) return false;
+  if (!last.korean() || last.text.empty()) return false;
   for (std::size_t i = 0; i < last.text.size();) {
     std::size_t len;
     if (!hangul::is_compat_jamo(base::utf8::decode(last.text, i, len))) return false;
@@ -389,12 +389,12 @@ decide::DecideCtx Engine::tok_ctx(bool closing) const {
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
   ctx.user = &learning_.dict();
-  ctx.ko = tok.same_letters() ? tok.remembered->lang : word_lang();
+  ctx.ko = code(tok.same_letters() ? tok.remembered->lang : word_lang());
   ctx.complete = closing;
   ctx.fixed = tok.no_auto;
   ctx.lone_base = tok.chat;
   ctx.after_number = tok.after_number;
-  ctx.forced = tok.forced_lang;
+  ctx.forced = code(tok.forced_lang);
   ctx.cap_start = tok.sentence;
   return ctx;
 }
@@ -415,7 +415,7 @@ void Engine::apply(std::uint8_t pass, std::uint8_t flags) {
   out.text.swap(edit_buf);
   out.back = back;
   out.pass = pass;
-  out.korean = tok.empty() || tok.picks.empty() ? lang : (tok.picks.back().is_en() ? 0 : 1);
+  out.korean = tok.empty() || tok.picks.empty() ? code(lang) : (tok.picks.back().is_en() ? 0 : 1);
   out.composing = composing();
   out.flags = flags;
 }
@@ -432,7 +432,7 @@ const Edit& Engine::answer(std::uint32_t back, std::uint8_t pass) {
   out.text.clear();
   out.back = back;
   out.pass = pass;
-  out.korean = lang;
+  out.korean = code(lang);
   out.composing = 0;
   out.flags = 0;
   return out;
@@ -454,7 +454,7 @@ void Engine::recycle(Done&& d) {
 }
 
 void Engine::set_language(Lang l) {
-  lang = static_cast<std::uint8_t>(l);
+  lang = l;
   open_toggled = 0;
 }
 
@@ -481,8 +481,8 @@ void Engine::reopen_last() {
   tok.margin = d.margin;
   tok.start_lang = d.start_lang;
   static_cast<WordMarks&>(tok) = d;
-  tok.forced_lang = d.manual ? d.korean : kNoLang;
-  tok.remembered = Remembered{tok.keys, d.segments == 0 ? d.start_lang : d.korean};
+  if (d.manual) tok.forced_lang = d.lang;
+  tok.remembered = Remembered{tok.keys, d.segments == 0 ? d.start_lang : d.lang};
   recycle(std::move(d));
   analyze_tok(false, true);
 }
@@ -521,7 +521,7 @@ const Edit& Engine::key_ref(std::uint32_t c, std::uint32_t flags) {
   if (tok.empty()) {
     std::uint8_t sentence;
     if (!(flags & (kKeyAutoShift | kKeyCapsLock)))
-      sentence = !host_caps && lang == kEnglish && at_sentence_start() ? 1 : 0;
+      sentence = !host_caps && lang == Lang::English && at_sentence_start() ? 1 : 0;
     else
       sentence = (flags & kKeyCapsLock) ? 0 : 2;
     const bool chat = chat_start(), number = follows_number();
@@ -533,8 +533,8 @@ const Edit& Engine::key_ref(std::uint32_t c, std::uint32_t flags) {
     tok.no_learn = (flags & kKeyNoLearn) ? 1 : 0;
     tok.sentence = sentence;
   }
-  if ((flags & kKeyCapsLock) && base::ascii::is_letter(c) && tok.forced_lang == kNoLang)
-    tok.forced_lang = kEnglish;
+  if ((flags & kKeyCapsLock) && base::ascii::is_letter(c) && !tok.forced_lang)
+    tok.forced_lang = Lang::English;
   const bool hangul_key = is_jamo_key(c) || hangul::is_syllable(c);
   if (c >= 0x80 && !hangul_key) {
     reset();
@@ -549,8 +549,8 @@ const Edit& Engine::key_ref(std::uint32_t c, std::uint32_t flags) {
     hangul::push_hangul_keys(c, tok.keys);
   } else {
     tok.keys.push_back(static_cast<char>(c));
-    if (c >= 'a' && c <= 'z' && tok.forced_lang != kEnglish &&
-        !(tok.no_auto && tok.start_lang == kEnglish)) {
+    if (c >= 'a' && c <= 'z' && tok.forced_lang != Lang::English &&
+        !(tok.no_auto && tok.start_lang == Lang::English)) {
       fix_shift_rollover(tok.keys, false, lexicons_.lex());
     }
   }
@@ -663,7 +663,7 @@ const Edit& Engine::boundary(std::uint32_t c, bool was_settled, bool was_settled
     base::utf8::append(tok.shown, static_cast<char32_t>(c));
     return pass_answer();
   }
-  if (word_lang() == kKorean && tok.forced_lang != kEnglish)
+  if (word_lang() == Lang::Korean && tok.forced_lang != Lang::English)
     fix_shift_rollover(tok.keys, true, lexicons_.lex());
   analyze_tok(true, false);
   apply(1, 0);
@@ -752,7 +752,7 @@ const Edit& Engine::backspace(std::optional<std::size_t> mark) {
 const Edit& Engine::settle_ref() {
   if (tok.empty()) return answer(0, 0);
   bool goes_on = false;
-  if (!tok.toggled && tok.forced_lang == kNoLang && !tok.no_auto && word_lang() == kKorean) {
+  if (!tok.toggled && !tok.forced_lang && !tok.no_auto && word_lang() == Lang::Korean) {
     fix_shift_rollover(tok.keys, true, lexicons_.lex());
     analyze_tok(true, false);
     const bool all_en = std::all_of(analysis.picks.begin(), analysis.picks.end(),
@@ -767,7 +767,7 @@ const Edit& Engine::settle_ref() {
       ctx.fixed = tok.no_auto;
       ctx.lone_base = tok.chat;
       ctx.after_number = tok.after_number;
-      ctx.forced = kKorean;
+      ctx.forced = code(Lang::Korean);
       ctx.cap_start = tok.sentence;
       decide::analyze_with_picks(tok.keys, ctx, {}, false, scratch);
       const std::string_view ko = scratch.text;
@@ -782,7 +782,7 @@ const Edit& Engine::settle_ref() {
                 korean_goes_on(lexicons_.lex(), ko);
     }
   }
-  if (goes_on) tok.forced_lang = kKorean;
+  if (goes_on) tok.forced_lang = Lang::Korean;
   commit(std::string_view(), false);
   if (goes_on) {
     history.back().manual = 0;

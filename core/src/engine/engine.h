@@ -44,18 +44,25 @@ inline constexpr std::uint32_t kBackspace = 8;
 // The language of a word or of the session.
 enum class Lang : std::uint8_t { English = 0, Korean = 1 };
 
-// The same as stored in the session's state; 2 = none (forced_lang, start_lang).
-inline constexpr std::uint8_t kEnglish = static_cast<std::uint8_t>(Lang::English);
-inline constexpr std::uint8_t kKorean = static_cast<std::uint8_t>(Lang::Korean);
-inline constexpr std::uint8_t kNoLang = 2;
+inline constexpr Lang lang_of(bool korean) { return korean ? Lang::Korean : Lang::English; }
+inline constexpr Lang other(Lang l) { return l == Lang::Korean ? Lang::English : Lang::Korean; }
+// The decision's and the edit's code of a language: 0 English, 1 Korean, 2 none.
+inline constexpr std::uint8_t code(Lang l) { return static_cast<std::uint8_t>(l); }
+inline constexpr std::uint8_t code(std::optional<Lang> l) { return l ? code(*l) : 2; }
 
 // How convert_text reads each word.
 enum class ConvertMode : std::uint8_t { AsTyped = 0, ToKorean = 1, ToEnglish = 2 };
+// The mode of a code: 1 and 2 as above, anything else as typed.
+inline constexpr ConvertMode convert_mode(std::uint8_t code) {
+  return code == 1   ? ConvertMode::ToKorean
+         : code == 2 ? ConvertMode::ToEnglish
+                     : ConvertMode::AsTyped;
+}
 
 // Keys and language that a manual toggle fixed for the open word.
 struct Remembered {
   std::string keys;
-  std::uint8_t lang = kEnglish;
+  Lang lang = Lang::English;
 };
 
 // The marks a word keeps from its first key to its record in the history.
@@ -88,8 +95,8 @@ struct Tok : WordMarks {
   std::optional<Remembered> remembered;
   float margin = 0.0f;
   std::uint8_t toggled = 0;  // the language was set by hand
-  std::uint8_t forced_lang = kNoLang;
-  std::uint8_t start_lang = kNoLang;
+  std::optional<Lang> forced_lang;
+  std::optional<Lang> start_lang;
   std::optional<Frozen> frozen;
 
   Tok();
@@ -107,9 +114,11 @@ struct Done : WordMarks {
   std::vector<decide::Pick> picks;  // kept only for keys of 65 bytes or more
   std::uint64_t segments = 0;
   float margin = 0.0f;
-  std::uint8_t korean = 0;
-  std::uint8_t start_lang = kEnglish;
+  Lang lang = Lang::English;  // as rendered
+  Lang start_lang = Lang::English;
   std::uint8_t manual = 0;  // its language was set by a toggle or an undo
+
+  bool korean() const { return lang == Lang::Korean; }
 
   // A record with its buffers reserved.
   static Done fresh();
@@ -165,7 +174,7 @@ class Engine {
   // language stay.
   void reset();
   // The language the next word starts in.
-  Lang language() const { return lang == kKorean ? Lang::Korean : Lang::English; }
+  Lang language() const { return lang; }
   // Sets it, as the input-method list would; the open word is not re-rendered.
   void set_language(Lang l);
   // Writes stats.json and stores the dictionary, waiting for the lock; what
@@ -200,12 +209,8 @@ class Engine {
   // Re-seeds the engine from the text before the caret: context flags, and
   // the word the caret stands after as the open word.
   void set_context(std::string_view text);
-  // The text converted word by word: mode 1 all to Korean, 2 all to
-  // English, anything else as if typed. The engine is not changed.
-  std::string convert_text(std::string_view text, std::uint8_t mode) const;
-  std::string convert_text(std::string_view text, ConvertMode mode) const {
-    return convert_text(text, static_cast<std::uint8_t>(mode));
-  }
+  // The text converted word by word. The engine is not changed.
+  std::string convert_text(std::string_view text, ConvertMode mode) const;
   // The open (else the last finished) word as JSON: typed, converted, alt,
   // on_screen, shown, suggest, predict.
   std::string preview_json() const;
@@ -287,7 +292,7 @@ class Engine {
   std::string edit_buf;
   std::string target_buf;
   Edit out;
-  std::uint8_t lang = kEnglish;
+  Lang lang = Lang::English;
   std::uint8_t open_toggled = 0;
   std::uint8_t sentence_start = 1;
   std::uint8_t after_emoji = 0;
@@ -301,7 +306,7 @@ class Engine {
   explicit Engine(std::optional<std::string> data_dir);
 
   // The language of the open word: start_lang, else lang.
-  std::uint8_t word_lang() const { return tok.start_lang != kNoLang ? tok.start_lang : lang; }
+  Lang word_lang() const { return tok.start_lang.value_or(lang); }
   // The analysis context of the open word.
   decide::DecideCtx tok_ctx(bool closing) const;
   // Decides keys into analysis.
@@ -336,11 +341,11 @@ class Engine {
   bool korean_noun_after_product_name(const OpenReading& w) const;
   bool short_english_pair_reads_korean(const OpenReading& w) const;
   bool short_korean_pair_reads_english(const OpenReading& w) const;
-  void reanalyze_toward(std::uint8_t target);
+  void reanalyze_toward(Lang target);
   void count_switches(bool same);
   std::uint8_t retro_fix();
   std::optional<std::uint8_t> previous_weight(bool proper_noun) const;
-  void rewrite_previous(Done& p, std::string_view new_text, std::uint8_t new_korean);
+  void rewrite_previous(Done& p, std::string_view new_text, Lang new_lang);
   // Rewrites the word before the previous one as a Korean modifier when the
   // open Korean word settles it; returns kRewrote or 0.
   std::uint8_t fix_modifier_before_latin();

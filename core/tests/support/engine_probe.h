@@ -15,7 +15,7 @@ struct EngineProbe {
   Stats& stats() { return e.usage_.counts(); }
   std::uint32_t& stats_pending() { return e.usage_.pending_for_testing(); }
   std::uint32_t rules_version() { return e.lexicons_.rules_version(); }
-  std::uint8_t& lang() { return e.lang; }
+  Lang& lang() { return e.lang; }
   std::uint8_t& open_toggled() { return e.open_toggled; }
   std::uint8_t& sentence_start() { return e.sentence_start; }
   std::uint8_t& after_emoji() { return e.after_emoji; }
