@@ -258,8 +258,6 @@ int Engine::load_rules(const std::string& path) {
   return load_rules_with_key(path, pack::publisher_key());
 }
 
-std::string Engine::pack_info_json() const { return lexicons_.info_json(); }
-
 std::int32_t Engine::import_json(std::string_view text, bool from_file) {
   return learning_.import_json(text, from_file);
 }

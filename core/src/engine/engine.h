@@ -19,9 +19,12 @@
 #include "dict/keys.h"
 #include "dict/user_dict.h"
 #include "engine/edit.h"
+#include "engine/lang.h"
 #include "engine/learning_store.h"
 #include "engine/lexicon_set.h"
+#include "engine/reports.h"
 #include "engine/stats.h"
+#include "engine/text_tools.h"
 #include "engine/usage_stats.h"
 #include "hangul/hangul.h"
 #include "signed/signature.h"
@@ -40,24 +43,6 @@ inline constexpr std::uint32_t kKeyAutoShift = 16;
 inline constexpr std::uint32_t kKeyNoLearn = 32;
 
 inline constexpr std::uint32_t kBackspace = 8;
-
-// The language of a word or of the session.
-enum class Lang : std::uint8_t { English = 0, Korean = 1 };
-
-inline constexpr Lang lang_of(bool korean) { return korean ? Lang::Korean : Lang::English; }
-inline constexpr Lang other(Lang l) { return l == Lang::Korean ? Lang::English : Lang::Korean; }
-// The decision's and the edit's code of a language: 0 English, 1 Korean, 2 none.
-inline constexpr std::uint8_t code(Lang l) { return static_cast<std::uint8_t>(l); }
-inline constexpr std::uint8_t code(std::optional<Lang> l) { return l ? code(*l) : 2; }
-
-// How convert_text reads each word.
-enum class ConvertMode : std::uint8_t { AsTyped = 0, ToKorean = 1, ToEnglish = 2 };
-// The mode of a code: 1 and 2 as above, anything else as typed.
-inline constexpr ConvertMode convert_mode(std::uint8_t code) {
-  return code == 1   ? ConvertMode::ToKorean
-         : code == 2 ? ConvertMode::ToEnglish
-                     : ConvertMode::AsTyped;
-}
 
 // Keys and language that a manual toggle fixed for the open word.
 struct Remembered {
@@ -210,7 +195,9 @@ class Engine {
   // the word the caret stands after as the open word.
   void set_context(std::string_view text);
   // The text converted word by word. The engine is not changed.
-  std::string convert_text(std::string_view text, ConvertMode mode) const;
+  std::string convert_text(std::string_view text, ConvertMode mode) const {
+    return text_.convert_text(text, mode, lang);
+  }
   // The open (else the last finished) word as JSON: typed, converted, alt,
   // on_screen, shown, suggest, predict.
   std::string preview_json() const;
@@ -221,9 +208,9 @@ class Engine {
   int load_pack(const std::string& path);
   int load_rules(const std::string& path);
 
-  std::string pack_info_json() const;
-  std::string stats_json() const { return usage_.counts().to_json(); }
-  std::string user_dict_json() const { return learning_.dict().to_json(); }
+  std::string pack_info_json() const { return reports_.pack_info_json(); }
+  std::string stats_json() const { return reports_.stats_json(); }
+  std::string user_dict_json() const { return reports_.user_dict_json(); }
   // The import's count of entries, or -1 when the text is no JSON object.
   std::int32_t import_json(std::string_view text, bool from_file);
   void keep_word(std::string_view word);
@@ -355,6 +342,8 @@ class Engine {
   UsageStats usage_;
   bool stats_unsaved_ = false;  // the last flush left statistics pending
   std::chrono::milliseconds exit_wait_{std::chrono::minutes(1)};
+  TextTools text_{lexicons_, learning_};
+  Reports reports_{lexicons_, learning_, usage_};
 };
 
 // The Shift-rollover repair: a double consonant followed by a capital vowel
