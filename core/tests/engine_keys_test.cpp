@@ -248,7 +248,7 @@ TEST(EngineKeys, EmojiResetsAndStartsChat) {
   eng->reset();
   eng->key_ref(U'é', 0);  // not an emoji
   EXPECT_FALSE(probe(*eng).after_emoji());
-  EXPECT_FALSE(eng->chat_start());
+  EXPECT_FALSE(probe(*eng).session().chat_start());
 }
 
 TEST(EngineKeys, HangulFromTheClient) {
@@ -291,7 +291,7 @@ TEST(EngineKeys, FlagsMarkTheWord) {
 TEST(EngineKeys, SentenceStartAfterSentenceEnd) {
   auto eng = fresh();
   drovanel_testing::simulate(*eng, "hello. ");
-  EXPECT_TRUE(eng->at_sentence_start());
+  EXPECT_TRUE(probe(*eng).session().at_sentence_start());
   drovanel_testing::simulate(*eng, "x");
   EXPECT_EQ(probe(*eng).tok().sentence, 1);
   drovanel_testing::simulate(*eng, " y");
@@ -400,7 +400,7 @@ TEST(EngineKeys, ClearlyEnglish) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    EXPECT_EQ(eng->clearly_en(c.keys, c.sentence_start), c.clear);
+    EXPECT_EQ(probe(*eng).session().clearly_en(c.keys, c.sentence_start), c.clear);
   }
 }
 

@@ -10,7 +10,11 @@
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
 #include "engine/context.h"
-#include "engine/engine.h"
+#include "engine/key_session.h"
+#include "engine/learning_store.h"
+#include "engine/lexicon_set.h"
+#include "engine/stats.h"
+#include "engine/usage_stats.h"
 #include "hangul/hangul.h"
 #include "lexicon/lexicon.h"
 #include "lexicon/pairs.h"
@@ -149,7 +153,7 @@ std::string_view word_body(std::string_view text) {
 
 // --- Context re-decision of the open word by the words before it ------------
 
-void Engine::reanalyze_toward(Lang target) {
+void KeySession::reanalyze_toward(Lang target) {
   decide::DecideCtx ctx;
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
@@ -181,7 +185,7 @@ struct OpenReading {
   const Done* before_previous;
 };
 
-bool Engine::rare_english_after_english(const OpenReading& w) const {
+bool KeySession::rare_english_after_english(const OpenReading& w) const {
   using namespace redecision;
   const std::size_t n = w.body.size();
   return w.korean && tok.start_lang == Lang::English && w.margin < kCloseMargin &&
@@ -191,7 +195,7 @@ bool Engine::rare_english_after_english(const OpenReading& w) const {
          lexicon::rare_english(lexicons_.pairs(), w.body);
 }
 
-bool Engine::korean_chat_pair_reads_english(const OpenReading& w) const {
+bool KeySession::korean_chat_pair_reads_english(const OpenReading& w) const {
   using namespace redecision;
   const Done& p = w.previous;
   const std::size_t n = w.body.size();
@@ -202,13 +206,13 @@ bool Engine::korean_chat_pair_reads_english(const OpenReading& w) const {
          lexicon::context_entry(lexicons_.pairs(), p.text, ' ', w.text) == 0;
 }
 
-bool Engine::stretched_english_after_english(const OpenReading& w) const {
+bool KeySession::stretched_english_after_english(const OpenReading& w) const {
   return !w.previous.korean() && tok.start_lang == Lang::English &&
          w.margin < redecision::kSureMargin && !whole_syllables(w.text) && lower_word(w.body) &&
          context::stretched_english(lexicons_.lex(), w.body);
 }
 
-bool Engine::doubled_english_pair(const OpenReading& w) const {
+bool KeySession::doubled_english_pair(const OpenReading& w) const {
   const auto cost = ko_cost(lexicons_.lex(), w.text);
   return lower_word(w.body) && w.body.substr(0, 2) == w.body.substr(2, 2) &&
          whole_syllables(w.text) && cost && *cost > redecision::kDoubtfulKoreanCost &&
@@ -216,15 +220,15 @@ bool Engine::doubled_english_pair(const OpenReading& w) const {
          decide::en_word_cost(lexicons_.lex(), w.body);
 }
 
-bool Engine::short_korean_after_english_reads_english(const OpenReading& w,
-                                                      std::string_view t) const {
+bool KeySession::short_korean_after_english_reads_english(const OpenReading& w,
+                                                          std::string_view t) const {
   const auto en = decide::en_word_cost(lexicons_.lex(), w.body);
   return whole_syllables(t) && !context::korean_modifier(t) && !decide::chat_reply(t) &&
          t != "나" && w.before_previous && t != "너" && short_context(*w.before_previous) && en &&
          *en <= redecision::kCommonEnglishCost;
 }
 
-bool Engine::korean_noun_after_product_name(const OpenReading& w) const {
+bool KeySession::korean_noun_after_product_name(const OpenReading& w) const {
   hangul::HBuf buf;
   const auto s = context::single_syllable(w.body, tok.sentence != 0, buf);
   return context::product_noun(w.previous.text).first &&
@@ -232,7 +236,7 @@ bool Engine::korean_noun_after_product_name(const OpenReading& w) const {
          lexicons_.lex().ko_dict(*s);
 }
 
-bool Engine::short_english_pair_reads_korean(const OpenReading& w) const {
+bool KeySession::short_english_pair_reads_korean(const OpenReading& w) const {
   const Done& p = w.previous;
   if (learning_.dict().learned(p.keys) || learning_.dict().learned(w.body) ||
       decide::common_en_word(lexicons_.lex(), w.body))
@@ -248,13 +252,13 @@ bool Engine::short_english_pair_reads_korean(const OpenReading& w) const {
                                            : !decide::common_en_word(lexicons_.lex(), p.keys);
 }
 
-bool Engine::short_korean_pair_reads_english(const OpenReading& w) const {
+bool KeySession::short_korean_pair_reads_english(const OpenReading& w) const {
   const Done& p = w.previous;
   return p.margin < redecision::kPreviousCloseMargin && whole_syllables(p.text) &&
          context::english_complement(p.keys, w.body);
 }
 
-void Engine::redecide_short_keys(const OpenReading& w) {
+void KeySession::redecide_short_keys(const OpenReading& w) {
   using namespace redecision;
   const std::size_t n = w.body.size();
   if (n < 2 || n > 3 || w.margin >= kCloseMargin || !lower_word(w.body)) return;
@@ -278,7 +282,7 @@ void Engine::redecide_short_keys(const OpenReading& w) {
   if (short_korean_pair_reads_english(w)) reanalyze_toward(Lang::English);
 }
 
-void Engine::redecide_open(std::string_view body) {
+void KeySession::redecide_open(std::string_view body) {
   if (tok.no_auto || tok.toggled || tok.after_number || tok.forced_lang) return;
   if (analysis.code || analysis.picks.size() != 1 || analysis.margins.empty() || history.empty())
     return;
@@ -317,7 +321,7 @@ void Engine::redecide_open(std::string_view body) {
 
 // --- Savings count -----------------------------------------------------------
 
-void Engine::count_switches(bool same) {
+void KeySession::count_switches(bool same) {
   if (tok.forced_lang || analysis.code || analysis.picks.empty()) return;
   if (tok.switch_counted && same) return;
   Lang cur = word_lang();
@@ -339,7 +343,7 @@ void Engine::count_switches(bool same) {
 
 // --- Retroactive fixes of the previous word ----------------------------------
 
-void Engine::rewrite_previous(Done& p, std::string_view new_text, Lang new_lang) {
+void KeySession::rewrite_previous(Done& p, std::string_view new_text, Lang new_lang) {
   const std::uint32_t back = diff_into(p.text, new_text, edit_buf);
   out.back = back + 1 + static_cast<std::uint32_t>(nchars(target_buf));
   edit_buf += ' ';
@@ -361,7 +365,7 @@ void Engine::rewrite_previous(Done& p, std::string_view new_text, Lang new_lang)
   out.flags |= kRewrote;
 }
 
-std::optional<std::uint8_t> Engine::previous_weight(bool proper_noun) const {
+std::optional<std::uint8_t> KeySession::previous_weight(bool proper_noun) const {
   // Returns 1 for strong, 0 for weak, none to leave the word alone.
   using namespace retro;
   constexpr std::uint8_t strong = 1, weak = 0;
@@ -449,7 +453,7 @@ std::optional<std::uint8_t> Engine::previous_weight(bool proper_noun) const {
   return weak_when_previous_close();
 }
 
-std::uint8_t Engine::retro_fix() {
+std::uint8_t KeySession::retro_fix() {
   if (tok.picks.empty() || analysis.code || tok.no_auto || tok.toggled || history.empty()) return 0;
   const std::size_t ps = history.last_slot();
   Done& p = history[ps];
@@ -590,7 +594,7 @@ std::uint8_t Engine::retro_fix() {
   return kRewrote;
 }
 
-std::uint8_t Engine::fix_modifier_before_latin() {
+std::uint8_t KeySession::fix_modifier_before_latin() {
   if (tok.picks.empty() || analysis.code || tok.no_auto || tok.toggled || history.size() < 2 ||
       tok.picks.back().is_en())
     return 0;
@@ -618,7 +622,7 @@ std::uint8_t Engine::fix_modifier_before_latin() {
 
 // --- Learning of English words -----------------------------------------------
 
-std::uint8_t Engine::learn(std::string_view body) {
+std::uint8_t KeySession::learn(std::string_view body) {
   if (body.size() < 3 || body.size() > 64 || !ascii_letters(body)) return 0;
   if (learning_.dict().learned_set.contains(body)) return 0;
   const Lowered low(body);
@@ -647,7 +651,7 @@ std::uint8_t Engine::learn(std::string_view body) {
 
 // --- The commit ----------------------------------------------------------------
 
-const Edit& Engine::commit(std::string_view separator, bool typed) {
+const Edit& KeySession::commit(std::string_view separator, bool typed) {
   const Lang lang_before = lang;
   const bool toggled = tok.toggled;
 

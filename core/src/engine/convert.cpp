@@ -8,7 +8,11 @@
 #include "decide/tables.h"
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
-#include "engine/engine.h"
+#include "engine/key_session.h"
+#include "engine/learning_store.h"
+#include "engine/lexicon_set.h"
+#include "engine/stats.h"
+#include "engine/usage_stats.h"
 #include "hangul/hangul.h"
 #include "lexicon/lexicon.h"
 #include "suggest/suggest.h"
@@ -205,7 +209,7 @@ std::optional<std::string> en_suggest_text(const lexicon::Lex& lex, std::string_
 
 // --- Set context -----------------------------------------------------------------
 
-void Engine::set_context(std::string_view text) {
+void KeySession::set_context(std::string_view text) {
   // The word the engine was on, when its language was settled: it keeps that
   // language if the caret still stands after it.
   struct Kept {
@@ -280,14 +284,6 @@ void Engine::set_context(std::string_view text) {
     tok.forced_lang.reset();
     tok.start_lang = lang;
   }
-}
-
-// --- Preview ---------------------------------------------------------------------
-
-std::string Engine::preview_json() const {
-  if (!tok.empty()) return text_.preview_json(tok.keys, tok.shown, word_lang());
-  if (history.empty()) return text_.preview_json({}, {}, word_lang());
-  return text_.preview_json(history.back().keys, history.back().text, word_lang());
 }
 
 }  // namespace drovanel_core::engine

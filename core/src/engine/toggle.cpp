@@ -10,7 +10,11 @@
 #include "decide/tokens.h"
 #include "drovanel/base/ascii.h"
 #include "engine/convert.h"
-#include "engine/engine.h"
+#include "engine/key_session.h"
+#include "engine/learning_store.h"
+#include "engine/lexicon_set.h"
+#include "engine/stats.h"
+#include "engine/usage_stats.h"
 #include "hangul/hangul.h"
 #include "lexicon/lexicon.h"
 
@@ -63,7 +67,7 @@ void decide_forced(const lexicon::Lex* lex, const dict::UserDict& user, std::str
 
 // The shown reading of a word that the decision moved away from its start
 // language looks right, so that the language key only switches the language.
-bool looks_right(const Engine& e, const lexicon::Lex& lex, const Done& l,
+bool looks_right(const KeySession& e, const lexicon::Lex& lex, const Done& l,
                  std::string_view start_reading) {
   if (l.start_lang == Lang::English) return clean_korean(l.text) && !e.plausible_en(l.keys);
   if (!e.plausible_en(l.keys)) return false;
@@ -92,8 +96,8 @@ void rewrite_last(Edit& out, const Done& l, std::string_view text, Lang lang, st
 
 // --- Learning from corrections ------------------------------------------------
 
-std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint8_t cap,
-                                bool no_compose) {
+std::uint8_t KeySession::count_undo(std::string_view keys, bool to_korean, std::uint8_t cap,
+                                    bool no_compose) {
   ++usage_.counts().undos;
   bump_stats();
   std::string k(strip_closing(keys));
@@ -150,7 +154,7 @@ std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint
   return kLearned;
 }
 
-bool Engine::plausible_en(std::string_view keys) const {
+bool KeySession::plausible_en(std::string_view keys) const {
   const std::string_view span = alnum_span(keys);
   if (span.empty() || std::any_of(span.begin(), span.end(),
                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
@@ -167,7 +171,7 @@ bool Engine::plausible_en(std::string_view keys) const {
 
 // --- Undo --------------------------------------------------------------------------
 
-Edit Engine::undo() {
+Edit KeySession::undo() {
   const auto unchanged = [this] {
     answer(0, 0);
     out.composing = composing();
@@ -209,7 +213,7 @@ Edit Engine::undo() {
 
 // --- The language key --------------------------------------------------------------
 
-const Edit& Engine::toggle_open_word() {
+const Edit& KeySession::toggle_open_word() {
   const auto finish = [this](Lang new_lang) -> const Edit& {
     commit(std::string_view(), false);
     lang = new_lang;
@@ -268,7 +272,7 @@ const Edit& Engine::toggle_open_word() {
   return out;
 }
 
-const Edit& Engine::toggle_ref(bool is_double) {
+const Edit& KeySession::toggle_ref(bool is_double) {
   const bool was_settled = settled, was_after_space = after_space, marked = toggle_mark,
              flipped = open_toggled;
   settled = after_space = toggle_mark = open_toggled = 0;
