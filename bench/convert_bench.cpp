@@ -58,7 +58,7 @@ void BM_ConvertText(benchmark::State& state, std::uint8_t mode, bool spaces) {
     return;
   }
   auto eng = e::Engine::create(std::nullopt);
-  for (auto _ : state) benchmark::DoNotOptimize(eng->convert_text(text, mode));
+  for (auto _ : state) benchmark::DoNotOptimize(eng->convert_text(text, e::convert_mode(mode)));
   state.counters["per_char"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
                                                      benchmark::Counter::kInvert);

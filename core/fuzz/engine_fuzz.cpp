@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 15: {
         const std::string_view text = take_text(arg);
         if (drovanel_core::base::utf8::valid(text)) {
-          const std::string out = eng->convert_text(text, next() % 4);
+          const std::string out =
+              eng->convert_text(text, e::convert_mode(static_cast<std::uint8_t>(next() % 4)));
           if (!drovanel_core::base::utf8::valid(out)) std::abort();
         }
         (void)eng->preview_json();

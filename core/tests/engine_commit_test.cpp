@@ -118,7 +118,7 @@ TEST(EngineCommit, RewriteEditDeletesAndTypesAgain) {
   EXPECT_EQ(ed.korean, 1);
   EXPECT_EQ(probe(*eng).stats().retro_fixes, 1u);
   EXPECT_EQ(probe(*eng).history()[0].text, "내");
-  EXPECT_TRUE(probe(*eng).history()[0].korean);
+  EXPECT_TRUE(probe(*eng).history()[0].korean());
 
   // A word the user's dictionary trusts as English is left alone.
   auto learned = engine(korean_leaning().ko("친구", 40).ko("내", 40).en("so", 40), friend_pair);

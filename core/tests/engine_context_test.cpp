@@ -94,7 +94,7 @@ TEST(EngineSetContext, WordMarksFromTheTextBefore) {
     ASSERT_FALSE(probe(*eng).tok().empty());
     EXPECT_EQ(probe(*eng).tok().chat, c.chat);
     EXPECT_EQ(probe(*eng).tok().after_number, c.after_number);
-    EXPECT_EQ(probe(*eng).tok().forced_lang, e::kNoLang);
+    EXPECT_EQ(probe(*eng).tok().forced_lang, std::nullopt);
     EXPECT_EQ(probe(*eng).tok().start_lang, probe(*eng).lang());
     EXPECT_EQ(probe(*eng).tok().sentence, 0);
     EXPECT_FALSE(probe(*eng).tok().remembered.has_value());
@@ -103,7 +103,7 @@ TEST(EngineSetContext, WordMarksFromTheTextBefore) {
 
 TEST(EngineSetContext, SeededWordGoesOn) {
   auto eng = fresh();
-  probe(*eng).lang() = 1;
+  probe(*eng).lang() = e::Lang::Korean;
   eng->set_context("오늘 안녕");
   const e::Edit& ed = eng->key_ref('g', 0);
   EXPECT_EQ(ed.back, 0u);
@@ -115,15 +115,16 @@ TEST(EngineSetContext, KeepsTheLanguageSetByHand) {
   struct Case {
     const char* script;
     const char* context;
-    std::uint8_t forced_lang;
-    std::uint8_t start_lang;
+    std::optional<e::Lang> forced_lang;
+    e::Lang start_lang;
   };
+  constexpr auto en = e::Lang::English, ko = e::Lang::Korean;
   const Case cases[] = {
-      {"dkssud{T}", "say dkssud", 0, 0},      // the open word toggled back to its keys
-      {"{T}dkssud{T}", "안녕", 1, 1},         // a word the toggle committed
-      {"dkssud{T}", "dkssu", e::kNoLang, 0},  // another word takes nothing over
-      {"dkssud", "안녕", e::kNoLang, 0},      // a language nobody set
-      {"{T}dkssud ", "안녕", e::kNoLang, 1},
+      {"dkssud{T}", "say dkssud", en, en},       // the open word toggled back to its keys
+      {"{T}dkssud{T}", "안녕", ko, ko},          // a word the toggle committed
+      {"dkssud{T}", "dkssu", std::nullopt, en},  // another word takes nothing over
+      {"dkssud", "안녕", std::nullopt, en},      // a language nobody set
+      {"{T}dkssud ", "안녕", std::nullopt, ko},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -159,21 +160,22 @@ TEST(EngineConvertText, Modes) {
   auto eng = fresh();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(eng->convert_text(c.text, c.mode), c.converted);
+    EXPECT_EQ(eng->convert_text(c.text, e::convert_mode(c.mode)), c.converted);
   }
 }
 
 TEST(EngineConvertText, CommonEnglishAfterKorean) {
   auto eng = fresh();
   // Korean so far: a common English word in punctuation stays as typed.
-  EXPECT_EQ(eng->convert_text("안녕 (hello), dkssud", 0), "안녕 (hello), 안녕");
-  EXPECT_EQ(eng->convert_text("안녕 so!", 0), "안녕 so!");
-  EXPECT_EQ(eng->convert_text("so!", 0), "so!");
+  EXPECT_EQ(eng->convert_text("안녕 (hello), dkssud", e::ConvertMode::AsTyped),
+            "안녕 (hello), 안녕");
+  EXPECT_EQ(eng->convert_text("안녕 so!", e::ConvertMode::AsTyped), "안녕 so!");
+  EXPECT_EQ(eng->convert_text("so!", e::ConvertMode::AsTyped), "so!");
   // Unless the word or its core is to be converted: then it is decided.
   for (const char* forced : {"so", "so!"}) {
     SCOPED_TRACE(forced);
     probe(*eng).user().force_set = {forced};
-    EXPECT_EQ(eng->convert_text("안녕 so!", 0), "안녕 내!");
+    EXPECT_EQ(eng->convert_text("안녕 so!", e::ConvertMode::AsTyped), "안녕 내!");
   }
 }
 
@@ -181,8 +183,8 @@ TEST(EngineConvertText, LeavesTheEngineAlone) {
   auto eng = fresh();
   drovanel_testing::simulate(*eng, "dkssud gks");
   const std::string before = eng->preview_json();
-  eng->convert_text("gksrmf rkwk hello", 0);
-  EXPECT_EQ(probe(*eng).lang(), 1);
+  eng->convert_text("gksrmf rkwk hello", e::ConvertMode::AsTyped);
+  EXPECT_EQ(probe(*eng).lang(), e::Lang::Korean);
   EXPECT_EQ(probe(*eng).tok().keys, "gks");
   EXPECT_EQ(probe(*eng).history().size(), 1u);
   EXPECT_EQ(eng->preview_json(), before);
@@ -226,7 +228,7 @@ TEST(EnginePreview, Words) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     eng->reset();
-    probe(*eng).lang() = 0;
+    probe(*eng).lang() = e::Lang::English;
     drovanel_testing::simulate(*eng, c.script);
     EXPECT_EQ(eng->preview_json(), c.json);
   }
@@ -237,7 +239,7 @@ TEST(EnginePreview, PredictionsFromASplitSuggestion) {
   // rest is completed.
   auto eng =
       engine_on(FixtureLex().ko("학교", 20).ko("가방", 30).ko("가게", 40).typo("핚교가", "학교가"));
-  probe(*eng).lang() = 1;
+  probe(*eng).lang() = e::Lang::Korean;
   eng->set_context("핚교가");
   ASSERT_EQ(probe(*eng).tok().keys, "gkRryrk");
   EXPECT_EQ(eng->preview_json(),

@@ -248,7 +248,7 @@ TEST(EngineKeys, EmojiResetsAndStartsChat) {
   eng->reset();
   eng->key_ref(U'é', 0);  // not an emoji
   EXPECT_FALSE(probe(*eng).after_emoji());
-  EXPECT_FALSE(eng->chat_start());
+  EXPECT_FALSE(probe(*eng).session().chat_start());
 }
 
 TEST(EngineKeys, HangulFromTheClient) {
@@ -263,7 +263,7 @@ TEST(EngineKeys, HangulFromTheClient) {
 
 TEST(EngineKeys, FlagsMarkTheWord) {
   auto eng = fresh();
-  EXPECT_EQ(probe(*eng).lang(), e::kEnglish);
+  EXPECT_EQ(probe(*eng).lang(), e::Lang::English);
   eng->key_ref('a', 0);
   EXPECT_EQ(probe(*eng).tok().sentence, 1);  // the first word of a fresh engine starts a sentence
   eng->key_ref('b', e::kKeyNoAuto);
@@ -276,7 +276,7 @@ TEST(EngineKeys, FlagsMarkTheWord) {
 
   eng->reset();
   eng->key_ref('a', e::kKeyCapsLock);
-  EXPECT_EQ(probe(*eng).tok().forced_lang, e::kEnglish);
+  EXPECT_EQ(probe(*eng).tok().forced_lang, e::Lang::English);
   EXPECT_EQ(probe(*eng).tok().sentence, 0);
 
   eng->reset();
@@ -291,7 +291,7 @@ TEST(EngineKeys, FlagsMarkTheWord) {
 TEST(EngineKeys, SentenceStartAfterSentenceEnd) {
   auto eng = fresh();
   drovanel_testing::simulate(*eng, "hello. ");
-  EXPECT_TRUE(eng->at_sentence_start());
+  EXPECT_TRUE(probe(*eng).session().at_sentence_start());
   drovanel_testing::simulate(*eng, "x");
   EXPECT_EQ(probe(*eng).tok().sentence, 1);
   drovanel_testing::simulate(*eng, " y");
@@ -400,7 +400,7 @@ TEST(EngineKeys, ClearlyEnglish) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    EXPECT_EQ(eng->clearly_en(c.keys, c.sentence_start), c.clear);
+    EXPECT_EQ(probe(*eng).session().clearly_en(c.keys, c.sentence_start), c.clear);
   }
 }
 
@@ -408,14 +408,14 @@ TEST(EngineKeys, SameLetters) {
   e::Tok t;
   t.keys = "dkssud.";
   EXPECT_FALSE(t.same_letters());
-  t.remembered = e::Remembered{"dkssud", e::kKorean};
+  t.remembered = e::Remembered{"dkssud", e::Lang::Korean};
   EXPECT_TRUE(t.same_letters());
   t.keys = "dkssu";
   EXPECT_FALSE(t.same_letters());
   t.clear();
   EXPECT_FALSE(t.remembered.has_value());
-  EXPECT_EQ(t.forced_lang, e::kNoLang);
-  EXPECT_EQ(t.start_lang, e::kNoLang);
+  EXPECT_EQ(t.forced_lang, std::nullopt);
+  EXPECT_EQ(t.start_lang, std::nullopt);
 }
 
 // Whatever is typed, the screen that applies the edits ends in the last

@@ -65,7 +65,7 @@ TEST(EngineToggle, Scripts) {
     SCOPED_TRACE(c.script);
     auto eng = fresh();
     EXPECT_EQ(drovanel_testing::simulate(*eng, c.script), c.screen);
-    EXPECT_EQ(probe(*eng).lang(), c.lang);
+    EXPECT_EQ(e::code(probe(*eng).lang()), c.lang);
   }
 }
 
@@ -112,9 +112,9 @@ TEST(EngineToggle, RewriteAfterSpaceMarksTheWord) {
   const e::Done& l = probe(*eng).history().back();
   EXPECT_EQ(l.text, "애");
   EXPECT_EQ(l.separator, " ");
-  EXPECT_EQ(l.korean, 1);
+  EXPECT_EQ(l.lang, e::Lang::Korean);
   EXPECT_EQ(l.manual, 1);
-  EXPECT_EQ(probe(*eng).lang(), 1);
+  EXPECT_EQ(probe(*eng).lang(), e::Lang::Korean);
   EXPECT_TRUE(probe(*eng).toggle_mark());
   const e::Edit& second = eng->toggle_ref(true);
   EXPECT_EQ(second.back, 0u);
@@ -156,7 +156,7 @@ TEST(EngineToggle, SecondCorrectionTeachesAutoForce) {
   }
   // From now on the word is converted as typed.
   eng->reset();
-  probe(*eng).lang() = 1;
+  probe(*eng).lang() = e::Lang::Korean;
   EXPECT_EQ(drovanel_testing::simulate(*eng, "hello "), "ㅗ디ㅣㅐ ");
 }
 
@@ -200,7 +200,7 @@ TEST(EngineCountUndo, Table) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     auto eng = fresh();
-    EXPECT_EQ(eng->count_undo(c.keys, c.to_korean, c.cap, c.no_compose), c.result);
+    EXPECT_EQ(probe(*eng).session().count_undo(c.keys, c.to_korean, c.cap, c.no_compose), c.result);
     EXPECT_EQ(probe(*eng).stats().undos, 1u);  // every call counts the undo
     EXPECT_EQ(probe(*eng).stats().learned, c.result == e::kLearned ? 1u : 0u);
     const auto only = [](const auto& set, const char* key) {
@@ -214,26 +214,27 @@ TEST(EngineCountUndo, Table) {
 
 TEST(EngineCountUndo, LongestKeys) {
   auto eng = fresh();
-  EXPECT_EQ(eng->count_undo(std::string(64, 'a'), false, 0, false), e::kLearned);
-  EXPECT_EQ(eng->count_undo(std::string(65, 'b') + ".", false, 0, false), 0);
+  EXPECT_EQ(probe(*eng).session().count_undo(std::string(64, 'a'), false, 0, false), e::kLearned);
+  EXPECT_EQ(probe(*eng).session().count_undo(std::string(65, 'b') + ".", false, 0, false), 0);
   EXPECT_EQ(probe(*eng).user().auto_keep, drovanel_core::dict::WordSet{std::string(64, 'a')});
 }
 
 TEST(EngineCountUndo, SecondCorrectionAndReversal) {
   auto eng = fresh();
-  EXPECT_EQ(eng->count_undo("hello.", true, 0, false), 0);
-  EXPECT_EQ(eng->count_undo("hello?", true, 0, false), e::kLearned);  // both forms are one word
+  EXPECT_EQ(probe(*eng).session().count_undo("hello.", true, 0, false), 0);
+  EXPECT_EQ(probe(*eng).session().count_undo("hello?", true, 0, false),
+            e::kLearned);  // both forms are one word
   EXPECT_TRUE(probe(*eng).user().undo_counts.empty());
   EXPECT_TRUE(probe(*eng).user().auto_force.contains("hello"));
-  EXPECT_EQ(eng->count_undo("hello", true, 0, true), 0);  // already there
+  EXPECT_EQ(probe(*eng).session().count_undo("hello", true, 0, true), 0);  // already there
   EXPECT_EQ(probe(*eng).stats().learned, 1u);
   // A correction the other way only takes it out again.
-  EXPECT_EQ(eng->count_undo("hello", false, 0, false), 0);
+  EXPECT_EQ(probe(*eng).session().count_undo("hello", false, 0, false), 0);
   EXPECT_TRUE(probe(*eng).user().auto_force.empty());
   EXPECT_TRUE(probe(*eng).user().auto_keep.empty());
   // And the same for a word kept as typed.
   probe(*eng).user().auto_keep.insert("dkssud");
-  EXPECT_EQ(eng->count_undo("dkssud", true, 0, false), 0);
+  EXPECT_EQ(probe(*eng).session().count_undo("dkssud", true, 0, false), 0);
   EXPECT_TRUE(probe(*eng).user().auto_keep.empty());
   EXPECT_TRUE(probe(*eng).user().auto_force.empty());
 }
@@ -242,8 +243,8 @@ TEST(EngineCountUndo, ExplicitWordsAreNeverCounted) {
   for (const bool keep : {true, false}) {
     auto eng = fresh();
     (keep ? probe(*eng).user().keep_set : probe(*eng).user().force_set).insert("hello");
-    EXPECT_EQ(eng->count_undo("hello", true, 0, false), 0);
-    EXPECT_EQ(eng->count_undo("hello", false, 0, true), 0);
+    EXPECT_EQ(probe(*eng).session().count_undo("hello", true, 0, false), 0);
+    EXPECT_EQ(probe(*eng).session().count_undo("hello", false, 0, true), 0);
     EXPECT_TRUE(probe(*eng).user().undo_counts.empty());
     EXPECT_TRUE(probe(*eng).user().auto_force.empty());
     EXPECT_TRUE(probe(*eng).user().auto_keep.empty());
@@ -256,12 +257,12 @@ TEST(EngineCountUndo, CapOfCountedWords) {
   for (int i = 0; i < 255; ++i) counts.emplace("w" + std::to_string(1000 + i), 1);
   counts.emplace("world", 0);
   // Full, but the word is already there: nothing goes.
-  EXPECT_EQ(eng->count_undo("world", true, 0, false), 0);
+  EXPECT_EQ(probe(*eng).session().count_undo("world", true, 0, false), 0);
   EXPECT_EQ(counts.size(), 256u);
   EXPECT_EQ(counts.at("world"), 1u);
   EXPECT_TRUE(counts.contains("w1000"));
   // A new word first drops the smallest key string.
-  EXPECT_EQ(eng->count_undo("hello", true, 0, false), 0);
+  EXPECT_EQ(probe(*eng).session().count_undo("hello", true, 0, false), 0);
   EXPECT_EQ(counts.size(), 256u);
   EXPECT_FALSE(counts.contains("w1000"));
   EXPECT_TRUE(counts.contains("w1001"));
@@ -272,7 +273,7 @@ TEST(EngineCountUndo, StoresTheDictionary) {
   TempDir dir;
   {
     auto eng = e::Engine::create(dir.path());
-    eng->count_undo("hello", true, 0, true);
+    probe(*eng).session().count_undo("hello", true, 0, true);
     EXPECT_FALSE(eng->dict_dirty());
   }
   EXPECT_NE(drovanel_testing::read_file(dir / "user_dict.json").find("\"auto_force\":[\"hello\"]"),
@@ -299,20 +300,20 @@ TEST(EnginePlausibleEn, Table) {
   auto eng = fresh();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    EXPECT_EQ(eng->plausible_en(c.keys), c.plausible);
+    EXPECT_EQ(probe(*eng).session().plausible_en(c.keys), c.plausible);
   }
   probe(*eng).user().keep_set.insert("gksrmf");
-  EXPECT_TRUE(eng->plausible_en("gksrmf"));
+  EXPECT_TRUE(probe(*eng).session().plausible_en("gksrmf"));
 }
 
 TEST(EnginePlausibleEn, LettersOutsideTheWordMap) {
   auto eng = engine_on(FixtureLex().en("hello", 60));
-  EXPECT_TRUE(eng->plausible_en("hello"));
-  EXPECT_FALSE(eng->plausible_en("Q"));  // a single letter
-  EXPECT_TRUE(eng->plausible_en("QX"));  // an acronym
-  EXPECT_FALSE(eng->plausible_en("Qx"));
+  EXPECT_TRUE(probe(*eng).session().plausible_en("hello"));
+  EXPECT_FALSE(probe(*eng).session().plausible_en("Q"));  // a single letter
+  EXPECT_TRUE(probe(*eng).session().plausible_en("QX"));  // an acronym
+  EXPECT_FALSE(probe(*eng).session().plausible_en("Qx"));
   probe(*eng).user().learned_set.insert("qx");
-  EXPECT_TRUE(eng->plausible_en("Qx"));
+  EXPECT_TRUE(probe(*eng).session().plausible_en("Qx"));
 }
 
 TEST(EngineUndo, Table) {
@@ -353,7 +354,7 @@ TEST(EngineUndo, OnlyOnce) {
   EXPECT_EQ(ed.text, "dkssud ");
   EXPECT_EQ(probe(*eng).history().back().text, "dkssud");
   EXPECT_EQ(probe(*eng).history().back().manual, 1);
-  EXPECT_EQ(probe(*eng).lang(), 0);
+  EXPECT_EQ(probe(*eng).lang(), e::Lang::English);
   EXPECT_TRUE(probe(*eng).user().auto_keep.contains("dkssud"));
   ed = eng->undo();
   EXPECT_EQ(ed.back, 0u);
@@ -367,7 +368,7 @@ TEST(EngineUndo, OpenWordStaysInItsLanguage) {
   auto eng = fresh();
   drovanel_testing::simulate(*eng, "dkssud");
   eng->undo();
-  EXPECT_EQ(probe(*eng).tok().forced_lang, 0);
+  EXPECT_EQ(probe(*eng).tok().forced_lang, e::Lang::English);
   EXPECT_EQ(eng->key_ref('g', 0).text, "g");
   EXPECT_EQ(probe(*eng).tok().shown, "dkssudg");
   EXPECT_EQ(eng->undo().text, "");  // its language is fixed now
@@ -380,7 +381,7 @@ TEST(EngineToggle, ScreenFollowsTheEngine) {
   std::mt19937 rng(20261231);
   for (int round = 0; round < 2000; ++round) {
     auto eng = fresh();
-    probe(*eng).lang() = round % 2;
+    probe(*eng).lang() = e::lang_of(round % 2 == 1);
     std::string screen;
     for (int step = 0; step < 25; ++step) {
       const std::uint32_t roll = rng() % 16;

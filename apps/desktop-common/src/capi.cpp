@@ -120,7 +120,7 @@ char* drv_preview(const char* text, uint8_t mode) DRV_NOEXCEPT {
   const auto t = text_of(text);
   if (!t) return nullptr;
   const auto engine = drovanel_core::engine::Engine::create(std::nullopt);
-  return out_string(engine->convert_text(*t, mode));
+  return out_string(engine->convert_text(*t, drovanel_core::engine::convert_mode(mode)));
 }
 
 void drv_string_free(char* text) DRV_NOEXCEPT { dv_string_free(text); }

@@ -323,7 +323,7 @@ void Session::context(std::string_view text) {
 }
 
 std::string Session::convert(std::string_view text, std::uint8_t mode) {
-  std::string out = engine_->convert_text(text, mode);
+  std::string out = engine_->convert_text(text, drovanel_core::engine::convert_mode(mode));
   terminated();
   return out;
 }

@@ -10,7 +10,11 @@
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
 #include "engine/context.h"
-#include "engine/engine.h"
+#include "engine/key_session.h"
+#include "engine/learning_store.h"
+#include "engine/lexicon_set.h"
+#include "engine/stats.h"
+#include "engine/usage_stats.h"
 #include "hangul/hangul.h"
 #include "lexicon/lexicon.h"
 #include "lexicon/pairs.h"
@@ -100,9 +104,9 @@ std::optional<float> ko_cost(const lexicon::Lex& lex, std::string_view text) {
 }
 
 // The word before the previous one ends a phrase (the previous word starts one).
-bool boundary_record(const Done* r, std::uint8_t asked, bool fallback) {
+bool boundary_record(const Done* r, bool korean, bool fallback) {
   if (!r) return fallback;
-  if (r->korean == asked && !r->separator.empty() &&
+  if (r->korean() == korean && !r->separator.empty() &&
       r->separator.find_first_not_of(' ') == std::string::npos) {
     return true;
   }
@@ -149,20 +153,20 @@ std::string_view word_body(std::string_view text) {
 
 // --- Context re-decision of the open word by the words before it ------------
 
-void Engine::reanalyze_toward(std::uint8_t target) {
+void KeySession::reanalyze_toward(Lang target) {
   decide::DecideCtx ctx;
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
   ctx.user = &learning_.dict();
   ctx.complete = 1;
   ctx.cap_start = tok.sentence;
-  ctx.forced = kNoLang;
-  if (target == kEnglish) {
-    ctx.lean = kEnglish;
+  ctx.forced = code(std::nullopt);
+  if (target == Lang::English) {
+    ctx.lean = code(Lang::English);
     ctx.lean_amount = kStrong;
     ctx.ko = 0;
   } else {
-    ctx.lean = kNoLang;
+    ctx.lean = code(std::nullopt);
     ctx.lean_amount = 0.0f;
     ctx.ko = 1;
   }
@@ -181,17 +185,17 @@ struct OpenReading {
   const Done* before_previous;
 };
 
-bool Engine::rare_english_after_english(const OpenReading& w) const {
+bool KeySession::rare_english_after_english(const OpenReading& w) const {
   using namespace redecision;
   const std::size_t n = w.body.size();
-  return w.korean && tok.start_lang == kEnglish && w.margin < kCloseMargin &&
-         n >= kRareEnglishMinKeys && n <= kRareEnglishMaxKeys && !w.previous.korean &&
+  return w.korean && tok.start_lang == Lang::English && w.margin < kCloseMargin &&
+         n >= kRareEnglishMinKeys && n <= kRareEnglishMaxKeys && !w.previous.korean() &&
          lower_word(w.body) && w.before_previous && short_context(*w.before_previous) &&
          whole_syllables(w.text) && !lexicons_.lex().ko_dict(w.text) &&
          lexicon::rare_english(lexicons_.pairs(), w.body);
 }
 
-bool Engine::korean_chat_pair_reads_english(const OpenReading& w) const {
+bool KeySession::korean_chat_pair_reads_english(const OpenReading& w) const {
   using namespace redecision;
   const Done& p = w.previous;
   const std::size_t n = w.body.size();
@@ -202,13 +206,13 @@ bool Engine::korean_chat_pair_reads_english(const OpenReading& w) const {
          lexicon::context_entry(lexicons_.pairs(), p.text, ' ', w.text) == 0;
 }
 
-bool Engine::stretched_english_after_english(const OpenReading& w) const {
-  return !w.previous.korean && tok.start_lang == kEnglish && w.margin < redecision::kSureMargin &&
-         !whole_syllables(w.text) && lower_word(w.body) &&
+bool KeySession::stretched_english_after_english(const OpenReading& w) const {
+  return !w.previous.korean() && tok.start_lang == Lang::English &&
+         w.margin < redecision::kSureMargin && !whole_syllables(w.text) && lower_word(w.body) &&
          context::stretched_english(lexicons_.lex(), w.body);
 }
 
-bool Engine::doubled_english_pair(const OpenReading& w) const {
+bool KeySession::doubled_english_pair(const OpenReading& w) const {
   const auto cost = ko_cost(lexicons_.lex(), w.text);
   return lower_word(w.body) && w.body.substr(0, 2) == w.body.substr(2, 2) &&
          whole_syllables(w.text) && cost && *cost > redecision::kDoubtfulKoreanCost &&
@@ -216,15 +220,15 @@ bool Engine::doubled_english_pair(const OpenReading& w) const {
          decide::en_word_cost(lexicons_.lex(), w.body);
 }
 
-bool Engine::short_korean_after_english_reads_english(const OpenReading& w,
-                                                      std::string_view t) const {
+bool KeySession::short_korean_after_english_reads_english(const OpenReading& w,
+                                                          std::string_view t) const {
   const auto en = decide::en_word_cost(lexicons_.lex(), w.body);
   return whole_syllables(t) && !context::korean_modifier(t) && !decide::chat_reply(t) &&
          t != "나" && w.before_previous && t != "너" && short_context(*w.before_previous) && en &&
          *en <= redecision::kCommonEnglishCost;
 }
 
-bool Engine::korean_noun_after_product_name(const OpenReading& w) const {
+bool KeySession::korean_noun_after_product_name(const OpenReading& w) const {
   hangul::HBuf buf;
   const auto s = context::single_syllable(w.body, tok.sentence != 0, buf);
   return context::product_noun(w.previous.text).first &&
@@ -232,7 +236,7 @@ bool Engine::korean_noun_after_product_name(const OpenReading& w) const {
          lexicons_.lex().ko_dict(*s);
 }
 
-bool Engine::short_english_pair_reads_korean(const OpenReading& w) const {
+bool KeySession::short_english_pair_reads_korean(const OpenReading& w) const {
   const Done& p = w.previous;
   if (learning_.dict().learned(p.keys) || learning_.dict().learned(w.body) ||
       decide::common_en_word(lexicons_.lex(), w.body))
@@ -248,37 +252,38 @@ bool Engine::short_english_pair_reads_korean(const OpenReading& w) const {
                                            : !decide::common_en_word(lexicons_.lex(), p.keys);
 }
 
-bool Engine::short_korean_pair_reads_english(const OpenReading& w) const {
+bool KeySession::short_korean_pair_reads_english(const OpenReading& w) const {
   const Done& p = w.previous;
   return p.margin < redecision::kPreviousCloseMargin && whole_syllables(p.text) &&
          context::english_complement(p.keys, w.body);
 }
 
-void Engine::redecide_short_keys(const OpenReading& w) {
+void KeySession::redecide_short_keys(const OpenReading& w) {
   using namespace redecision;
   const std::size_t n = w.body.size();
   if (n < 2 || n > 3 || w.margin >= kCloseMargin || !lower_word(w.body)) return;
   const Done& p = w.previous;
   const std::string_view t = base::utf8::without_trailing_marks(w.text);
-  if (!p.korean && w.korean && tok.start_lang == kEnglish &&
+  if (!p.korean() && w.korean && tok.start_lang == Lang::English &&
       short_korean_after_english_reads_english(w, t)) {
-    return reanalyze_toward(kEnglish);
+    return reanalyze_toward(Lang::English);
   }
-  if (!p.korean && !w.korean && korean_noun_after_product_name(w)) return reanalyze_toward(kKorean);
+  if (!p.korean() && !w.korean && korean_noun_after_product_name(w))
+    return reanalyze_toward(Lang::Korean);
   // The rest look at two short words of one language.
-  if (static_cast<bool>(p.korean) != w.korean || p.margin >= kSureMargin || p.keys.size() < 2 ||
-      p.keys.size() > 3 || !ascii_letters(p.keys)) {
+  if (p.korean() != w.korean || p.margin >= kSureMargin || p.keys.size() < 2 || p.keys.size() > 3 ||
+      !ascii_letters(p.keys)) {
     return;
   }
   if (!w.korean) {
-    if (short_english_pair_reads_korean(w)) reanalyze_toward(kKorean);
+    if (short_english_pair_reads_korean(w)) reanalyze_toward(Lang::Korean);
     return;
   }
-  if (short_korean_pair_reads_english(w)) reanalyze_toward(kEnglish);
+  if (short_korean_pair_reads_english(w)) reanalyze_toward(Lang::English);
 }
 
-void Engine::redecide_open(std::string_view body) {
-  if (tok.no_auto || tok.toggled || tok.after_number || tok.forced_lang != kNoLang) return;
+void KeySession::redecide_open(std::string_view body) {
+  if (tok.no_auto || tok.toggled || tok.after_number || tok.forced_lang) return;
   if (analysis.code || analysis.picks.size() != 1 || analysis.margins.empty() || history.empty())
     return;
   const std::size_t ps = history.last_slot();
@@ -294,20 +299,20 @@ void Engine::redecide_open(std::string_view body) {
                       ps >= 1 ? &history[ps - 1] : nullptr};
   using namespace redecision;
 
-  if (rare_english_after_english(w)) return reanalyze_toward(kEnglish);
+  if (rare_english_after_english(w)) return reanalyze_toward(Lang::English);
 
   bool short_keys_only = false;
   if (!w.korean && w.margin < kSureMargin) {
-    if (korean_beside_slip(p, body)) return reanalyze_toward(kKorean);
-  } else if (w.korean && p.korean && p.chat) {
-    if (korean_chat_pair_reads_english(w)) return reanalyze_toward(kEnglish);
-  } else if (!w.korean && w.margin >= kSureMargin && !(p.korean && p.chat)) {
+    if (korean_beside_slip(p, body)) return reanalyze_toward(Lang::Korean);
+  } else if (w.korean && p.korean() && p.chat) {
+    if (korean_chat_pair_reads_english(w)) return reanalyze_toward(Lang::English);
+  } else if (!w.korean && w.margin >= kSureMargin && !(p.korean() && p.chat)) {
     short_keys_only = true;
   }
   if (!short_keys_only) {
-    if (stretched_english_after_english(w)) return reanalyze_toward(kEnglish);
+    if (stretched_english_after_english(w)) return reanalyze_toward(Lang::English);
     if (body.size() == 4 && w.margin < kCloseMargin) {
-      if (doubled_english_pair(w)) reanalyze_toward(kEnglish);
+      if (doubled_english_pair(w)) reanalyze_toward(Lang::English);
       return;
     }
   }
@@ -316,21 +321,21 @@ void Engine::redecide_open(std::string_view body) {
 
 // --- Savings count -----------------------------------------------------------
 
-void Engine::count_switches(bool same) {
-  if (tok.forced_lang != kNoLang || analysis.code || analysis.picks.empty()) return;
+void KeySession::count_switches(bool same) {
+  if (tok.forced_lang || analysis.code || analysis.picks.empty()) return;
   if (tok.switch_counted && same) return;
-  std::uint8_t cur = word_lang();
+  Lang cur = word_lang();
   std::uint64_t changes = 0;
-  auto walk = [&](std::uint8_t to) {
+  auto walk = [&](Lang to) {
     if (cur != to) ++changes;
     cur = to;
   };
   for (const decide::Pick p : analysis.picks) {
     if (p.kind == decide::Pick::Kind::Split) {
-      walk(kEnglish);
-      walk(kKorean);
+      walk(Lang::English);
+      walk(Lang::Korean);
     } else {
-      walk(p.is_en() ? kEnglish : kKorean);
+      walk(lang_of(!p.is_en()));
     }
   }
   usage_.counts().switches_saved += changes;
@@ -338,13 +343,13 @@ void Engine::count_switches(bool same) {
 
 // --- Retroactive fixes of the previous word ----------------------------------
 
-void Engine::rewrite_previous(Done& p, std::string_view new_text, std::uint8_t new_korean) {
+void KeySession::rewrite_previous(Done& p, std::string_view new_text, Lang new_lang) {
   const std::uint32_t back = diff_into(p.text, new_text, edit_buf);
   out.back = back + 1 + static_cast<std::uint32_t>(nchars(target_buf));
   edit_buf += ' ';
   edit_buf += tok.shown;
   out.text.swap(edit_buf);
-  if (!p.korean && new_korean && p.learn_counted && !p.no_learn && !tok.no_learn) {
+  if (!p.korean() && new_lang == Lang::Korean && p.learn_counted && !p.no_learn && !tok.no_learn) {
     const std::string_view body = word_body(p.keys);
     if (auto it = learning_.dict().en_seen.find(body); it != learning_.dict().en_seen.end()) {
       if (it->second <= 1)
@@ -355,12 +360,12 @@ void Engine::rewrite_previous(Done& p, std::string_view new_text, std::uint8_t n
     }
   }
   p.text.assign(new_text);
-  p.korean = new_korean;
+  p.lang = new_lang;
   ++usage_.counts().retro_fixes;
   out.flags |= kRewrote;
 }
 
-std::optional<std::uint8_t> Engine::previous_weight(bool proper_noun) const {
+std::optional<std::uint8_t> KeySession::previous_weight(bool proper_noun) const {
   // Returns 1 for strong, 0 for weak, none to leave the word alone.
   using namespace retro;
   constexpr std::uint8_t strong = 1, weak = 0;
@@ -396,11 +401,11 @@ std::optional<std::uint8_t> Engine::previous_weight(bool proper_noun) const {
           p.keys == "Eh" || p.keys == "Ah" || p.keys == "Oh" || p.keys == "Um" || p.keys == "Uh";
       if (interjection) {
         if (after_boundary || (pp && ends_in_closing(pp->text))) return strong;
-      } else if (after_boundary && p.start_lang == kEnglish && !p.chat && chat_listed(t)) {
+      } else if (after_boundary && p.start_lang == Lang::English && !p.chat && chat_listed(t)) {
         return strong;
       }
     }
-    if (p.start_lang != kEnglish && nchars(t) >= 2 && (chat_listed(t) || only_laughs(t)))
+    if (p.start_lang != Lang::English && nchars(t) >= 2 && (chat_listed(t) || only_laughs(t)))
       return std::nullopt;
     if (proper_noun) return strong;
     bool length_rule_applies = true;
@@ -448,7 +453,7 @@ std::optional<std::uint8_t> Engine::previous_weight(bool proper_noun) const {
   return weak_when_previous_close();
 }
 
-std::uint8_t Engine::retro_fix() {
+std::uint8_t KeySession::retro_fix() {
   if (tok.picks.empty() || analysis.code || tok.no_auto || tok.toggled || history.empty()) return 0;
   const std::size_t ps = history.last_slot();
   Done& p = history[ps];
@@ -465,11 +470,11 @@ std::uint8_t Engine::retro_fix() {
   if (!open_korean && context::english_noun(shown)) {
     const std::string_view k = p.keys;
     const bool possessive =
-        k == "so" || k == "wp" || k == "sp" || (k == "to" && p.start_lang != kEnglish);
+        k == "so" || k == "wp" || k == "sp" || (k == "to" && p.start_lang != Lang::English);
     if (context::product_noun(shown).first && possessive &&
-        (!pp || pp->korean || ends_sentence(pp->text))) {
+        (!pp || pp->korean() || ends_sentence(pp->text))) {
       proper_noun = true;
-    } else if (!p.korean && pp && !pp->manual && !pp->no_auto && pp->margin < 9.0f &&
+    } else if (!p.korean() && pp && !pp->manual && !pp->no_auto && pp->margin < 9.0f &&
                pp->separator == " " && !learning_.dict().learned(pp->keys) &&
                !finishes_english_phrase(ps - 1)) {
       const auto owner = context::single_syllable(pp->keys, pp->sentence != 0, buf);
@@ -486,7 +491,7 @@ std::uint8_t Engine::retro_fix() {
         std::string fixed(p.keys.substr(0, tr->abbreviation.size()));
         fixed += tr->tail;
         if (fixed != p.text) {
-          rewrite_previous(p, fixed, 0);
+          rewrite_previous(p, fixed, Lang::English);
           return kRewrote;
         }
       }
@@ -497,14 +502,14 @@ std::uint8_t Engine::retro_fix() {
         p.text == p.keys && !learning_.dict().keep(p.keys) &&
         (shown.starts_with("없") || shown.starts_with("있")) && pp && previous_korean_slip(*pp);
     if (single_letter) {
-      rewrite_previous(p, p.keys == "n" ? "ㅜ" : "ㅅ", 1);
+      rewrite_previous(p, p.keys == "n" ? "ㅜ" : "ㅅ", Lang::Korean);
       return kRewrote;
     }
     // An English slip between Korean words. Only a single space after it is
     // deleted and typed again.
-    if (p.separator == " " && p.start_lang == kEnglish && p.keys.size() >= 2 &&
+    if (p.separator == " " && p.start_lang == Lang::English && p.keys.size() >= 2 &&
         p.keys.size() <= 12 && !p.text.empty() && base::ascii::is_lower(p.text[0]) &&
-        lower_or_shift(p.keys) && (!pp || pp->korean || ends_sentence(pp->text)) &&
+        lower_or_shift(p.keys) && (!pp || pp->korean() || ends_sentence(pp->text)) &&
         !learning_.dict().keep(p.keys) && !learning_.dict().learned(p.keys) &&
         whole_syllables(shown) && lexicons_.lex().ko_dict(shown)) {
       const std::string_view head = without_trailing_hangul(p.text);
@@ -520,13 +525,13 @@ std::uint8_t Engine::retro_fix() {
         if (!(whole_syllables(comp) && lexicons_.lex().ko_dict(comp)) &&
             decide::near_ko_word_with_limit(lexicons_.lex(), p.keys, 13.0f)) {
           const std::string fixed(comp);
-          rewrite_previous(p, fixed, 1);
+          rewrite_previous(p, fixed, Lang::Korean);
           return kRewrote;
         }
       }
     }
     // A sentence-start capital read as a Shift letter.
-    if (p.sentence == 1 && p.korean && one_space_plain(p) && p.segments == 1 &&
+    if (p.sentence == 1 && p.korean() && one_space_plain(p) && p.segments == 1 &&
         p.keys.size() <= 64 && !p.keys.empty() && base::ascii::is_shift_capital(p.keys[0]) &&
         whole_syllables(p.text) && !learning_.dict().force(p.keys)) {
       const std::string_view t = base::utf8::without_trailing_marks(shown);
@@ -542,7 +547,7 @@ std::uint8_t Engine::retro_fix() {
         if (comp != p.text && lexicon::context_entry(lexicons_.pairs(), comp, ' ', t) != 0 &&
             lexicons_.lex().ko_dict(comp)) {
           const std::string fixed(comp);
-          rewrite_previous(p, fixed, 1);
+          rewrite_previous(p, fixed, Lang::Korean);
           return kRewrote;
         }
       }
@@ -550,30 +555,30 @@ std::uint8_t Engine::retro_fix() {
   }
 
   // Re-decision of a previous word in the other language.
-  if (static_cast<bool>(p.korean) == open_korean || !one_space_plain(p) || p.segments != 1 ||
+  if (p.korean() == open_korean || !one_space_plain(p) || p.segments != 1 ||
       p.keys != word_body(p.keys) || p.margin >= 9.0f || learning_.dict().learned(p.keys)) {
     return 0;
   }
   const auto weight = previous_weight(proper_noun);
   if (!weight) return 0;
-  const std::uint8_t target = open_korean ? kKorean : kEnglish;
+  const Lang target = lang_of(open_korean);
   decide::DecideCtx ctx;
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
   ctx.user = &learning_.dict();
-  ctx.lean = target;
+  ctx.lean = code(target);
   ctx.lean_amount = *weight ? kStrong : kWeak;
-  ctx.ko = p.start_lang;
+  ctx.ko = code(p.start_lang);
   ctx.complete = 1;
   ctx.cap_start = p.sentence;
-  ctx.forced = kNoLang;
+  ctx.forced = code(std::nullopt);
   decide::analyze_with_picks(p.keys, ctx, {}, false, scratch);
   const std::string_view fresh = scratch.text;
   if (static_cast<bool>(scratch.korean) != open_korean || fresh == p.text) return 0;
   if (nchars(fresh) == 1 && !hangul::is_syllable(base::utf8::last(fresh))) return 0;
   bool take;
   if (*weight) {
-    if (target == kEnglish) {
+    if (target == Lang::English) {
       const Lowered low(fresh);
       take = low.ok && lexicons_.lex().en_dict(low.view()).has_value();
     } else {
@@ -581,15 +586,15 @@ std::uint8_t Engine::retro_fix() {
              (proper_noun && !decide::en_word_cost(lexicons_.lex(), p.keys));
     }
   } else {
-    take = target == kEnglish || p.margin < 1.5f || lexicons_.lex().ko_dict(fresh);
+    take = target == Lang::English || p.margin < 1.5f || lexicons_.lex().ko_dict(fresh);
   }
   if (!take) return 0;
   const std::string fixed(fresh);
-  rewrite_previous(p, fixed, scratch.korean);
+  rewrite_previous(p, fixed, lang_of(scratch.korean));
   return kRewrote;
 }
 
-std::uint8_t Engine::fix_modifier_before_latin() {
+std::uint8_t KeySession::fix_modifier_before_latin() {
   if (tok.picks.empty() || analysis.code || tok.no_auto || tok.toggled || history.size() < 2 ||
       tok.picks.back().is_en())
     return 0;
@@ -609,7 +614,7 @@ std::uint8_t Engine::fix_modifier_before_latin() {
   edit_buf += tok.shown;
   out.text.swap(edit_buf);
   r.text = fixed;
-  r.korean = 1;
+  r.lang = Lang::Korean;
   ++usage_.counts().retro_fixes;
   out.flags |= kRewrote;
   return kRewrote;
@@ -617,7 +622,7 @@ std::uint8_t Engine::fix_modifier_before_latin() {
 
 // --- Learning of English words -----------------------------------------------
 
-std::uint8_t Engine::learn(std::string_view body) {
+std::uint8_t KeySession::learn(std::string_view body) {
   if (body.size() < 3 || body.size() > 64 || !ascii_letters(body)) return 0;
   if (learning_.dict().learned_set.contains(body)) return 0;
   const Lowered low(body);
@@ -646,16 +651,16 @@ std::uint8_t Engine::learn(std::string_view body) {
 
 // --- The commit ----------------------------------------------------------------
 
-const Edit& Engine::commit(std::string_view separator, bool typed) {
-  const std::uint8_t lang_before = lang;
+const Edit& KeySession::commit(std::string_view separator, bool typed) {
+  const Lang lang_before = lang;
   const bool toggled = tok.toggled;
 
   // Prepare the open word.
   if (toggled) {
-    tok.forced_lang = has_hangul(tok.shown) ? kKorean : kEnglish;
+    tok.forced_lang = lang_of(has_hangul(tok.shown));
     tok.no_learn = 1;
     tok.remembered = Remembered{tok.keys, lang};
-  } else if (word_lang() == kKorean && tok.forced_lang != kEnglish) {
+  } else if (word_lang() == Lang::Korean && tok.forced_lang != Lang::English) {
     fix_shift_rollover(tok.keys, true, lexicons_.lex());
   }
   analyze_tok(true, false);
@@ -666,7 +671,7 @@ const Edit& Engine::commit(std::string_view separator, bool typed) {
   // Count the language switches it saved.
   const bool same = tok.same_letters();
   std::uint8_t switch_counted = 0;
-  if (tok.forced_lang == kNoLang && !analysis.code) {
+  if (!tok.forced_lang && !analysis.code) {
     count_switches(same);
     switch_counted = 1;
   } else if (same) {
@@ -674,7 +679,7 @@ const Edit& Engine::commit(std::string_view separator, bool typed) {
   }
   const std::size_t segments = analysis.picks.size();
   const bool one_english_segment = segments == 1 && analysis.picks[0].is_en();
-  const std::uint8_t korean = analysis.korean;
+  const bool korean = analysis.korean;
 
   // The edit of the open word.
   target_buf.assign(tok.shown);
@@ -703,18 +708,18 @@ const Edit& Engine::commit(std::string_view separator, bool typed) {
   if (rec.keys.size() >= 65) rec.picks.assign(tok.picks.begin(), tok.picks.end());
   rec.segments = segments;
   rec.margin = tok.margin;
-  rec.korean = korean;
+  rec.lang = lang_of(korean);
   rec.start_lang = word_lang();
-  rec.manual = tok.forced_lang != kNoLang || toggled;
+  rec.manual = tok.forced_lang || toggled;
   static_cast<WordMarks&>(rec) = tok;
   rec.switch_counted = switch_counted;
   rec.learn_counted = learn_counted;
   history.push_back(std::move(rec));
   if (history.size() > 8) recycle(history.pop_front());
   tok.clear();
-  lang = toggled ? lang_before : (korean ? kKorean : kEnglish);
+  lang = toggled ? lang_before : lang_of(korean);
   bump_stats();
-  out.korean = lang;
+  out.korean = code(lang);
   out.composing = 0;
   return out;
 }

@@ -8,7 +8,11 @@
 #include "decide/segment.h"
 #include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
-#include "engine/engine.h"
+#include "engine/key_session.h"
+#include "engine/learning_store.h"
+#include "engine/lexicon_set.h"
+#include "engine/stats.h"
+#include "engine/usage_stats.h"
 #include "lexicon/lexicon.h"
 #include "lexicon/pairs.h"
 
@@ -356,24 +360,24 @@ constexpr float kFitMargin = 1.0f;  // a clear English loss of the record
 }  // namespace korean_bias
 
 // An English record with one space after it.
-bool english_spaced(const Done& r) { return !r.korean && r.separator == " "; }
+bool english_spaced(const Done& r) { return !r.korean() && r.separator == " "; }
 // ... whose keys are ASCII letters only.
 bool plain_english(const Done& r) { return english_spaced(r) && ascii_letters(r.keys); }
 
 }  // namespace
 
-bool Engine::short_context(const Done& r) const {
+bool KeySession::short_context(const Done& r) const {
   return english_spaced(r) && !ends_sentence(r.keys);
 }
 
-bool Engine::previous_korean_slip(const Done& r) const {
-  if (!r.korean || r.separator != " " || r.text.empty()) return false;
+bool KeySession::previous_korean_slip(const Done& r) const {
+  if (!r.korean() || r.separator != " " || r.text.empty()) return false;
   const char32_t c = base::utf8::last(r.text);
   return hangul::is_syllable(c) && (c - hangul::kSyllableFirst) % 28 == 8;
 }
 
-bool Engine::korean_beside_slip(const Done& r, std::string_view keys) const {
-  if (r.korean || r.keys.size() < 2 || r.keys.size() > 3 || r.segments != 1 ||
+bool KeySession::korean_beside_slip(const Done& r, std::string_view keys) const {
+  if (r.korean() || r.keys.size() < 2 || r.keys.size() > 3 || r.segments != 1 ||
       r.margin >= slip::kCloseMargin)
     return false;
   if (keys.size() < 2 || keys.size() > 8) return false;
@@ -398,7 +402,7 @@ bool Engine::korean_beside_slip(const Done& r, std::string_view keys) const {
   return decide::near_ko_word_with_limit(lexicons_.lex(), r.keys, slip::kNearKorean);
 }
 
-bool Engine::question_to(std::size_t slot) const {
+bool KeySession::question_to(std::size_t slot) const {
   if (slot >= history.size() || history[slot].keys != "to") return false;
   bool verb_seen = false;
   for (std::size_t i = slot; i-- > 0;) {
@@ -410,7 +414,7 @@ bool Engine::question_to(std::size_t slot) const {
   return false;
 }
 
-bool Engine::finishes_english_phrase(std::size_t slot) const {
+bool KeySession::finishes_english_phrase(std::size_t slot) const {
   if (slot == 0 || slot >= history.size()) return false;
   const std::string_view next = history[slot].keys;
   if (next != "so" && next != "to") return false;
@@ -432,7 +436,7 @@ bool Engine::finishes_english_phrase(std::size_t slot) const {
   return false;
 }
 
-bool Engine::korean_pair(std::size_t slot, std::string_view text) const {
+bool KeySession::korean_pair(std::size_t slot, std::string_view text) const {
   if (slot >= history.size()) return false;
   const Done& r = history[slot];
   const std::string_view t = base::utf8::without_trailing_marks(text);
@@ -494,14 +498,14 @@ bool Engine::korean_pair(std::size_t slot, std::string_view text) const {
   return k_score > e_score + pair_score::kKoreanLead;
 }
 
-std::optional<std::string_view> Engine::modifier_before_latin(std::size_t slot,
-                                                              std::string_view text,
-                                                              hangul::HBuf& buf) const {
+std::optional<std::string_view> KeySession::modifier_before_latin(std::size_t slot,
+                                                                  std::string_view text,
+                                                                  hangul::HBuf& buf) const {
   if (slot + 1 >= history.size()) return std::nullopt;
   const Done& r = history[slot];
   const Done& latin = history[slot + 1];
   const auto plain = [](const Done& d) {
-    return !d.korean && d.separator == " " && !d.manual && !d.no_auto && !d.after_number &&
+    return !d.korean() && d.separator == " " && !d.manual && !d.no_auto && !d.after_number &&
            d.segments == 1 && d.text == d.keys;
   };
   if (!plain(r) || !plain(latin) || r.margin >= slip::kCloseMargin || r.keys.size() < 2 ||
@@ -519,7 +523,7 @@ std::optional<std::string_view> Engine::modifier_before_latin(std::size_t slot,
     const Done& before = history[slot - 1];
     const bool starts =
         before.separator.find('\n') != std::string::npos || ends_sentence(before.keys);
-    if (!starts && !(before.korean && before.separator == " ")) return std::nullopt;
+    if (!starts && !(before.korean() && before.separator == " ")) return std::nullopt;
   } else if (!sentence_start) {
     return std::nullopt;
   }
@@ -534,11 +538,11 @@ std::optional<std::string_view> Engine::modifier_before_latin(std::size_t slot,
   return s;
 }
 
-bool Engine::previous_bias_korean(std::size_t slot, std::string_view next,
-                                  std::string_view open) const {
+bool KeySession::previous_bias_korean(std::size_t slot, std::string_view next,
+                                      std::string_view open) const {
   if (slot >= history.size()) return false;
   const Done& r = history[slot];
-  if (!r.korean || r.separator != " " || !whole_syllables(r.text)) return false;
+  if (!r.korean() || r.separator != " " || !whole_syllables(r.text)) return false;
   int bias = static_cast<int>(std::min<std::size_t>(nchars(r.text), korean_bias::kMaxLength));
   if (lexicon::context_entry(lexicons_.pairs(), r.text, ' ', next) != 0) bias += korean_bias::kPair;
   std::size_t len = 0;
@@ -555,14 +559,14 @@ bool Engine::previous_bias_korean(std::size_t slot, std::string_view next,
   return bias >= korean_bias::kThreshold;
 }
 
-bool Engine::previous_bias_loose(std::size_t slot) const {
+bool KeySession::previous_bias_loose(std::size_t slot) const {
   if (slot >= history.size()) return false;
   const Done& r = history[slot];
   return english_spaced(r) && !finishes_english_phrase(slot) && !listed_ci(kAuxiliaryVerbs, r.keys);
 }
 
-bool Engine::previous_bias_fits(std::string_view syllable, const Done& r,
-                                std::string_view next) const {
+bool KeySession::previous_bias_fits(std::string_view syllable, const Done& r,
+                                    std::string_view next) const {
   if (context::korean_modifier(syllable) && context::accepts_modifier(next)) return true;
   if (context::korean_auxiliary(syllable, next)) return true;
   return r.margin >= korean_bias::kFitMargin && !decide::en_word_cost(lexicons_.lex(), r.keys);

@@ -1,17 +1,18 @@
-// Context text, text conversion and preview: re-seeding the engine from the
-// text before the caret, converting whole texts word by word, and the JSON
-// description of the current word with its suggestion and predictions.
+// Context text and the whole-text helpers: re-seeding the engine from the
+// text before the caret, predictions and respellings, and text tests.
 #include "engine/convert.h"
 
 #include <algorithm>
 
 #include "decide/analyze.h"
-#include "decide/cost.h"
 #include "decide/tables.h"
 #include "drovanel/base/ascii.h"
-#include "drovanel/base/json.h"
 #include "drovanel/base/utf8.h"
-#include "engine/engine.h"
+#include "engine/key_session.h"
+#include "engine/learning_store.h"
+#include "engine/lexicon_set.h"
+#include "engine/stats.h"
+#include "engine/usage_stats.h"
 #include "hangul/hangul.h"
 #include "lexicon/lexicon.h"
 #include "suggest/suggest.h"
@@ -20,10 +21,6 @@ namespace drovanel_core::engine {
 namespace {
 
 constexpr std::size_t kMaxSeedChars = 64;
-constexpr std::size_t kMaxCoreBytes = 64;
-
-constexpr std::string_view kEmptyPreview =
-    R"({"typed":"","converted":"","alt":"","on_screen":0,"shown":"","suggest":""})";
 
 bool sentence_end(char32_t c) {
   return c == '\n' || c == '.' || c == '!' || c == '?' || c == 0x3002;
@@ -48,11 +45,6 @@ bool any_char(std::string_view s, Pred pred) {
 }
 
 using hangul::has_hangul;
-
-bool has_ascii_letter(std::string_view s) {
-  return std::any_of(s.begin(), s.end(),
-                     [](char c) { return base::ascii::is_letter(static_cast<unsigned char>(c)); });
-}
 
 // The text without trailing spaces and tabs.
 std::string_view trim_spaces(std::string_view s) {
@@ -100,22 +92,6 @@ std::string spliced(std::string_view s, std::size_t begin, std::size_t end, std:
   out.append(s.substr(0, begin));
   out.append(mid);
   out.append(s.substr(end));
-  return out;
-}
-
-// Predictions from a split of the suggestion's last run of syllables into a
-// Korean word and a rest that the Korean word map completes.
-std::vector<std::string> split_predictions(const lexicon::Lex& lex, std::string_view s) {
-  const auto [begin, end] = last_run(s, hangul::is_syllable);
-  std::vector<std::string> out;
-  // Syllables are three bytes each.
-  for (std::size_t cut = begin + 3; cut < end; cut += 3) {
-    if (!lex.ko_dict(s.substr(begin, cut - begin))) continue;
-    const auto completions = lex.ko_complete(s.substr(cut, end - cut), 2);
-    if (completions.empty()) continue;
-    for (const std::string& c : completions) out.push_back(spliced(s, cut, end, c));
-    return out;
-  }
   return out;
 }
 
@@ -170,6 +146,22 @@ bool is_english_word(const lexicon::Lex& lex, std::string_view word) {
 
 // --- Predictions and suggestions -------------------------------------------
 
+// Predictions from a split of the suggestion's last run of syllables into a
+// Korean word and a rest that the Korean word map completes.
+std::vector<std::string> split_predictions(const lexicon::Lex& lex, std::string_view s) {
+  const auto [begin, end] = last_run(s, hangul::is_syllable);
+  std::vector<std::string> out;
+  // Syllables are three bytes each.
+  for (std::size_t cut = begin + 3; cut < end; cut += 3) {
+    if (!lex.ko_dict(s.substr(begin, cut - begin))) continue;
+    const auto completions = lex.ko_complete(s.substr(cut, end - cut), 2);
+    if (completions.empty()) continue;
+    for (const std::string& c : completions) out.push_back(spliced(s, cut, end, c));
+    return out;
+  }
+  return out;
+}
+
 std::vector<std::string> predict_words(const lexicon::Lex& lex, std::string_view text) {
   std::vector<std::string> out;
   if (const auto [begin, end] = last_run(text, hangul::is_syllable); end > 0) {
@@ -217,21 +209,20 @@ std::optional<std::string> en_suggest_text(const lexicon::Lex& lex, std::string_
 
 // --- Set context -----------------------------------------------------------------
 
-void Engine::set_context(std::string_view text) {
+void KeySession::set_context(std::string_view text) {
   // The word the engine was on, when its language was settled: it keeps that
   // language if the caret still stands after it.
   struct Kept {
     std::string text;
-    std::uint8_t forced;
-    std::uint8_t start;
+    Lang forced;
+    Lang start;
   };
   std::optional<Kept> kept;
   if (!tok.empty()) {
-    if (tok.forced_lang != kNoLang)
-      kept = Kept{tok.shown, tok.forced_lang, tok.start_lang == kNoLang ? lang : tok.start_lang};
+    if (tok.forced_lang) kept = Kept{tok.shown, *tok.forced_lang, tok.start_lang.value_or(lang)};
   } else if (!history.empty() && history.back().manual && history.back().separator.empty()) {
     const Done& d = history.back();
-    kept = Kept{d.text, d.korean, d.start_lang};
+    kept = Kept{d.text, d.lang, d.start_lang};
   }
   reset();
 
@@ -264,8 +255,8 @@ void Engine::set_context(std::string_view text) {
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
   ctx.user = &learning_.dict();
-  ctx.ko = lang;
-  ctx.forced = hangul_word ? kKorean : kEnglish;
+  ctx.ko = code(lang);
+  ctx.forced = code(lang_of(hangul_word));
   decide::analyze_with_picks(keys, ctx, {}, false, analysis);
   // Only a word that renders to the very same text is taken back.
   if (analysis.text != word) return;
@@ -290,192 +281,9 @@ void Engine::set_context(std::string_view text) {
     tok.forced_lang = kept->forced;
     tok.start_lang = kept->start;
   } else {
-    tok.forced_lang = kNoLang;
+    tok.forced_lang.reset();
     tok.start_lang = lang;
   }
-}
-
-// --- Convert text ----------------------------------------------------------------
-
-namespace {
-
-// One word of convert_text; running is the language the text is in so far.
-class WordConverter {
- public:
-  WordConverter(const lexicon::Lex& lex, const dict::UserDict& user, std::uint8_t mode,
-                std::uint8_t running)
-      : lex_(lex), user_(user), mode_(mode), running_(running) {}
-
-  void convert(std::string_view word, std::string& out) {
-    const bool automatic = mode_ != 1 && mode_ != 2;
-    if (automatic && has_hangul(word) && hangul_runs_clean(word)) {
-      if (!has_ascii_letter(word)) {
-        out += word;
-        running_ = kKorean;
-        return;
-      }
-      // Hangul runs stay; the runs between them are decided as keys.
-      for (std::size_t i = 0; i < word.size();) {
-        const std::size_t run = run_end(word, i);
-        const std::string_view piece = word.substr(i, run - i);
-        std::size_t len;
-        if (hangul::is_hangul_char(base::utf8::decode(word, i, len))) {
-          out += piece;
-          running_ = kKorean;
-        } else {
-          decide_into(piece, out);
-        }
-        i = run;
-      }
-      return;
-    }
-    std::string_view core = word;
-    while (!core.empty() && base::ascii::is_punct(core.front())) core.remove_prefix(1);
-    while (!core.empty() && base::ascii::is_punct(core.back())) core.remove_suffix(1);
-    if (automatic && running_ == kKorean && !core.empty() && core.size() <= kMaxCoreBytes &&
-        std::all_of(core.begin(), core.end(), [](char c) { return base::ascii::is_letter(c); }) &&
-        decide::common_en_word(lex_, core) && !user_.force_set.contains(core) &&
-        !user_.force_set.contains(word)) {
-      out += word;
-      running_ = kEnglish;
-      return;
-    }
-    decide_into(hangul::hangul_to_keys(word), out);
-  }
-
- private:
-  static bool hangul_runs_clean(std::string_view word) {
-    for (std::size_t i = 0; i < word.size();) {
-      const std::size_t run = run_end(word, i);
-      std::size_t len;
-      if (hangul::is_hangul_char(base::utf8::decode(word, i, len)) &&
-          !clean_korean(word.substr(i, run - i))) {
-        return false;
-      }
-      i = run;
-    }
-    return true;
-  }
-
-  // End of the maximal run of Hangul, or of other characters, starting at i.
-  static std::size_t run_end(std::string_view word, std::size_t i) {
-    std::size_t len;
-    const bool hangul_run = hangul::is_hangul_char(base::utf8::decode(word, i, len));
-    for (i += len; i < word.size(); i += len) {
-      if (hangul::is_hangul_char(base::utf8::decode(word, i, len)) != hangul_run) break;
-    }
-    return i;
-  }
-
-  void decide_into(std::string_view keys, std::string& out) {
-    decide::DecideCtx ctx;
-    ctx.lex = &lex_;
-    ctx.user = &user_;
-    ctx.complete = 1;
-    if (mode_ == 1) {
-      ctx.ko = kKorean;
-      ctx.forced = kKorean;
-    } else if (mode_ == 2) {
-      ctx.ko = kEnglish;
-      ctx.forced = kEnglish;
-    } else {
-      ctx.ko = running_;
-    }
-    decide::analyze_with_picks(keys, ctx, {}, false, analysis_);
-    out += analysis_.text;
-    running_ = analysis_.korean;
-  }
-
-  const lexicon::Lex& lex_;
-  const dict::UserDict& user_;
-  std::uint8_t mode_;
-  std::uint8_t running_;
-  decide::Analysis analysis_;
-};
-
-}  // namespace
-
-std::string Engine::convert_text(std::string_view text, std::uint8_t mode) const {
-  std::string out;
-  out.reserve(text.size() * 2);
-  WordConverter converter(lexicons_.lex(), learning_.dict(), mode, lang);
-  std::size_t word = 0;  // start of the word being collected
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t len;
-    const char32_t c = base::utf8::decode(text, i, len);
-    if (base::utf8::is_white_space(c)) {
-      if (word < i) converter.convert(text.substr(word, i - word), out);
-      out.append(text, i, len);
-      word = i + len;
-    }
-    i += len;
-  }
-  if (word < text.size()) converter.convert(text.substr(word), out);
-  return out;
-}
-
-// --- Preview ---------------------------------------------------------------------
-
-std::string Engine::preview_json() const {
-  std::string_view keys, shown;
-  if (!tok.empty()) {
-    keys = tok.keys;
-    shown = tok.shown;
-  } else if (!history.empty()) {
-    keys = history.back().keys;
-    shown = history.back().text;
-  }
-  if (keys.empty()) return std::string(kEmptyPreview);
-
-  decide::DecideCtx ctx;
-  ctx.lex = &lexicons_.lex();
-  ctx.pairs = &lexicons_.pairs();
-  ctx.user = &learning_.dict();
-  ctx.ko = tok.start_lang != kNoLang ? tok.start_lang : lang;
-  const decide::Analysis first = decide::analyze(keys, ctx);
-  ctx.ko = kKorean;
-  ctx.forced = kKorean;
-  const decide::Analysis second = decide::analyze(keys, ctx);
-
-  const bool stays_english = first.text == keys;
-  const std::string& converted = stays_english ? second.text : first.text;
-  const std::string_view alt = second.text == converted ? std::string_view() : second.text;
-  const std::string_view source = has_hangul(converted) ? std::string_view(converted) : alt;
-  std::optional<std::string> suggestion;
-  if (stays_english) {
-    suggestion = en_suggest_text(lexicons_.lex(), keys);
-    if (!suggestion) suggestion = suggest_text(lexicons_.lex(), source);
-  } else {
-    suggestion = suggest_text(lexicons_.lex(), source);
-    if (!suggestion) suggestion = en_suggest_text(lexicons_.lex(), first.text);
-  }
-  const std::string suggest = suggestion.value_or(std::string());
-
-  std::vector<std::string> predict = predict_words(lexicons_.lex(), shown);
-  if (predict.empty() && !suggest.empty() && !contraction_tail(shown)) {
-    predict = predict_words(lexicons_.lex(), suggest);
-    if (predict.empty()) predict = split_predictions(lexicons_.lex(), suggest);
-  }
-
-  std::string out = "{\"typed\":";
-  base::json::esc_into(keys, out);
-  out += ",\"converted\":";
-  base::json::esc_into(converted, out);
-  out += ",\"alt\":";
-  base::json::esc_into(alt, out);
-  out += ",\"on_screen\":";
-  out += shown == converted ? '1' : '0';
-  out += ",\"shown\":";
-  base::json::esc_into(shown, out);
-  out += ",\"suggest\":";
-  base::json::esc_into(suggest, out);
-  out += ",\"predict\":[";
-  for (std::size_t i = 0; i < predict.size(); ++i) {
-    if (i > 0) out += ',';
-    base::json::esc_into(predict[i], out);
-  }
-  out += "]}";
-  return out;
 }
 
 }  // namespace drovanel_core::engine

@@ -17,6 +17,9 @@ class Engine;
 // Up to three completions of the last word of the text (its final run of
 // syllables, else of ASCII letters), each with the text around the word.
 std::vector<std::string> predict_words(const lexicon::Lex& lex, std::string_view text);
+// Completions from a split of the text's last run of syllables into a Korean
+// word and a rest that the Korean word map completes.
+std::vector<std::string> split_predictions(const lexicon::Lex& lex, std::string_view text);
 
 // The text with its last run of syllables respelled, or none.
 std::optional<std::string> suggest_text(const lexicon::Lex& lex, std::string_view text);

@@ -1,146 +1,28 @@
 #pragma once
-// One typing session: takes one key at a time, keeps the word under
-// composition and the last finished words, asks the decision how the word
-// reads and answers every step with an edit. It also keeps the user
-// dictionary and the usage statistics of its data directory.
-#include <array>
+// One typing session over a data directory: the key session, the lexicons it
+// decides with, the user dictionary and the usage statistics it teaches, and
+// the text tools and reports over them.
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
-#include "decide/analyze.h"
-#include "dict/dict_store.h"
-#include "dict/keys.h"
 #include "dict/user_dict.h"
 #include "engine/edit.h"
+#include "engine/key_session.h"
+#include "engine/lang.h"
 #include "engine/learning_store.h"
 #include "engine/lexicon_set.h"
+#include "engine/reports.h"
 #include "engine/stats.h"
+#include "engine/text_tools.h"
 #include "engine/usage_stats.h"
-#include "hangul/hangul.h"
 #include "signed/signature.h"
 
 namespace drovanel_core::engine {
-
-// Key flags of key_ref.
-// The punctuation that ends a word, besides white space.
-bool is_closing_mark(std::uint32_t c);
-
-inline constexpr std::uint32_t kKeyShift = 1;
-inline constexpr std::uint32_t kKeyCapsLock = 2;
-inline constexpr std::uint32_t kKeySecure = 4;
-inline constexpr std::uint32_t kKeyNoAuto = 8;
-inline constexpr std::uint32_t kKeyAutoShift = 16;
-inline constexpr std::uint32_t kKeyNoLearn = 32;
-
-inline constexpr std::uint32_t kBackspace = 8;
-
-// The language of a word or of the session.
-enum class Lang : std::uint8_t { English = 0, Korean = 1 };
-
-// The same as stored in the session's state; 2 = none (forced_lang, start_lang).
-inline constexpr std::uint8_t kEnglish = static_cast<std::uint8_t>(Lang::English);
-inline constexpr std::uint8_t kKorean = static_cast<std::uint8_t>(Lang::Korean);
-inline constexpr std::uint8_t kNoLang = 2;
-
-// How convert_text reads each word.
-enum class ConvertMode : std::uint8_t { AsTyped = 0, ToKorean = 1, ToEnglish = 2 };
-
-// Keys and language that a manual toggle fixed for the open word.
-struct Remembered {
-  std::string keys;
-  std::uint8_t lang = kEnglish;
-};
-
-// The marks a word keeps from its first key to its record in the history.
-struct WordMarks {
-  std::uint8_t no_auto = 0;         // key flag 8: no automatic language switch
-  std::uint8_t no_learn = 0;        // key flag 32: teaches the dictionary nothing
-  std::uint8_t chat = 0;            // starts where chat tokens are likely
-  std::uint8_t after_number = 0;    // follows a number and one space
-  std::uint8_t switch_counted = 0;  // its language switches were counted
-  std::uint8_t learn_counted = 0;   // it was counted for learning
-  std::uint8_t sentence = 0;        // 1 starts a sentence, 2 the host capitalised its first key
-};
-
-// An open word longer than the decision judges keeps its picks; only the
-// tail after a cut that later keys cannot change is rendered again.
-struct Frozen {
-  std::size_t keys_at = 0;       // the tail's start in keys
-  std::size_t shown_at = 0;      // and in shown
-  std::size_t chars_before = 0;  // characters of shown before shown_at
-  decide::Pick pick;             // the pick of the letter run the tail starts in or after
-  std::size_t keys_size = 0;     // sizes after the last frozen key
-  std::size_t shown_size = 0;
-};
-
-// The word under composition.
-struct Tok : WordMarks {
-  std::string keys;   // as pressed (capital = Shift), with digits and punctuation typed inside
-  std::string shown;  // what the screen shows for the word
-  std::vector<decide::Pick> picks;
-  std::optional<Remembered> remembered;
-  float margin = 0.0f;
-  std::uint8_t toggled = 0;  // the language was set by hand
-  std::uint8_t forced_lang = kNoLang;
-  std::uint8_t start_lang = kNoLang;
-  std::optional<Frozen> frozen;
-
-  Tok();
-  bool empty() const { return keys.empty(); }
-  void clear();
-  // remembered is present and equals keys, both cut after their last letter or digit.
-  bool same_letters() const;
-};
-
-// One finished word.
-struct Done : WordMarks {
-  std::string keys;
-  std::string text;                 // as rendered
-  std::string separator;            // typed after the word, at most 4 characters
-  std::vector<decide::Pick> picks;  // kept only for keys of 65 bytes or more
-  std::uint64_t segments = 0;
-  float margin = 0.0f;
-  std::uint8_t korean = 0;
-  std::uint8_t start_lang = kEnglish;
-  std::uint8_t manual = 0;  // its language was set by a toggle or an undo
-
-  // A record with its buffers reserved.
-  static Done fresh();
-};
-
-// The finished words, oldest first, in a ring of fixed slots.
-class History {
- public:
-  static constexpr std::size_t kSlots = 9;
-
-  std::size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-  Done& operator[](std::size_t i) { return slots_[(first_ + i) % kSlots]; }
-  const Done& operator[](std::size_t i) const { return slots_[(first_ + i) % kSlots]; }
-  Done& back() { return (*this)[count_ - 1]; }
-  const Done& back() const { return (*this)[count_ - 1]; }
-  // The newest record's slot index.
-  std::size_t last_slot() const { return count_ - 1; }
-
-  // The ring must have a free slot.
-  void push_back(Done&& d);
-  Done pop_back();
-  Done pop_front();
-
- private:
-  std::array<Done, kSlots> slots_;
-  std::size_t first_ = 0;
-  std::size_t count_ = 0;
-};
-
-struct OpenReading;
 
 class Engine {
  public:
@@ -154,20 +36,22 @@ class Engine {
 
   // One key: 0 resets, 8 is Backspace, anything else the character typed.
   // The edit stays valid until the next step.
-  const Edit& key_ref(std::uint32_t codepoint, std::uint32_t flags);
+  const Edit& key_ref(std::uint32_t codepoint, std::uint32_t flags) {
+    return session_.key_ref(codepoint, flags);
+  }
   Edit key(std::uint32_t codepoint, std::uint32_t flags) { return key_ref(codepoint, flags); }
   // Finishes the open word without a key (a pause or a focus change).
-  const Edit& settle_ref();
+  const Edit& settle_ref() { return session_.settle_ref(); }
   Edit settle() { return settle_ref(); }
   // The open word ends in a syllable or jamo still being composed.
-  bool composing() const;
+  bool composing() const { return session_.composing(); }
   // Drops the open word and the finished words; dictionary, statistics and
   // language stay.
-  void reset();
+  void reset() { session_.reset(); }
   // The language the next word starts in.
-  Lang language() const { return lang == kKorean ? Lang::Korean : Lang::English; }
+  Lang language() const { return session_.language(); }
   // Sets it, as the input-method list would; the open word is not re-rendered.
-  void set_language(Lang l);
+  void set_language(Lang l) { session_.set_language(l); }
   // Writes stats.json and stores the dictionary, waiting for the lock; what
   // could not be written stays pending for the next flush.
   SaveState flush();
@@ -176,35 +60,20 @@ class Engine {
   // Whether everything reached the disk at the last store or flush.
   SaveState save_state() const;
 
-  // Finishes the open word into the history; typed becomes the edit's pass.
-  const Edit& commit(std::string_view separator, bool typed);
-  // Makes the last finished word the open word again, without an edit.
-  void reopen_last();
-
   // The language key: re-renders the open word or the word just finished in
   // the other language, or only switches the language. is_double is the
   // second press of a double press. The edit stays valid until the next step.
-  const Edit& toggle_ref(bool is_double);
+  const Edit& toggle_ref(bool is_double) { return session_.toggle_ref(is_double); }
   Edit toggle(bool is_double) { return toggle_ref(is_double); }
-  // The language key on the open word.
-  const Edit& toggle_open_word();
   // Takes back the last automatic conversion of the open or the last
   // finished word.
-  Edit undo();
-  // Records one correction of the word with these keys (to_korean: the
-  // correction made it Korean; cap: its sentence state). kLearned when a
-  // word newly entered auto_keep or auto_force, else 0.
-  std::uint8_t count_undo(std::string_view keys, bool to_korean, std::uint8_t cap, bool no_compose);
-  // The keys read as English beyond reasonable doubt.
-  bool plausible_en(std::string_view keys) const;
+  Edit undo() { return session_.undo(); }
   // Re-seeds the engine from the text before the caret: context flags, and
   // the word the caret stands after as the open word.
-  void set_context(std::string_view text);
-  // The text converted word by word: mode 1 all to Korean, 2 all to
-  // English, anything else as if typed. The engine is not changed.
-  std::string convert_text(std::string_view text, std::uint8_t mode) const;
+  void set_context(std::string_view text) { session_.set_context(text); }
+  // The text converted word by word. The engine is not changed.
   std::string convert_text(std::string_view text, ConvertMode mode) const {
-    return convert_text(text, static_cast<std::uint8_t>(mode));
+    return text_.convert_text(text, mode, session_.language());
   }
   // The open (else the last finished) word as JSON: typed, converted, alt,
   // on_screen, shown, suggest, predict.
@@ -216,9 +85,9 @@ class Engine {
   int load_pack(const std::string& path);
   int load_rules(const std::string& path);
 
-  std::string pack_info_json() const;
-  std::string stats_json() const { return usage_.counts().to_json(); }
-  std::string user_dict_json() const { return learning_.dict().to_json(); }
+  std::string pack_info_json() const { return reports_.pack_info_json(); }
+  std::string stats_json() const { return reports_.stats_json(); }
+  std::string user_dict_json() const { return reports_.user_dict_json(); }
   // The import's count of entries, or -1 when the text is no JSON object.
   std::int32_t import_json(std::string_view text, bool from_file);
   void keep_word(std::string_view word);
@@ -241,33 +110,6 @@ class Engine {
   // The longest the exit flush waits for it.
   void set_exit_wait(std::chrono::milliseconds wait) { exit_wait_ = wait; }
 
-  // Predicates on the last finished word, or on the flags without one.
-  bool at_sentence_start() const;
-  bool chat_start() const;
-  bool follows_number() const;
-  // The keys read as English beyond doubt.
-  bool clearly_en(std::string_view keys, bool sentence_start) const;
-
-  // Context cues over the history (slot 0 is the oldest record).
-  bool short_context(const Done& r) const;
-  bool previous_korean_slip(const Done& r) const;
-  bool korean_beside_slip(const Done& r, std::string_view keys) const;
-  bool question_to(std::size_t slot) const;
-  bool finishes_english_phrase(std::size_t slot) const;
-  bool korean_pair(std::size_t slot, std::string_view text) const;
-  // The short English-looking record at slot, followed by a Latin word and
-  // then the Korean text, was a Korean modifier (to PDF 파일을: 새): the
-  // modifier, held in buf.
-  std::optional<std::string_view> modifier_before_latin(std::size_t slot, std::string_view text,
-                                                        hangul::HBuf& buf) const;
-  // The previous-word biases of commit. Korean record at slot before the
-  // Korean word next and the open English word open: reads Korean.
-  bool previous_bias_korean(std::size_t slot, std::string_view next, std::string_view open) const;
-  // English record at slot that leaves an English phrase open-ended.
-  bool previous_bias_loose(std::size_t slot) const;
-  // A syllable read from record's keys that fits before the text next.
-  bool previous_bias_fits(std::string_view syllable, const Done& r, std::string_view next) const;
-
   // The lexicon in use: a loaded pack, else the built-in one.
   const lexicon::Lex& lexicon() const { return lexicons_.lex(); }
   // The word-pair map in use (the built-in one unless a test sets another).
@@ -276,95 +118,16 @@ class Engine {
  private:
   friend struct EngineProbe;  // tests
 
-  // Session state, driven only through the operations above.
-  std::optional<std::size_t> backspace_mark;
-  LexiconSet lexicons_;
-  Tok tok;
-  History history;
-  std::vector<Done> pool;
-  decide::Analysis analysis;
-  decide::Analysis scratch;  // second readings: settle, re-decisions
-  std::string edit_buf;
-  std::string target_buf;
-  Edit out;
-  std::uint8_t lang = kEnglish;
-  std::uint8_t open_toggled = 0;
-  std::uint8_t sentence_start = 1;
-  std::uint8_t after_emoji = 0;
-  std::uint8_t after_number = 0;
-  std::uint8_t settled = 0;
-  std::uint8_t settled_korean = 0;
-  std::uint8_t after_space = 0;
-  std::uint8_t toggle_mark = 0;
-  std::uint8_t host_caps = 0;
-
   explicit Engine(std::optional<std::string> data_dir);
 
-  // The language of the open word: start_lang, else lang.
-  std::uint8_t word_lang() const { return tok.start_lang != kNoLang ? tok.start_lang : lang; }
-  // The analysis context of the open word.
-  decide::DecideCtx tok_ctx(bool closing) const;
-  // Decides keys into analysis.
-  void analyze_tok(bool closing, bool keep_picks);
-  // The edit from shown to the new rendering; moves the rendering into shown.
-  void apply(std::uint8_t pass, std::uint8_t flags);
-  // Past the longest word the decision judges: the frozen tail of the open
-  // word, rendered into target_buf, or false when the word must be analysed
-  // whole. Then apply_frozen renders the tail with the new key.
-  bool frozen_tail();
-  std::size_t apply_frozen(std::size_t keys_before);
-  const Edit& pass_answer();
-  const Edit& answer(std::uint32_t back, std::uint8_t pass);
-  const Edit& backspace(std::optional<std::size_t> mark);
-  const Edit& boundary(std::uint32_t c, bool was_settled, bool was_settled_korean,
-                       bool was_after_space);
-  void bump_stats();
-
-  Done take_done();
-  void recycle(Done&& d);
-
-  // Commit steps.
-  void redecide_open(std::string_view body);
-  // The context rules of the re-decision, in the order they apply; each
-  // names what it detects, and a hit re-reads the open word.
-  bool rare_english_after_english(const OpenReading& w) const;
-  bool korean_chat_pair_reads_english(const OpenReading& w) const;
-  bool stretched_english_after_english(const OpenReading& w) const;
-  bool doubled_english_pair(const OpenReading& w) const;
-  void redecide_short_keys(const OpenReading& w);
-  bool short_korean_after_english_reads_english(const OpenReading& w, std::string_view t) const;
-  bool korean_noun_after_product_name(const OpenReading& w) const;
-  bool short_english_pair_reads_korean(const OpenReading& w) const;
-  bool short_korean_pair_reads_english(const OpenReading& w) const;
-  void reanalyze_toward(std::uint8_t target);
-  void count_switches(bool same);
-  std::uint8_t retro_fix();
-  std::optional<std::uint8_t> previous_weight(bool proper_noun) const;
-  void rewrite_previous(Done& p, std::string_view new_text, std::uint8_t new_korean);
-  // Rewrites the word before the previous one as a Korean modifier when the
-  // open Korean word settles it; returns kRewrote or 0.
-  std::uint8_t fix_modifier_before_latin();
-  std::uint8_t learn(std::string_view body);
-
+  LexiconSet lexicons_;
   LearningStore learning_;
   UsageStats usage_;
   bool stats_unsaved_ = false;  // the last flush left statistics pending
   std::chrono::milliseconds exit_wait_{std::chrono::minutes(1)};
+  KeySession session_{lexicons_, learning_, usage_};
+  TextTools text_{lexicons_, learning_};
+  Reports reports_{lexicons_, learning_, usage_};
 };
-
-// The Shift-rollover repair: a double consonant followed by a capital vowel
-// key lowers that vowel.
-void fix_shift_rollover(std::string& keys, bool at_end, const lexicon::Lex& lex);
-// Some Korean word can still begin with the text.
-bool korean_goes_on(const lexicon::Lex& lex, std::string_view text);
-
-// Text tests of word commit.
-// At least one character, every one an ASCII letter.
-bool ascii_letters(std::string_view s);
-// Every character a lower-case letter or one of E O P Q R T W.
-bool lower_or_shift(std::string_view s);
-bool ends_sentence(std::string_view text);
-bool whole_syllables(std::string_view text);
-std::string_view word_body(std::string_view text);
 
 }  // namespace drovanel_core::engine

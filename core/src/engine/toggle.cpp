@@ -10,7 +10,11 @@
 #include "decide/tokens.h"
 #include "drovanel/base/ascii.h"
 #include "engine/convert.h"
-#include "engine/engine.h"
+#include "engine/key_session.h"
+#include "engine/learning_store.h"
+#include "engine/lexicon_set.h"
+#include "engine/stats.h"
+#include "engine/usage_stats.h"
 #include "hangul/hangul.h"
 #include "lexicon/lexicon.h"
 
@@ -19,8 +23,6 @@ namespace {
 
 constexpr std::size_t kMaxCounted = 256;
 constexpr std::size_t kMaxCountedKeys = 64;
-
-std::uint8_t other(std::uint8_t language) { return language == kKorean ? kEnglish : kKorean; }
 
 // The keys from their first to their last ASCII letter or digit.
 std::string_view alnum_span(std::string_view keys) {
@@ -52,22 +54,22 @@ std::string lowered(std::string_view s) {
 
 // keys decided with the language forced.
 void decide_forced(const lexicon::Lex* lex, const dict::UserDict& user, std::string_view keys,
-                   std::uint8_t language, bool complete, std::uint8_t cap, decide::Analysis& out) {
+                   Lang language, bool complete, std::uint8_t cap, decide::Analysis& out) {
   decide::DecideCtx ctx;
   ctx.lex = lex;
   ctx.user = &user;
-  ctx.ko = language;
+  ctx.ko = code(language);
   ctx.complete = complete;
-  ctx.forced = language;
+  ctx.forced = code(language);
   ctx.cap_start = cap;
   decide::analyze_with_picks(keys, ctx, {}, false, out);
 }
 
 // The shown reading of a word that the decision moved away from its start
 // language looks right, so that the language key only switches the language.
-bool looks_right(const Engine& e, const lexicon::Lex& lex, const Done& l,
+bool looks_right(const KeySession& e, const lexicon::Lex& lex, const Done& l,
                  std::string_view start_reading) {
-  if (l.start_lang == kEnglish) return clean_korean(l.text) && !e.plausible_en(l.keys);
+  if (l.start_lang == Lang::English) return clean_korean(l.text) && !e.plausible_en(l.keys);
   if (!e.plausible_en(l.keys)) return false;
   const bool shift_capitals_only = std::none_of(l.keys.begin(), l.keys.end(), [](char c) {
     return base::ascii::is_upper(c) && !base::ascii::is_shift_capital(c);
@@ -79,14 +81,13 @@ bool looks_right(const Engine& e, const lexicon::Lex& lex, const Done& l,
 
 // Rewrites the last finished word and its separator on screen from its text
 // to text; the edit goes into out.
-void rewrite_last(Edit& out, const Done& l, std::string_view text, std::uint8_t korean,
-                  std::uint8_t flags) {
+void rewrite_last(Edit& out, const Done& l, std::string_view text, Lang lang, std::uint8_t flags) {
   std::string old_text = l.text + l.separator;
   std::string new_text(text);
   new_text += l.separator;
   out.back = diff_into(old_text, new_text, out.text);
   out.pass = 0;
-  out.korean = korean;
+  out.korean = code(lang);
   out.composing = 0;
   out.flags = flags;
 }
@@ -95,8 +96,8 @@ void rewrite_last(Edit& out, const Done& l, std::string_view text, std::uint8_t 
 
 // --- Learning from corrections ------------------------------------------------
 
-std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint8_t cap,
-                                bool no_compose) {
+std::uint8_t KeySession::count_undo(std::string_view keys, bool to_korean, std::uint8_t cap,
+                                    bool no_compose) {
   ++usage_.counts().undos;
   bump_stats();
   std::string k(strip_closing(keys));
@@ -153,7 +154,7 @@ std::uint8_t Engine::count_undo(std::string_view keys, bool to_korean, std::uint
   return kLearned;
 }
 
-bool Engine::plausible_en(std::string_view keys) const {
+bool KeySession::plausible_en(std::string_view keys) const {
   const std::string_view span = alnum_span(keys);
   if (span.empty() || std::any_of(span.begin(), span.end(),
                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
@@ -170,84 +171,83 @@ bool Engine::plausible_en(std::string_view keys) const {
 
 // --- Undo --------------------------------------------------------------------------
 
-Edit Engine::undo() {
+Edit KeySession::undo() {
   const auto unchanged = [this] {
     answer(0, 0);
     out.composing = composing();
     return out;
   };
   if (!tok.empty()) {
-    if (tok.forced_lang != kNoLang || tok.no_auto || tok.toggled) return unchanged();
-    const std::uint8_t shown_lang =
-        tok.picks.empty() ? lang : (tok.picks.back().is_en() ? kEnglish : kKorean);
-    const std::uint8_t target = other(shown_lang);
+    if (tok.forced_lang || tok.no_auto || tok.toggled) return unchanged();
+    const Lang shown_lang = tok.picks.empty() ? lang : lang_of(!tok.picks.back().is_en());
+    const Lang target = other(shown_lang);
     decide_forced(&lexicons_.lex(), learning_.dict(), tok.keys, target, false, tok.sentence,
                   scratch);
     if (scratch.text == tok.shown) return unchanged();
-    const std::uint8_t flags = count_undo(tok.keys, target == kKorean, tok.sentence, true);
+    const std::uint8_t flags = count_undo(tok.keys, target == Lang::Korean, tok.sentence, true);
     lang = target;
     tok.forced_lang = target;
     backspace_mark.reset();
     analyze_tok(false, false);
     apply(0, flags);
-    out.korean = target;
+    out.korean = code(target);
     out.composing = 0;
     return out;
   }
   if (history.empty()) return unchanged();
   Done& l = history.back();
   // Only a word the decision moved away from its start language, and only once.
-  if (l.manual || l.korean == l.start_lang) return unchanged();
-  const std::uint8_t target = other(l.korean);
+  if (l.manual || l.lang == l.start_lang) return unchanged();
+  const Lang target = other(l.lang);
   decide_forced(&lexicons_.lex(), learning_.dict(), l.keys, target, true, l.sentence, scratch);
   if (scratch.text == l.text) return unchanged();
   const std::string fresh = scratch.text;
-  const std::uint8_t flags = count_undo(l.keys, target == kKorean, l.sentence, true);
+  const std::uint8_t flags = count_undo(l.keys, target == Lang::Korean, l.sentence, true);
   lang = target;
   rewrite_last(out, l, fresh, target, flags);
   l.text = fresh;
-  l.korean = target;
+  l.lang = target;
   l.manual = 1;
   return out;
 }
 
 // --- The language key --------------------------------------------------------------
 
-const Edit& Engine::toggle_open_word() {
-  const auto finish = [this](std::uint8_t new_lang) -> const Edit& {
+const Edit& KeySession::toggle_open_word() {
+  const auto finish = [this](Lang new_lang) -> const Edit& {
     commit(std::string_view(), false);
     lang = new_lang;
     open_toggled = 1;
-    out.korean = new_lang;
+    out.korean = code(new_lang);
     out.composing = 0;
     return out;
   };
   // A second press commits the word as it stands and switches back.
   if (tok.toggled) return finish(other(lang));
 
-  const std::uint8_t w = word_lang();
+  const Lang w = word_lang();
   decide_forced(&lexicons_.lex(), learning_.dict(), tok.keys, w, true, tok.sentence, scratch);
   const bool r1_shown = scratch.text == tok.shown;
-  const bool shown_korean = tok.picks.empty() ? lang == kKorean : !tok.picks.back().is_en();
+  const bool shown_korean = tok.picks.empty() ? lang == Lang::Korean : !tok.picks.back().is_en();
 
   // A Korean word shown right: the press finishes it and switches to English.
-  if (tok.forced_lang == kNoLang && r1_shown && w == kKorean && shown_korean) {
+  if (!tok.forced_lang && r1_shown && w == Lang::Korean && shown_korean) {
     bool done = bare_jamo(tok.shown);
     if (!done && whole_syllables(tok.shown)) {
       const auto cost = decide::en_word_cost(lexicons_.lex(), tok.keys);
       done = !(cost && *cost <= 8.0f);
     }
     if (done) {
-      tok.forced_lang = kKorean;
-      return finish(kEnglish);
+      tok.forced_lang = Lang::Korean;
+      return finish(Lang::English);
     }
   }
 
-  std::uint8_t target;
-  if (tok.forced_lang == kNoLang)
-    target = r1_shown ? (shown_korean ? kEnglish : kKorean) : w;
+  Lang target;
+  if (!tok.forced_lang)
+    target = r1_shown ? other(lang_of(shown_korean)) : w;
   else
-    target = other(tok.forced_lang);
+    target = other(*tok.forced_lang);
 
   decide_forced(&lexicons_.lex(), learning_.dict(), tok.keys, target, false, tok.sentence, scratch);
   std::uint8_t flags = 0;
@@ -257,22 +257,22 @@ const Edit& Engine::toggle_open_word() {
     bool count = !tok.no_auto && !tok.no_learn;
     // A Korean reading of an English word the decision had shown as English
     // is the learning_.dict()'s one-off choice, not a correction.
-    if (count && target == kKorean && (tok.forced_lang != kNoLang || r1_shown) &&
+    if (count && target == Lang::Korean && (tok.forced_lang || r1_shown) &&
         decide::en_word_cost(lexicons_.lex(), span)) {
       count = false;
     }
-    if (count) flags |= count_undo(span, target == kKorean, tok.sentence, false);
+    if (count) flags |= count_undo(span, target == Lang::Korean, tok.sentence, false);
   }
   tok.forced_lang = target;
   tok.toggled = 1;
   lang = target;
   analyze_tok(false, false);
   apply(0, flags);
-  out.korean = target;
+  out.korean = code(target);
   return out;
 }
 
-const Edit& Engine::toggle_ref(bool is_double) {
+const Edit& KeySession::toggle_ref(bool is_double) {
   const bool was_settled = settled, was_after_space = after_space, marked = toggle_mark,
              flipped = open_toggled;
   settled = after_space = toggle_mark = open_toggled = 0;
@@ -296,7 +296,7 @@ const Edit& Engine::toggle_ref(bool is_double) {
   // right as shown: the press only switches the language.
   if (!is_double && l &&
       ((was_settled && l->separator.empty()) || (was_after_space && !l->separator.empty())) &&
-      !l->manual && l->start_lang != l->korean) {
+      !l->manual && l->start_lang != l->lang) {
     decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, l->start_lang, true, l->sentence,
                   scratch);
     if (scratch.text != l->text && looks_right(*this, lexicons_.lex(), *l, scratch.text))
@@ -312,17 +312,19 @@ const Edit& Engine::toggle_ref(bool is_double) {
   }
 
   // Right after a space, a word left English in Korean mode becomes Korean.
-  if (!is_double && was_after_space && l && !l->korean && l->start_lang == kKorean && !l->manual) {
-    decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, kKorean, true, l->sentence, scratch);
+  if (!is_double && was_after_space && l && !l->korean() && l->start_lang == Lang::Korean &&
+      !l->manual) {
+    decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, Lang::Korean, true, l->sentence,
+                  scratch);
     if (scratch.text == l->text) return flip_only();
     const std::string fresh = scratch.text;
     std::uint8_t flags = kUndoCounted;
     if (!l->no_auto && !l->no_learn) flags |= count_undo(l->keys, true, l->sentence, false);
-    rewrite_last(out, *l, fresh, kKorean, flags);
+    rewrite_last(out, *l, fresh, Lang::Korean, flags);
     l->text = fresh;
-    l->korean = kKorean;
+    l->lang = Lang::Korean;
     l->manual = 1;
-    lang = kKorean;
+    lang = Lang::Korean;
     toggle_mark = 1;
     return out;
   }
@@ -341,14 +343,14 @@ const Edit& Engine::toggle_ref(bool is_double) {
   decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, l->start_lang, true, l->sentence,
                 scratch);
   const bool moved = scratch.text != l->text;
-  const std::uint8_t target = !l->manual && moved ? l->start_lang : other(l->korean);
+  const Lang target = !l->manual && moved ? l->start_lang : other(l->lang);
   decide_forced(&lexicons_.lex(), learning_.dict(), l->keys, target, true, l->sentence, scratch);
   const std::string fresh = scratch.text;
   std::uint8_t flags = 0;
   if (!l->no_auto && !l->no_learn && fresh != l->text) {
     flags = kUndoCounted;
     if (moved) {
-      flags |= count_undo(l->keys, target == kKorean, l->sentence, false);
+      flags |= count_undo(l->keys, target == Lang::Korean, l->sentence, false);
     } else {
       ++usage_.counts().undos;
       bump_stats();
@@ -357,14 +359,14 @@ const Edit& Engine::toggle_ref(bool is_double) {
       const bool ascii = std::all_of(k.begin(), k.end(),
                                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
       if (ascii &&
-          (target == kKorean ? learning_.dict().auto_keep : learning_.dict().auto_force).erase(k) >
-              0)
+          (target == Lang::Korean ? learning_.dict().auto_keep : learning_.dict().auto_force)
+                  .erase(k) > 0)
         store_dict(false);
     }
   }
   rewrite_last(out, *l, fresh, target, flags);
   l->text = fresh;
-  l->korean = target;
+  l->lang = target;
   l->manual = 1;
   lang = target;
   return out;

@@ -28,6 +28,10 @@ static_assert(DV_LANG_KOREAN == static_cast<int>(Lang::Korean));
 static_assert(DV_CONVERT_AS_TYPED == static_cast<int>(ConvertMode::AsTyped));
 static_assert(DV_CONVERT_TO_KOREAN == static_cast<int>(ConvertMode::ToKorean));
 static_assert(DV_CONVERT_TO_ENGLISH == static_cast<int>(ConvertMode::ToEnglish));
+static_assert(engine::convert_mode(DV_CONVERT_TO_KOREAN) == ConvertMode::ToKorean &&
+              engine::convert_mode(DV_CONVERT_TO_ENGLISH) == ConvertMode::ToEnglish &&
+              engine::convert_mode(DV_CONVERT_AS_TYPED) == ConvertMode::AsTyped);
+static_assert(engine::code(Lang::Korean) == DV_LANG_KOREAN);
 static_assert(DV_IMPORT_TOO_LARGE == -2 && engine::kMaxImportSize == 64u << 20);
 static_assert(DV_SAVED == static_cast<int>(engine::SaveState::Saved));
 static_assert(DV_SAVE_PENDING == static_cast<int>(engine::SaveState::Pending));
@@ -176,7 +180,7 @@ void dv_set_context(DVEngine* h, const char* text) DV_NOEXCEPT {
 char* dv_convert_text(DVEngine* h, const char* text, uint8_t mode) DV_NOEXCEPT {
   const std::string_view t = text_of(text).value_or(std::string_view{});
   if (!h) return heap(t);
-  return heap(h->engine->convert_text(t, mode));
+  return heap(h->engine->convert_text(t, engine::convert_mode(mode)));
 }
 
 void dv_keep_word(DVEngine* h, const char* word) DV_NOEXCEPT {
