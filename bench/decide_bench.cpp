@@ -31,13 +31,13 @@ const std::vector<std::string>& words() {
   return w;
 }
 
-void run(benchmark::State& state, std::uint8_t complete, std::uint8_t ko) {
+void run(benchmark::State& state, std::uint8_t complete, d::Lang around) {
   const Lex& lex = Lex::embedded();
   d::warm_up();
   d::Analysis out;
   d::DecideCtx ctx;
   ctx.lex = &lex;
-  ctx.ko = ko;
+  ctx.around = around;
   ctx.complete = complete;
   const d::NoUser none;
   ctx.user = &none;
@@ -52,13 +52,13 @@ void run(benchmark::State& state, std::uint8_t complete, std::uint8_t ko) {
   }
 }
 
-void BM_AnalyzeTyping(benchmark::State& state) { run(state, 0, 1); }
+void BM_AnalyzeTyping(benchmark::State& state) { run(state, 0, d::Lang::Korean); }
 BENCHMARK(BM_AnalyzeTyping);
-void BM_AnalyzeTypingEnglish(benchmark::State& state) { run(state, 0, 0); }
+void BM_AnalyzeTypingEnglish(benchmark::State& state) { run(state, 0, d::Lang::English); }
 BENCHMARK(BM_AnalyzeTypingEnglish);
-void BM_AnalyzeFinished(benchmark::State& state) { run(state, 1, 1); }
+void BM_AnalyzeFinished(benchmark::State& state) { run(state, 1, d::Lang::Korean); }
 BENCHMARK(BM_AnalyzeFinished);
-void BM_AnalyzeFinishedEnglish(benchmark::State& state) { run(state, 1, 0); }
+void BM_AnalyzeFinishedEnglish(benchmark::State& state) { run(state, 1, d::Lang::English); }
 BENCHMARK(BM_AnalyzeFinishedEnglish);
 
 void BM_DecideSegment(benchmark::State& state) {

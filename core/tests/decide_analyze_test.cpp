@@ -40,49 +40,51 @@ const Lex& fixture() {
   return lex;
 }
 
-d::DecideCtx ctx_for(std::uint8_t ko, std::uint8_t complete = 1) {
+constexpr d::Lang kEn = d::Lang::English, kKo = d::Lang::Korean;
+
+d::DecideCtx ctx_for(d::Lang around, std::uint8_t complete = 1) {
   d::DecideCtx c;
   c.lex = &fixture();
-  c.ko = ko;
+  c.around = around;
   c.complete = complete;
   return c;
 }
 
 struct TextCase {
   const char* keys;
-  std::uint8_t ko;
+  d::Lang around;
   const char* text;
   std::vector<Pick> picks;
 };
 
 TEST(DecideAnalyze, RendersWholeTokens) {
   const TextCase cases[] = {
-      {"", 1, "", {}},
-      {"123", 1, "123", {}},
-      {"...", 0, "...", {}},
-      {"dkssud.", 1, "안녕.", {Pick::ko()}},
-      {"dkssud,hello", 1, "안녕,hello", {Pick::ko(), Pick::en()}},
-      {"(dkssud)", 0, "(안녕)", {Pick::ko()}},
-      {"3rodml", 1, "3개의", {Pick::ko()}},                          // a counter and a particle
-      {"3cmdms", 1, "3cm은", {Pick::split(2)}},                      // a unit and a particle
-      {"\"hello\"fmf", 1, "\"hello\"를", {Pick::en(), Pick::ko()}},  // after a quote
-      {"hellofmf", 0, "hello를", {Pick::split(5)}},
-      {"www.hello.com", 1, "www.hello.com", {Pick::en(), Pick::en(), Pick::en()}},
-      {"http://dkssud.com", 1, "http://dkssud.com", {Pick::en(), Pick::en(), Pick::en()}},
-      {"snake_case", 1, "snake_case", {Pick::en(), Pick::en()}},
-      {"--dkssud", 1, "--dkssud", {Pick::en()}},      // an option
-      {"b_b", 1, "ㅠ_ㅠ", {Pick::ko(), Pick::ko()}},  // a face in Korean
-      {"b_b", 0, "b_b", {Pick::en(), Pick::en()}},
-      {"dkssud^^", 1, "안녕^^", {Pick::ko()}},  // a Korean chat token
+      {"", kKo, "", {}},
+      {"123", kKo, "123", {}},
+      {"...", kEn, "...", {}},
+      {"dkssud.", kKo, "안녕.", {Pick::ko()}},
+      {"dkssud,hello", kKo, "안녕,hello", {Pick::ko(), Pick::en()}},
+      {"(dkssud)", kEn, "(안녕)", {Pick::ko()}},
+      {"3rodml", kKo, "3개의", {Pick::ko()}},                          // a counter and a particle
+      {"3cmdms", kKo, "3cm은", {Pick::split(2)}},                      // a unit and a particle
+      {"\"hello\"fmf", kKo, "\"hello\"를", {Pick::en(), Pick::ko()}},  // after a quote
+      {"hellofmf", kEn, "hello를", {Pick::split(5)}},
+      {"www.hello.com", kKo, "www.hello.com", {Pick::en(), Pick::en(), Pick::en()}},
+      {"http://dkssud.com", kKo, "http://dkssud.com", {Pick::en(), Pick::en(), Pick::en()}},
+      {"snake_case", kKo, "snake_case", {Pick::en(), Pick::en()}},
+      {"--dkssud", kKo, "--dkssud", {Pick::en()}},      // an option
+      {"b_b", kKo, "ㅠ_ㅠ", {Pick::ko(), Pick::ko()}},  // a face in Korean
+      {"b_b", kEn, "b_b", {Pick::en(), Pick::en()}},
+      {"dkssud^^", kKo, "안녕^^", {Pick::ko()}},  // a Korean chat token
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    const d::Analysis a = d::analyze(c.keys, ctx_for(c.ko));
+    const d::Analysis a = d::analyze(c.keys, ctx_for(c.around));
     EXPECT_EQ(a.text, c.text);
     EXPECT_EQ(a.picks, c.picks);
     EXPECT_EQ(a.margins.size(), a.picks.size());
   }
-  EXPECT_EQ(d::convert_token(fixture(), "dkssud!", 1, d::NoUser()), "안녕!");
+  EXPECT_EQ(d::convert_token(fixture(), "dkssud!", d::Lang::Korean, d::NoUser()), "안녕!");
 }
 
 TEST(DecideAnalyze, WholeTokenRulesSettleWithMargin99) {
@@ -92,7 +94,7 @@ TEST(DecideAnalyze, WholeTokenRulesSettleWithMargin99) {
   } cases[] = {{"www.hello.com", true}, {"snake_case", true}, {"b_b", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    const d::Analysis a = d::analyze(c.keys, ctx_for(1));
+    const d::Analysis a = d::analyze(c.keys, ctx_for(kKo));
     EXPECT_EQ(a.code, c.code ? 1 : 0);
     for (const float m : a.margins) EXPECT_EQ(m, 99.0f);
   }
@@ -101,30 +103,30 @@ TEST(DecideAnalyze, WholeTokenRulesSettleWithMargin99) {
 TEST(DecideAnalyze, KoreanFlag) {
   const struct {
     const char* keys;
-    std::uint8_t ko;
+    d::Lang around;
     std::uint8_t after_number;
     std::uint8_t korean;
   } cases[] = {
-      {"", 1, 0, 1},
-      {"", 0, 0, 0},
-      {"...", 1, 0, 1},            // no letters: the language around
-      {"\xEA\xB0\x80!", 0, 0, 1},  // no letters, but Hangul in the text
-      {"hello", 1, 0, 0},
-      {"dkssud", 0, 0, 1},
-      {"kg", 1, 1, 1},  // a unit after a number stays Korean around
-      {"kg", 0, 1, 0},
-      {"hellofmf", 0, 0, 1},  // ends in Korean
+      {"", kKo, 0, 1},
+      {"", kEn, 0, 0},
+      {"...", kKo, 0, 1},            // no letters: the language around
+      {"\xEA\xB0\x80!", kEn, 0, 1},  // no letters, but Hangul in the text
+      {"hello", kKo, 0, 0},
+      {"dkssud", kEn, 0, 1},
+      {"kg", kKo, 1, 1},  // a unit after a number stays Korean around
+      {"kg", kEn, 1, 0},
+      {"hellofmf", kEn, 0, 1},  // ends in Korean
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    d::DecideCtx ctx = ctx_for(c.ko);
+    d::DecideCtx ctx = ctx_for(c.around);
     ctx.after_number = c.after_number;
     EXPECT_EQ(d::analyze(c.keys, ctx).korean, c.korean);
   }
 }
 
 TEST(DecideAnalyze, UnitAfterNumber) {
-  d::DecideCtx ctx = ctx_for(1);
+  d::DecideCtx ctx = ctx_for(kKo);
   ctx.after_number = 1;
   d::Analysis a = d::analyze("kg", ctx);
   EXPECT_EQ(a.text, "kg");
@@ -142,22 +144,22 @@ TEST(DecideAnalyze, UserWordsAndForcedLanguage) {
   FixtureUser user;
   user.kept = {"dkssud"};
   user.forced = {"hello", "qkd"};
-  d::DecideCtx ctx = ctx_for(1);
+  d::DecideCtx ctx = ctx_for(kKo);
   ctx.user = &user;
   const struct {
     const char* keys;
-    std::uint8_t forced;
+    std::optional<d::Lang> forced;
     std::uint8_t cap_start;
     const char* text;
   } cases[] = {
-      {"dkssud.", 2, 0, "dkssud."},  // kept, the full stop stays
-      {"dkssud\xE2\x80\x99", 2, 0, "dkssud\xE2\x80\x99"},
-      {"hello!", 2, 0, "ㅗ디ㅣㅐ!"},  // forced
-      {"Qkd", 2, 2, "방"},            // forced in lower case, Shift dropped
-      {"Qkd", 2, 0, "빵"},            // no host capital: not the forced word
-      {"Qkd", 1, 2, "방"},            // Korean chosen from outside
-      {"Qkd", 1, 0, "빵"},
-      {"dkssud", 0, 0, "dkssud"},  // English chosen from outside
+      {"dkssud.", std::nullopt, 0, "dkssud."},  // kept, the full stop stays
+      {"dkssud\xE2\x80\x99", std::nullopt, 0, "dkssud\xE2\x80\x99"},
+      {"hello!", std::nullopt, 0, "ㅗ디ㅣㅐ!"},  // forced
+      {"Qkd", std::nullopt, 2, "방"},            // forced in lower case, Shift dropped
+      {"Qkd", std::nullopt, 0, "빵"},            // no host capital: not the forced word
+      {"Qkd", kKo, 2, "방"},                     // Korean chosen from outside
+      {"Qkd", kKo, 0, "빵"},
+      {"dkssud", kEn, 0, "dkssud"},  // English chosen from outside
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -165,21 +167,21 @@ TEST(DecideAnalyze, UserWordsAndForcedLanguage) {
     ctx.cap_start = c.cap_start;
     const d::Analysis a = d::analyze(c.keys, ctx);
     EXPECT_EQ(a.text, c.text);
-    if (std::string(c.keys) != "Qkd" || c.forced != 2 || c.cap_start != 0) {
+    if (std::string(c.keys) != "Qkd" || c.forced || c.cap_start != 0) {
       for (const float m : a.margins) EXPECT_EQ(m, 99.0f);
     }
   }
   // A fixed token takes the language around.
-  d::DecideCtx fixed = ctx_for(0);
+  d::DecideCtx fixed = ctx_for(kEn);
   fixed.fixed = 1;
   EXPECT_EQ(d::analyze("dkssud", fixed).text, "dkssud");
-  fixed.ko = 1;
+  fixed.around = d::Lang::Korean;
   EXPECT_EQ(d::analyze("hello", fixed).text, "ㅗ디ㅣㅐ");
 }
 
 TEST(DecideAnalyze, ReusedPicks) {
   d::Analysis a;
-  const d::DecideCtx ctx = ctx_for(1, 0);
+  const d::DecideCtx ctx = ctx_for(kKo, 0);
   const Pick split5[] = {Pick::split(5)};
   d::analyze_with_picks("abc", ctx, split5, true, a);
   EXPECT_EQ(a.text, "abc");
@@ -193,7 +195,7 @@ TEST(DecideAnalyze, ReusedPicks) {
   d::analyze_with_picks("dkssud", ctx, en, false, a);
   EXPECT_EQ(a.text, "안녕");
   // Only the segments that had a pick reuse it.
-  d::analyze_with_picks("dkssud,gkrry", ctx_for(1), en, true, a);
+  d::analyze_with_picks("dkssud,gkrry", ctx_for(kKo), en, true, a);
   EXPECT_EQ(a.text, "dkssud,학교");
   EXPECT_EQ(a.margins[0], 0.0f);
 }
@@ -201,24 +203,24 @@ TEST(DecideAnalyze, ReusedPicks) {
 TEST(DecideAnalyze, WordBeingTypedKeepsItsLanguage) {
   const struct {
     const char* keys;
-    std::uint8_t ko;
+    d::Lang around;
     std::optional<Pick> prev;
     const char* text;
   } cases[] = {
       // Korean so far: a weak English reading does not take over.
-      {"gkrr", 1, Pick::ko(), "학ㄱ"},
-      {"dkssu", 1, Pick::ko(), "안녀"},
+      {"gkrr", kKo, Pick::ko(), "학ㄱ"},
+      {"dkssu", kKo, Pick::ko(), "안녀"},
       // English so far in Korean mode, a weak Korean reading of keys that
       // begin no English word: it stands when they begin a Korean word.
-      {"gkr", 1, Pick::en(), "학"},
-      {"rkr", 1, Pick::en(), "rkr"},
+      {"gkr", kKo, Pick::en(), "학"},
+      {"rkr", kKo, Pick::en(), "rkr"},
       // English so far: a beginning English word stays English.
-      {"hell", 1, Pick::en(), "hell"},
-      {"hel", 0, std::nullopt, "hel"},
+      {"hell", kKo, Pick::en(), "hell"},
+      {"hel", kEn, std::nullopt, "hel"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    d::DecideCtx ctx = ctx_for(c.ko, 0);
+    d::DecideCtx ctx = ctx_for(c.around, 0);
     ctx.prev = c.prev;
     EXPECT_EQ(d::analyze(c.keys, ctx).text, c.text);
   }
@@ -234,23 +236,22 @@ TEST(DecideAnalyze, ExplainLine) {
                 "ko_dict=Some(5.0)",
                 static_cast<double>(r.en), static_cast<double>(r.ko),
                 static_cast<double>(r.margin));
-  EXPECT_EQ(d::explain(fixture(), "dkssud", 1), want);
-  const std::string en = d::explain(fixture(), "hello", 0);
+  EXPECT_EQ(d::explain(fixture(), "dkssud", d::Lang::Korean), want);
+  const std::string en = d::explain(fixture(), "hello", d::Lang::English);
   EXPECT_NE(en.find(" pick=En margin="), std::string::npos) << en;
   EXPECT_NE(en.find(" ko_text=ㅗ디ㅣㅐ en_dict=Some(7.5) ko_dict=None"), std::string::npos) << en;
-  EXPECT_NE(d::explain(fixture(), "abc", 0).find("en_dict=Some(10.0)"), std::string::npos);
+  EXPECT_NE(d::explain(fixture(), "abc", d::Lang::English).find("en_dict=Some(10.0)"),
+            std::string::npos);
 }
 
 TEST(DecideAnalyze, LeanTowardALanguage) {
   // The commit's re-decisions: toward English with weight 9.5 and the
   // Korean input off; toward Korean with no weight and the Korean input on.
-  d::DecideCtx en_ctx = ctx_for(0);
-  en_ctx.lean = 0;
-  en_ctx.lean_amount = 9.5f;
-  d::DecideCtx ko_ctx = ctx_for(1);
-  ko_ctx.lean = 2;
-  ko_ctx.lean_amount = 0.0f;
-  const d::Analysis plain = d::analyze("gkrry", ctx_for(0));
+  d::DecideCtx en_ctx = ctx_for(kEn);
+  en_ctx.lean = {d::Lang::English, 9.5f};
+  d::DecideCtx ko_ctx = ctx_for(kKo);
+  ko_ctx.lean = {};
+  const d::Analysis plain = d::analyze("gkrry", ctx_for(kEn));
   const d::Analysis to_en = d::analyze("gkrry", en_ctx);
   const d::Analysis to_ko = d::analyze("gkrry", ko_ctx);
   ASSERT_EQ(plain.picks, std::vector<Pick>{Pick::ko()});
@@ -262,7 +263,7 @@ TEST(DecideAnalyze, LeanTowardALanguage) {
 TEST(DecideAnalyze, AnalyzeIntoAllocatesNothingAfterWarmUp) {
   const char* tokens[] = {"dkssud.", "hellofmf", "3rodml", "www.hello.com", "b_b", "gkrru", "Qkd"};
   d::Analysis a;
-  d::DecideCtx ctx = ctx_for(1);
+  d::DecideCtx ctx = ctx_for(kKo);
   ctx.cap_start = 1;
   for (const char* t : tokens) d::analyze_into(t, ctx, a);
   drovanel_testing::AllocCounter allocs;

@@ -61,7 +61,7 @@ TEST(DecideDevWords, FrequentWordsDecideAlone) {
     const std::string keys = korean ? drovanel_core::hangul::hangul_to_keys(w.word) : w.word;
     d::DecideCtx ctx;
     ctx.lex = &lex;
-    ctx.ko = korean ? 1 : 0;
+    ctx.around = d::lang_of(korean);
     ctx.complete = 1;
     d::analyze_into(keys, ctx, a);
     const bool listed = exceptions().count(w.kind + ":" + w.word) != 0;

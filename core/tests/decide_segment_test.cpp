@@ -89,12 +89,12 @@ TEST(DecideSegment, CostsDecide) {
       {"English word", "hello", complete_ctx(true), Pick::en(), kAny},
       {"equal costs",
        "rk",
-       {.lex = &fixture(), .lean = 1, .lean_amount = 1.6f, .complete = true},
+       {.lex = &fixture(), .lean = {d::Lang::Korean, 1.6f}, .complete = true},
        Pick::en(),
        0.0f},
       {"a cost that is no number",
        "dkssud",
-       {.lex = &fixture(), .lean = 1, .lean_amount = NAN, .complete = true},
+       {.lex = &fixture(), .lean = {d::Lang::Korean, NAN}, .complete = true},
        Pick::en(),
        kAny},
   };
@@ -188,8 +188,7 @@ TEST(DecideSegment, SingleCapital) {
   const d::NoUser none;
   const d::SegCtx ko_ctx{.lex = &fixture(), .lean_ko = true, .complete = true};
   d::SegCtx toward_en = ko_ctx;
-  toward_en.lean = 0;
-  toward_en.lean_amount = 9.5f;
+  toward_en.lean = {d::Lang::English, 9.5f};
   d::SegCtx en_ctx = ko_ctx;
   en_ctx.lean_ko = false;
   const SegCase cases[] = {
@@ -250,13 +249,12 @@ TEST(DecideSegment, Lean) {
   const d::SegResult en_side = d::decide_segment("dkssud", complete_ctx(false), none);
   EXPECT_NEAR(en_side.ko - base.ko, 1.6f, 1e-4);  // lean Korean off: Korean pays
   EXPECT_NEAR(base.en - en_side.en, 1.6f, 1e-4);
-  d::SegCtx odd = complete_ctx(true);
-  odd.lean = 1;
-  odd.lean_amount = 9.5f;
-  d::SegCtx even = odd;
-  even.lean = 0;
-  const d::SegResult r1 = d::decide_segment("dkssud", odd, none);
-  const d::SegResult r0 = d::decide_segment("dkssud", even, none);
+  d::SegCtx toward_ko = complete_ctx(true);
+  toward_ko.lean = {d::Lang::Korean, 9.5f};
+  d::SegCtx toward_en = toward_ko;
+  toward_en.lean.toward = d::Lang::English;
+  const d::SegResult r1 = d::decide_segment("dkssud", toward_ko, none);
+  const d::SegResult r0 = d::decide_segment("dkssud", toward_en, none);
   EXPECT_NEAR(r1.en - base.en, 9.5f, 1e-4);
   EXPECT_NEAR(r1.ko, base.ko, 1e-5);
   EXPECT_NEAR(r0.ko - base.ko, 9.5f, 1e-4);

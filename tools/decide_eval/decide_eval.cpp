@@ -134,7 +134,7 @@ int score(const char* path, std::size_t show, const std::string& only) {
           if (t.lang != Lang::None) {
             d::DecideCtx ctx;
             ctx.lex = &lex;
-            ctx.ko = prev_ko ? 1 : 0;
+            ctx.around = d::lang_of(prev_ko);
             ctx.complete = 1;
             ctx.after_number = after_number ? 1 : 0;
             ctx.cap_start = sentence_start && !prev_ko ? 1 : 0;
@@ -260,7 +260,7 @@ int typos(const char* path) {
           const std::string slip = typo(t.keys, std::hash<std::string>()(t.keys));
           d::DecideCtx ctx;
           ctx.lex = &lex;
-          ctx.ko = t.lang == Lang::Ko ? 1 : 0;
+          ctx.around = d::lang_of(t.lang == Lang::Ko);
           ctx.complete = 1;
           d::analyze_with_picks(slip, ctx, {}, false, a);
           if (t.lang == Lang::Ko)
@@ -282,16 +282,17 @@ int explain() {
   std::string keys;
   while (std::getline(std::cin, keys)) {
     if (keys.empty()) continue;
-    for (int ko = 0; ko < 2; ++ko) {
+    for (const d::Lang around : {d::Lang::English, d::Lang::Korean}) {
+      const bool ko = around == d::Lang::Korean;
       d::DecideCtx ctx;
       ctx.lex = &lex;
-      ctx.ko = static_cast<std::uint8_t>(ko);
+      ctx.around = around;
       ctx.complete = 1;
       const d::Analysis a = d::analyze(keys, ctx);
       const float whole = d::ko_cost(lex, keys, true, d::NoUser()) + (ko ? 0.0f : 1.6f);
       std::printf("[%s] %s whole_ko=%.2f -> %s\n", ko ? "ko" : "en",
-                  d::explain(lex, keys, static_cast<std::uint8_t>(ko)).c_str(),
-                  static_cast<double>(whole), a.text.c_str());
+                  d::explain(lex, keys, around).c_str(), static_cast<double>(whole),
+                  a.text.c_str());
     }
   }
   return 0;
@@ -356,7 +357,7 @@ struct Checker {
   bool alone(const std::string& keys, const std::string& word) {
     d::DecideCtx ctx;
     ctx.lex = &lex;
-    ctx.ko = 1;
+    ctx.around = d::Lang::Korean;
     ctx.complete = 1;
     d::analyze_into(keys, ctx, a);
     return a.text == word;

@@ -105,22 +105,23 @@ std::string_view strip_trailing(std::string_view keys) {
   }
 }
 
-// 0 English, 1 Korean, 2 none: what the user's words say about the token.
-std::uint8_t user_language(std::string_view keys, const DecideCtx& ctx, const UserView& user) {
-  if (keys.empty() || user.is_empty()) return 2;
+// What the user's words say about the token's language, if anything.
+std::optional<Lang> user_language(std::string_view keys, const DecideCtx& ctx,
+                                  const UserView& user) {
+  if (keys.empty() || user.is_empty()) return std::nullopt;
   const std::string_view body = strip_trailing(keys);
-  if (body.empty()) return 2;
-  if (user.keep(body)) return 0;
-  if (user.force(body)) return 1;
+  if (body.empty()) return std::nullopt;
+  if (user.keep(body)) return Lang::English;
+  if (user.force(body)) return Lang::Korean;
   if (body.size() <= kMaxKeys && ctx.cap_start == 2 && base::ascii::is_upper(body[0])) {
     char buf[kMaxKeys];
     body.copy(buf, body.size());
     buf[0] = base::ascii::to_lower(buf[0]);
     const std::string_view low(buf, body.size());
-    if (user.keep(low)) return 0;
-    if (user.force(low)) return 1;
+    if (user.keep(low)) return Lang::English;
+    if (user.force(low)) return Lang::Korean;
   }
-  return 2;
+  return std::nullopt;
 }
 
 bool ko_word_start(const lexicon::Lex& lex, std::string_view keys) {
@@ -145,7 +146,7 @@ Pick language_pick(bool korean) { return korean ? Pick::ko() : Pick::en(); }
 // The word still being typed keeps its language against small changes.
 Pick stable_pick(const lexicon::Lex& lex, std::string_view keys, const DecideCtx& ctx, Pick decided,
                  float margin) {
-  const bool prev_ko = ctx.prev ? ctx.prev->ends_korean() : ctx.ko != 0;
+  const bool prev_ko = ctx.prev ? ctx.prev->ends_korean() : ctx.around == Lang::Korean;
   const Pick prev_lang =
       prev_ko ? (ctx.prev && ctx.prev->kind == Pick::Kind::KoL ? Pick::ko_l() : Pick::ko())
               : Pick::en();
@@ -153,7 +154,7 @@ Pick stable_pick(const lexicon::Lex& lex, std::string_view keys, const DecideCtx
   char buf[kMaxKeys];
   std::string_view low;
   const bool lowered = lower_into(keys, buf, low);
-  if (ctx.ko && !prev_ko && !decided.is_en()) {
+  if (ctx.around == Lang::Korean && !prev_ko && !decided.is_en()) {
     if (!lowered || !lex.en_has_prefix(low)) {
       if (ko_word_start(lex, keys)) return decided;
       return strong ? decided : Pick::en();
@@ -182,14 +183,12 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx, std::span<c
     if (base::ascii::is_letter(keys[i]) && (i == 0 || !base::ascii::is_letter(keys[i - 1])))
       ++words;
 
-  std::uint8_t lang = ctx.forced;
-  if (lang > 1) {
-    lang = ctx.fixed ? (ctx.ko ? 1 : 0) : user_language(keys, ctx, user);
-  }
+  std::optional<Lang> lang = ctx.forced;
+  if (!lang) lang = ctx.fixed ? ctx.around : user_language(keys, ctx, user);
   bool chat = false;
   CodeKorean code_ko;
-  if (lang > 1) {
-    chat = chat_face(keys) || (ctx.ko && korean_chat_token(lex, keys));
+  if (!lang) {
+    chat = chat_face(keys) || (ctx.around == Lang::Korean && korean_chat_token(lex, keys));
     if (!chat) out.code = code_like(lex, keys) ? 1 : 0;
     if (out.code) code_ko = code_korean(lex, keys, ctx.complete != 0);
   }
@@ -204,7 +203,7 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx, std::span<c
   }
 
   std::size_t seg = 0;
-  bool prev_seg_ko = ctx.ko != 0;
+  bool prev_seg_ko = ctx.around == Lang::Korean;
   bool have_prev_seg = false;
   bool last_en_near_digit = false;
   bool last_unit = false;
@@ -231,9 +230,9 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx, std::span<c
       pick = previous[seg];
       if (pick.kind == Pick::Kind::Split && pick.n >= s.size()) pick = Pick::en();
       margin = 0.0f;
-    } else if (lang <= 1) {
+    } else if (lang) {
       pick = Pick::en();
-      if (lang == 1)
+      if (lang == Lang::Korean)
         pick = first && ctx.cap_start == 2 && base::ascii::is_shift_capital(s[0]) ? Pick::ko_l()
                                                                                   : Pick::ko();
     } else if (out.code) {
@@ -245,14 +244,14 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx, std::span<c
       margin = 0.0f;
       unit = true;
     } else if (chat) {
-      pick = language_pick(ctx.ko != 0);
+      pick = language_pick(ctx.around == Lang::Korean);
     } else if (s.size() > kMaxKeys) {
       if (seg < previous.size())
         pick = previous[seg];
       else if (last_seg && ctx.prev)
         pick = *ctx.prev;
       else
-        pick = language_pick(have_prev_seg ? prev_seg_ko : ctx.ko != 0);
+        pick = language_pick(have_prev_seg ? prev_seg_ko : ctx.around == Lang::Korean);
     } else {
       bool rest_chat = true;
       for (std::size_t k = j; k < size && rest_chat; ++k) rest_chat = in(kLoneTail, keys[k]);
@@ -264,10 +263,9 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx, std::span<c
           .lex = &lex,
           .pairs = ctx.pairs,
           .lean = ctx.lean,
-          .lean_amount = ctx.lean_amount,
           .initial_mode = first ? ctx.cap_start : std::uint8_t{0},
           .position = position,
-          .lean_ko = have_prev_seg ? prev_seg_ko : ctx.ko != 0,
+          .lean_ko = have_prev_seg ? prev_seg_ko : ctx.around == Lang::Korean,
           .complete = complete,
           .after_digit = base::ascii::is_digit(before),
           .suffix_reading = have_prev_seg && !prev_seg_ko && in(")]}\"'", before),
@@ -294,10 +292,12 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx, std::span<c
   }
 
   if (out.picks.empty()) {
-    out.korean = size > 0 ? (hangul::has_hangul(out.text) ? 1 : ctx.ko) : ctx.ko;
+    const bool around_ko = ctx.around == Lang::Korean;
+    out.korean = (size > 0 && hangul::has_hangul(out.text)) || around_ko ? 1 : 0;
   } else {
     const bool ko_end = out.picks.back().ends_korean();
-    out.korean = ko_end || (ctx.ko && (last_en_near_digit || last_unit)) ? 1 : 0;
+    out.korean =
+        ko_end || (ctx.around == Lang::Korean && (last_en_near_digit || last_unit)) ? 1 : 0;
   }
 }
 
@@ -311,12 +311,12 @@ Analysis analyze(std::string_view keys, const DecideCtx& ctx) {
   return out;
 }
 
-std::string convert_token(const lexicon::Lex& lex, std::string_view keys, std::uint8_t ko,
+std::string convert_token(const lexicon::Lex& lex, std::string_view keys, Lang around,
                           const UserView& user) {
   DecideCtx ctx;
   ctx.lex = &lex;
   ctx.user = &user;
-  ctx.ko = ko;
+  ctx.around = around;
   ctx.complete = 1;
   Analysis out;
   analyze_into(keys, ctx, out);
@@ -348,9 +348,9 @@ void append_fixed(std::string& out, const char* label, float v) {
 
 }  // namespace
 
-std::string explain(const lexicon::Lex& lex, std::string_view keys, std::uint8_t ko) {
+std::string explain(const lexicon::Lex& lex, std::string_view keys, Lang around) {
   const NoUser none;
-  const SegCtx ctx{.lex = &lex, .lean_ko = ko != 0, .complete = true};
+  const SegCtx ctx{.lex = &lex, .lean_ko = around == Lang::Korean, .complete = true};
   const SegResult r = decide_segment(keys, ctx, none);
   std::string out(keys);
   append_fixed(out, " en=", r.en);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "decide/lang.h"
 #include "decide/pick.h"
 #include "decide/user_view.h"
 
@@ -22,29 +23,27 @@ class FstMap;
 namespace drovanel_core::decide {
 
 // Leaning a decision toward a language (the re-decisions of word commit):
-//   lean        the preferred language: 0 English, 1 Korean, 2 none;
-//   lean_amount nats added to the cost of the other language (lean 1 adds
-//               them to the English cost, lean 0 to the Korean cost);
-//   ko          the language around; the first segment's Korean lean
-//               (1.6 nats against the other language) follows it.
-// Toward English with weight w: lean 0, lean_amount w, ko 0 (for the strong
-// weight, "preferred pick En with weight 9.5, Korean-language input off").
-// Toward Korean with weight w: lean 1, lean_amount w, ko 1; with no
-// preferred pick (weight 0): lean 2, lean_amount 0, ko 1.
-// Only lean 1, 2 or 3 lets a single capital before Korean split off.
+//   lean    the preferred language and the nats added to the other one's cost;
+//   around  the language around; the first segment's Korean lean (1.6 nats
+//           against the other language) follows it.
+// Toward English with weight w: lean {English, w}, around English (for the
+// strong weight, "preferred pick En with weight 9.5, Korean-language input
+// off"). Toward Korean with weight w: lean {Korean, w}, around Korean; with
+// no preferred pick (weight 0): no lean, around Korean.
+// Only a lean that is not toward English lets a single capital before Korean
+// split off.
 struct DecideCtx {
   std::optional<Pick> prev;  // last segment's pick of the previous analysis
-  std::uint8_t lean = 2;     // preferred language, 2 = none (see above)
-  float lean_amount = 0.0f;
+  Lean lean{};               // no lean unless set (see above)
   const lexicon::Lex* lex = nullptr;
   const fst::FstMap* pairs = nullptr;  // the word pairs; nullptr: the built-in map
   const UserView* user = nullptr;      // nullptr counts as no user
-  std::uint8_t ko = 0;                 // the current language is Korean
+  Lang around = Lang::English;         // the current language
   std::uint8_t complete = 0;           // the token is finished
-  std::uint8_t fixed = 0;              // the token's language is fixed to ko
+  std::uint8_t fixed = 0;              // the token's language is fixed to around
   std::uint8_t lone_base = 0;          // added to the lone-word value
   std::uint8_t after_number = 0;       // the token follows a number
-  std::uint8_t forced = 2;             // 0 English, 1 Korean, 2 none
+  std::optional<Lang> forced;          // the token's language, set by the user
   std::uint8_t cap_start = 0;          // 2 enables dropping Shift on the first key
 };
 
@@ -74,8 +73,8 @@ void analyze_with_picks(std::string_view keys, const DecideCtx& ctx, std::span<c
 Analysis analyze(std::string_view keys, const DecideCtx& ctx);
 void analyze_into(std::string_view keys, const DecideCtx& ctx, Analysis& out);
 
-// The rendered text of a finished token in the language ko.
-std::string convert_token(const lexicon::Lex& lex, std::string_view keys, std::uint8_t ko,
+// The rendered text of a finished token in the language around.
+std::string convert_token(const lexicon::Lex& lex, std::string_view keys, Lang around,
                           const UserView& user);
 
 std::string render_seg(std::string_view keys, Pick pick);
@@ -83,6 +82,6 @@ void render_seg_into(std::string_view keys, Pick pick, std::string& out);
 std::string lower_first(std::string_view text);
 
 // One line: keys, en=, ko=, pick=, margin=, ko_text=, en_dict=, ko_dict=.
-std::string explain(const lexicon::Lex& lex, std::string_view keys, std::uint8_t ko);
+std::string explain(const lexicon::Lex& lex, std::string_view keys, Lang around);
 
 }  // namespace drovanel_core::decide

@@ -318,7 +318,7 @@ std::optional<SegResult> Seg::single_capital() {
   const std::string_view rest = keys.substr(1);
   const auto rest_suffix = suffix_cost(lowered.substr(1));
   if (ctx.after_digit && !rest_suffix) return std::nullopt;
-  if (ctx.lean < 1 || ctx.lean > 3) return std::nullopt;
+  if (ctx.lean.toward == Lang::English) return std::nullopt;
   if (!plain_caps_free(rest)) return std::nullopt;
   if (has_user() && (user.keep(keys) || user.keep(lower) || user.learned(keys)))
     return std::nullopt;
@@ -496,12 +496,10 @@ SegResult decide_segment(std::string_view keys, const SegCtx& ctx, const UserVie
     s.en += 1.6f;
   else
     s.ko += 1.6f;
-  if (ctx.lean != 2) {
-    if (ctx.lean % 2 == 1)
-      s.en += ctx.lean_amount;
-    else
-      s.ko += ctx.lean_amount;
-  }
+  if (ctx.lean.toward == Lang::Korean)
+    s.en += ctx.lean.amount;
+  else if (ctx.lean.toward == Lang::English)
+    s.ko += ctx.lean.amount;
 
   if (auto r = s.short_korean_word()) return *r;
   return s.final_comparison();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "decide/cost.h"
+#include "decide/lang.h"
 #include "decide/pick.h"
 #include "decide/user_view.h"
 
@@ -24,9 +25,7 @@ namespace drovanel_core::decide {
 struct SegCtx {
   const lexicon::Lex* lex = nullptr;
   const fst::FstMap* pairs = nullptr;  // the word pairs; nullptr: the built-in map
-  // 2 = none; odd adds lean_amount to the English cost, else to the Korean.
-  std::uint8_t lean = 2;
-  float lean_amount = 0.0f;
+  Lean lean{};  // toward Korean adds its amount to the English cost, toward English to the Korean
   std::uint8_t initial_mode = 0;  // 0, 1 (sentence start) or 2 (drop the first Shift)
   std::uint8_t position = 0;      // handed on by the analysis; not read here
   bool lean_ko = false;           // the language around is Korean

@@ -160,15 +160,11 @@ void KeySession::reanalyze_toward(Lang target) {
   ctx.user = &learning_.dict();
   ctx.complete = 1;
   ctx.cap_start = tok.sentence;
-  ctx.forced = code(std::nullopt);
   if (target == Lang::English) {
-    ctx.lean = code(Lang::English);
-    ctx.lean_amount = kStrong;
-    ctx.ko = 0;
+    ctx.lean = {Lang::English, kStrong};
+    ctx.around = Lang::English;
   } else {
-    ctx.lean = code(std::nullopt);
-    ctx.lean_amount = 0.0f;
-    ctx.ko = 1;
+    ctx.around = Lang::Korean;
   }
   decide::analyze_with_picks(tok.keys, ctx, {}, false, analysis);
   tok.forced_lang = target;
@@ -566,12 +562,10 @@ std::uint8_t KeySession::retro_fix() {
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
   ctx.user = &learning_.dict();
-  ctx.lean = code(target);
-  ctx.lean_amount = *weight ? kStrong : kWeak;
-  ctx.ko = code(p.start_lang);
+  ctx.lean = {target, *weight ? kStrong : kWeak};
+  ctx.around = p.start_lang;
   ctx.complete = 1;
   ctx.cap_start = p.sentence;
-  ctx.forced = code(std::nullopt);
   decide::analyze_with_picks(p.keys, ctx, {}, false, scratch);
   const std::string_view fresh = scratch.text;
   if (static_cast<bool>(scratch.korean) != open_korean || fresh == p.text) return 0;

@@ -255,8 +255,8 @@ void KeySession::set_context(std::string_view text) {
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
   ctx.user = &learning_.dict();
-  ctx.ko = code(lang);
-  ctx.forced = code(lang_of(hangul_word));
+  ctx.around = lang;
+  ctx.forced = lang_of(hangul_word);
   decide::analyze_with_picks(keys, ctx, {}, false, analysis);
   // Only a word that renders to the very same text is taken back.
   if (analysis.text != word) return;

@@ -330,12 +330,12 @@ decide::DecideCtx KeySession::tok_ctx(bool closing) const {
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
   ctx.user = &learning_.dict();
-  ctx.ko = code(tok.same_letters() ? tok.remembered->lang : word_lang());
+  ctx.around = tok.same_letters() ? tok.remembered->lang : word_lang();
   ctx.complete = closing;
   ctx.fixed = tok.no_auto;
   ctx.lone_base = tok.chat;
   ctx.after_number = tok.after_number;
-  ctx.forced = code(tok.forced_lang);
+  ctx.forced = tok.forced_lang;
   ctx.cap_start = tok.sentence;
   return ctx;
 }
@@ -703,12 +703,12 @@ const Edit& KeySession::settle_ref() {
       ctx.lex = &lexicons_.lex();
       ctx.pairs = &lexicons_.pairs();
       ctx.user = &learning_.dict();
-      ctx.ko = 1;
+      ctx.around = Lang::Korean;
       ctx.complete = 1;
       ctx.fixed = tok.no_auto;
       ctx.lone_base = tok.chat;
       ctx.after_number = tok.after_number;
-      ctx.forced = code(Lang::Korean);
+      ctx.forced = Lang::Korean;
       ctx.cap_start = tok.sentence;
       decide::analyze_with_picks(tok.keys, ctx, {}, false, scratch);
       const std::string_view ko = scratch.text;

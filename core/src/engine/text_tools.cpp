@@ -104,13 +104,13 @@ class WordConverter {
     ctx.user = &user_;
     ctx.complete = 1;
     if (mode_ == ConvertMode::ToKorean) {
-      ctx.ko = code(Lang::Korean);
-      ctx.forced = code(Lang::Korean);
+      ctx.around = Lang::Korean;
+      ctx.forced = Lang::Korean;
     } else if (mode_ == ConvertMode::ToEnglish) {
-      ctx.ko = code(Lang::English);
-      ctx.forced = code(Lang::English);
+      ctx.around = Lang::English;
+      ctx.forced = Lang::English;
     } else {
-      ctx.ko = code(running_);
+      ctx.around = running_;
     }
     decide::analyze_with_picks(keys, ctx, {}, false, analysis_);
     out += analysis_.text;
@@ -155,10 +155,10 @@ std::string TextTools::preview_json(std::string_view keys, std::string_view show
   ctx.lex = &lexicons_.lex();
   ctx.pairs = &lexicons_.pairs();
   ctx.user = &learning_.dict();
-  ctx.ko = code(lang);
+  ctx.around = lang;
   const decide::Analysis first = decide::analyze(keys, ctx);
-  ctx.ko = code(Lang::Korean);
-  ctx.forced = code(Lang::Korean);
+  ctx.around = Lang::Korean;
+  ctx.forced = Lang::Korean;
   const decide::Analysis second = decide::analyze(keys, ctx);
 
   const bool stays_english = first.text == keys;

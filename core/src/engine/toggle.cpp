@@ -58,9 +58,9 @@ void decide_forced(const lexicon::Lex* lex, const dict::UserDict& user, std::str
   decide::DecideCtx ctx;
   ctx.lex = lex;
   ctx.user = &user;
-  ctx.ko = code(language);
+  ctx.around = language;
   ctx.complete = complete;
-  ctx.forced = code(language);
+  ctx.forced = language;
   ctx.cap_start = cap;
   decide::analyze_with_picks(keys, ctx, {}, false, out);
 }
