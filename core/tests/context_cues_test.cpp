@@ -78,16 +78,16 @@ TEST(ContextCues, TechnicalReading) {
 
 TEST(ContextCues, RecordTests) {
   auto eng = e::Engine::create(std::nullopt);
-  EXPECT_TRUE(probe(*eng).session().previous_korean_slip(record({"gkf", "할", true})));
-  EXPECT_FALSE(probe(*eng).session().previous_korean_slip(record({"gk", "하", true})));
-  EXPECT_FALSE(probe(*eng).session().previous_korean_slip(record({"gkf", "할", true, ""})));
-  EXPECT_FALSE(probe(*eng).session().previous_korean_slip(record({"gkf", "gkf", false})));
+  EXPECT_TRUE(probe(*eng).cues().previous_korean_slip(record({"gkf", "할", true})));
+  EXPECT_FALSE(probe(*eng).cues().previous_korean_slip(record({"gk", "하", true})));
+  EXPECT_FALSE(probe(*eng).cues().previous_korean_slip(record({"gkf", "할", true, ""})));
+  EXPECT_FALSE(probe(*eng).cues().previous_korean_slip(record({"gkf", "gkf", false})));
 
-  EXPECT_TRUE(probe(*eng).session().short_context(record({"hello", "hello"})));
-  EXPECT_TRUE(probe(*eng).session().short_context(record({"", ""})));
-  EXPECT_FALSE(probe(*eng).session().short_context(record({"hello.", "hello."})));
-  EXPECT_FALSE(probe(*eng).session().short_context(record({"hello", "hello", false, "  "})));
-  EXPECT_FALSE(probe(*eng).session().short_context(record({"dkssud", "안녕", true})));
+  EXPECT_TRUE(probe(*eng).cues().short_context(record({"hello", "hello"})));
+  EXPECT_TRUE(probe(*eng).cues().short_context(record({"", ""})));
+  EXPECT_FALSE(probe(*eng).cues().short_context(record({"hello.", "hello."})));
+  EXPECT_FALSE(probe(*eng).cues().short_context(record({"hello", "hello", false, "  "})));
+  EXPECT_FALSE(probe(*eng).cues().short_context(record({"dkssud", "안녕", true})));
 }
 
 TEST(ContextCues, KoreanBesideSlip) {
@@ -110,10 +110,10 @@ TEST(ContextCues, KoreanBesideSlip) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::string(k.rec.keys) + " " + k.keys);
-    EXPECT_EQ(probe(*eng).session().korean_beside_slip(record(k.rec), k.keys), k.slip);
+    EXPECT_EQ(probe(*eng).cues().korean_beside_slip(record(k.rec), k.keys), k.slip);
   }
   probe(*eng).user().learned_set.insert("dkssyd");
-  EXPECT_FALSE(probe(*eng).session().korean_beside_slip(record({"rk", "rk"}), "dkssyd"));
+  EXPECT_FALSE(probe(*eng).cues().korean_beside_slip(record({"rk", "rk"}), "dkssyd"));
 }
 
 TEST(ContextCues, EnglishPhrases) {
@@ -144,8 +144,8 @@ TEST(ContextCues, EnglishPhrases) {
     words(*eng, k.words);
     const std::size_t last = probe(*eng).history().last_slot();
     SCOPED_TRACE(probe(*eng).history()[last - 1].keys + " " + probe(*eng).history()[last].keys);
-    EXPECT_EQ(probe(*eng).session().question_to(last), k.question_to);
-    EXPECT_EQ(probe(*eng).session().finishes_english_phrase(last), k.finishes);
+    EXPECT_EQ(probe(*eng).cues().question_to(last), k.question_to);
+    EXPECT_EQ(probe(*eng).cues().finishes_english_phrase(last), k.finishes);
   }
   // A Korean word breaks the walk back.
   eng->reset();
@@ -153,7 +153,7 @@ TEST(ContextCues, EnglishPhrases) {
   probe(*eng).history().push_back(record({"dkssud", "안녕", true}));
   probe(*eng).history().push_back(record({"go", "go"}));
   probe(*eng).history().push_back(record({"to", "to"}));
-  EXPECT_FALSE(probe(*eng).session().question_to(3));
+  EXPECT_FALSE(probe(*eng).cues().question_to(3));
 }
 
 TEST(ContextCues, KoreanPair) {
@@ -194,8 +194,7 @@ TEST(ContextCues, KoreanPair) {
     eng->reset();
     for (const Rec& r : k.records) probe(*eng).history().push_back(record(r));
     SCOPED_TRACE(probe(*eng).history().back().keys + std::string(" ") + k.text);
-    EXPECT_EQ(probe(*eng).session().korean_pair(probe(*eng).history().last_slot(), k.text),
-              k.korean);
+    EXPECT_EQ(probe(*eng).cues().korean_pair(probe(*eng).history().last_slot(), k.text), k.korean);
   }
 }
 
@@ -204,21 +203,21 @@ TEST(ContextCues, PreviousBiases) {
   auto eng = engine_on(FixtureLex().ko("학교", 40).ko("가", 40).ko("새", 40).en("to", 40));
   eng->set_pairs_for_testing(pairs);
   probe(*eng).history().push_back(record({"gkrry", "학교", true}));
-  EXPECT_TRUE(probe(*eng).session().previous_bias_korean(0, "가", "apple"));  // length and the pair
-  EXPECT_FALSE(probe(*eng).session().previous_bias_korean(0, "가", "the"));   // the favours English
-  EXPECT_FALSE(probe(*eng).session().previous_bias_korean(0, "나", "apple"));
+  EXPECT_TRUE(probe(*eng).cues().previous_bias_korean(0, "가", "apple"));  // length and the pair
+  EXPECT_FALSE(probe(*eng).cues().previous_bias_korean(0, "가", "the"));   // the favours English
+  EXPECT_FALSE(probe(*eng).cues().previous_bias_korean(0, "나", "apple"));
   probe(*eng).history().push_back(record({"is", "is"}));
   probe(*eng).history().push_back(record({"to", "to"}));
-  EXPECT_FALSE(probe(*eng).session().previous_bias_korean(1, "가", "apple"));  // an English record
-  EXPECT_FALSE(probe(*eng).session().previous_bias_loose(1));  // is expects more English
-  EXPECT_TRUE(probe(*eng).session().previous_bias_loose(2));
-  EXPECT_TRUE(probe(*eng).session().previous_bias_fits("새", record({"to", "to"}),
-                                                       "학교"));  // modifier + noun
-  EXPECT_TRUE(probe(*eng).session().previous_bias_fits("해", record({"go", "go"}),
-                                                       "봐"));  // auxiliary pair
-  EXPECT_FALSE(probe(*eng).session().previous_bias_fits("가", record({"to", "to"}),
-                                                        "학교"));  // English keys
-  EXPECT_TRUE(probe(*eng).session().previous_bias_fits("가", record({"rk", "rk"}), "학교"));
+  EXPECT_FALSE(probe(*eng).cues().previous_bias_korean(1, "가", "apple"));  // an English record
+  EXPECT_FALSE(probe(*eng).cues().previous_bias_loose(1));  // is expects more English
+  EXPECT_TRUE(probe(*eng).cues().previous_bias_loose(2));
+  EXPECT_TRUE(probe(*eng).cues().previous_bias_fits("새", record({"to", "to"}),
+                                                    "학교"));  // modifier + noun
+  EXPECT_TRUE(probe(*eng).cues().previous_bias_fits("해", record({"go", "go"}),
+                                                    "봐"));  // auxiliary pair
+  EXPECT_FALSE(probe(*eng).cues().previous_bias_fits("가", record({"to", "to"}),
+                                                     "학교"));  // English keys
+  EXPECT_TRUE(probe(*eng).cues().previous_bias_fits("가", record({"rk", "rk"}), "학교"));
 }
 
 }  // namespace

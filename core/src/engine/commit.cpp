@@ -186,7 +186,7 @@ bool KeySession::rare_english_after_english(const OpenReading& w) const {
   const std::size_t n = w.body.size();
   return w.korean && tok.start_lang == Lang::English && w.margin < kCloseMargin &&
          n >= kRareEnglishMinKeys && n <= kRareEnglishMaxKeys && !w.previous.korean() &&
-         lower_word(w.body) && w.before_previous && short_context(*w.before_previous) &&
+         lower_word(w.body) && w.before_previous && cues_.short_context(*w.before_previous) &&
          whole_syllables(w.text) && !lexicons_.lex().ko_dict(w.text) &&
          lexicon::rare_english(lexicons_.pairs(), w.body);
 }
@@ -220,8 +220,8 @@ bool KeySession::short_korean_after_english_reads_english(const OpenReading& w,
                                                           std::string_view t) const {
   const auto en = decide::en_word_cost(lexicons_.lex(), w.body);
   return whole_syllables(t) && !context::korean_modifier(t) && !decide::chat_reply(t) &&
-         t != "나" && w.before_previous && t != "너" && short_context(*w.before_previous) && en &&
-         *en <= redecision::kCommonEnglishCost;
+         t != "나" && w.before_previous && t != "너" && cues_.short_context(*w.before_previous) &&
+         en && *en <= redecision::kCommonEnglishCost;
 }
 
 bool KeySession::korean_noun_after_product_name(const OpenReading& w) const {
@@ -240,11 +240,11 @@ bool KeySession::short_english_pair_reads_korean(const OpenReading& w) const {
   hangul::HBuf buf;
   const auto s = context::single_syllable(w.body, tok.sentence != 0, buf);
   if (!s || !lexicons_.lex().ko_dict(*s)) return false;
-  if (korean_pair(w.previous_slot, *s)) return true;
+  if (cues_.korean_pair(w.previous_slot, *s)) return true;
   hangul::HBuf pbuf;
   const auto ps_syl = context::single_syllable(p.keys, p.sentence != 0, pbuf);
   if (!ps_syl || !lexicons_.lex().ko_dict(*ps_syl)) return false;
-  return context::korean_modifier(*ps_syl) ? !finishes_english_phrase(w.previous_slot)
+  return context::korean_modifier(*ps_syl) ? !cues_.finishes_english_phrase(w.previous_slot)
                                            : !decide::common_en_word(lexicons_.lex(), p.keys);
 }
 
@@ -299,7 +299,7 @@ void KeySession::redecide_open(std::string_view body) {
 
   bool short_keys_only = false;
   if (!w.korean && w.margin < kSureMargin) {
-    if (korean_beside_slip(p, body)) return reanalyze_toward(Lang::Korean);
+    if (cues_.korean_beside_slip(p, body)) return reanalyze_toward(Lang::Korean);
   } else if (w.korean && p.korean() && p.chat) {
     if (korean_chat_pair_reads_english(w)) return reanalyze_toward(Lang::English);
   } else if (!w.korean && w.margin >= kSureMargin && !(p.korean() && p.chat)) {
@@ -413,7 +413,7 @@ std::optional<std::uint8_t> KeySession::previous_weight(bool proper_noun) const 
           return strong;
       }
       if (!after_boundary) {
-        if (pp && previous_bias_korean(ps - 1, p.text, tok.keys)) return std::nullopt;
+        if (pp && cues_.previous_bias_korean(ps - 1, p.text, tok.keys)) return std::nullopt;
         length_rule_applies = false;
       }
     }
@@ -423,14 +423,14 @@ std::optional<std::uint8_t> KeySession::previous_weight(bool proper_noun) const 
   }
 
   // Previous word English, open word Korean.
-  if (korean_pair(ps, tok.shown)) return strong;
+  if (cues_.korean_pair(ps, tok.shown)) return strong;
   // The words around support reading the previous word in the open word's language.
   bool supported = after_boundary || proper_noun;
   if (p.keys.size() < 4 && !supported) {
     hangul::HBuf buf;
     const auto s = context::single_syllable(p.keys, p.sentence != 0, buf);
-    if (pp && whole_syllables(tok.shown) && previous_bias_loose(ps - 1) && s)
-      supported = previous_bias_fits(*s, p, tok.shown);
+    if (pp && whole_syllables(tok.shown) && cues_.previous_bias_loose(ps - 1) && s)
+      supported = cues_.previous_bias_fits(*s, p, tok.shown);
   }
   if (p.margin >= kPreviousLeaningMargin && !supported) {
     if (p.keys.size() < 3 || en_word(p.keys)) return std::nullopt;
@@ -472,7 +472,7 @@ std::uint8_t KeySession::retro_fix() {
       proper_noun = true;
     } else if (!p.korean() && pp && !pp->manual && !pp->no_auto && pp->margin < 9.0f &&
                pp->separator == " " && !learning_.dict().learned(pp->keys) &&
-               !finishes_english_phrase(ps - 1)) {
+               !cues_.finishes_english_phrase(ps - 1)) {
       const auto owner = context::single_syllable(pp->keys, pp->sentence != 0, buf);
       const auto adj = context::single_syllable(p.keys, p.sentence != 0, pbuf);
       proper_noun = owner && (*owner == "내" || *owner == "네" || *owner == "제") && adj &&
@@ -493,10 +493,11 @@ std::uint8_t KeySession::retro_fix() {
       }
     }
     // A single letter before 없 or 있 was a jamo.
-    const bool single_letter =
-        one_space_plain(p) && p.segments == 1 && (p.keys == "n" || p.keys == "t") &&
-        p.text == p.keys && !learning_.dict().keep(p.keys) &&
-        (shown.starts_with("없") || shown.starts_with("있")) && pp && previous_korean_slip(*pp);
+    const bool single_letter = one_space_plain(p) && p.segments == 1 &&
+                               (p.keys == "n" || p.keys == "t") && p.text == p.keys &&
+                               !learning_.dict().keep(p.keys) &&
+                               (shown.starts_with("없") || shown.starts_with("있")) && pp &&
+                               cues_.previous_korean_slip(*pp);
     if (single_letter) {
       rewrite_previous(p, p.keys == "n" ? "ㅜ" : "ㅅ", Lang::Korean);
       return kRewrote;
@@ -596,7 +597,7 @@ std::uint8_t KeySession::fix_modifier_before_latin() {
   Done& r = history[slot];
   const Done& latin = history[slot + 1];
   hangul::HBuf buf;
-  const auto s = modifier_before_latin(slot, tok.shown, buf);
+  const auto s = cues_.modifier_before_latin(slot, tok.shown, buf);
   if (!s) return 0;
   const std::string fixed(*s);
   const std::uint32_t back = diff_into(r.text, fixed, edit_buf);

@@ -366,17 +366,17 @@ bool plain_english(const Done& r) { return english_spaced(r) && ascii_letters(r.
 
 }  // namespace
 
-bool KeySession::short_context(const Done& r) const {
+bool ContextCues::short_context(const Done& r) const {
   return english_spaced(r) && !ends_sentence(r.keys);
 }
 
-bool KeySession::previous_korean_slip(const Done& r) const {
+bool ContextCues::previous_korean_slip(const Done& r) const {
   if (!r.korean() || r.separator != " " || r.text.empty()) return false;
   const char32_t c = base::utf8::last(r.text);
   return hangul::is_syllable(c) && (c - hangul::kSyllableFirst) % 28 == 8;
 }
 
-bool KeySession::korean_beside_slip(const Done& r, std::string_view keys) const {
+bool ContextCues::korean_beside_slip(const Done& r, std::string_view keys) const {
   if (r.korean() || r.keys.size() < 2 || r.keys.size() > 3 || r.segments != 1 ||
       r.margin >= slip::kCloseMargin)
     return false;
@@ -402,11 +402,11 @@ bool KeySession::korean_beside_slip(const Done& r, std::string_view keys) const 
   return decide::near_ko_word_with_limit(lexicons_.lex(), r.keys, slip::kNearKorean);
 }
 
-bool KeySession::question_to(std::size_t slot) const {
-  if (slot >= history.size() || history[slot].keys != "to") return false;
+bool ContextCues::question_to(std::size_t slot) const {
+  if (slot >= history_.size() || history_[slot].keys != "to") return false;
   bool verb_seen = false;
   for (std::size_t i = slot; i-- > 0;) {
-    const Done& r = history[i];
+    const Done& r = history_[i];
     if (!plain_english(r)) break;
     if (verb_seen && listed_ci(kQuestionWords, r.keys)) return true;
     if (listed_ci(kToVerbsOfQuestion, r.keys)) verb_seen = true;
@@ -414,31 +414,31 @@ bool KeySession::question_to(std::size_t slot) const {
   return false;
 }
 
-bool KeySession::finishes_english_phrase(std::size_t slot) const {
-  if (slot == 0 || slot >= history.size()) return false;
-  const std::string_view next = history[slot].keys;
+bool ContextCues::finishes_english_phrase(std::size_t slot) const {
+  if (slot == 0 || slot >= history_.size()) return false;
+  const std::string_view next = history_[slot].keys;
   if (next != "so" && next != "to") return false;
-  const Done& w = history[slot - 1];
+  const Done& w = history_[slot - 1];
   if (!plain_english(w)) return false;
   const std::string_view word = w.keys;
   if (lexicon::context_entry(lexicons_.pairs(), word, ' ', next) != 0) return true;
   if (context::english_complement(word, next) || listed_ci(kOwners, word)) return true;
-  if (slot >= 2 && plain_english(history[slot - 2]) &&
-      context::object_complement(history[slot - 2].keys, word, next)) {
+  if (slot >= 2 && plain_english(history_[slot - 2]) &&
+      context::object_complement(history_[slot - 2].keys, word, next)) {
     return true;
   }
   if (next == "to" && !context::duration(word) && listed_ci(kGivenNouns, word)) {
     for (std::size_t i = slot - 1; i-- > 0;) {
-      if (!plain_english(history[i])) break;
-      if (listed_ci(kGiveVerbs, history[i].keys)) return true;
+      if (!plain_english(history_[i])) break;
+      if (listed_ci(kGiveVerbs, history_[i].keys)) return true;
     }
   }
   return false;
 }
 
-bool KeySession::korean_pair(std::size_t slot, std::string_view text) const {
-  if (slot >= history.size()) return false;
-  const Done& r = history[slot];
+bool ContextCues::korean_pair(std::size_t slot, std::string_view text) const {
+  if (slot >= history_.size()) return false;
+  const Done& r = history_[slot];
   const std::string_view t = base::utf8::without_trailing_marks(text);
   if (t.empty() || !whole_syllables(t)) return false;
   const std::string_view keys = r.keys;
@@ -462,9 +462,9 @@ bool KeySession::korean_pair(std::size_t slot, std::string_view text) const {
 
   // The keys are a common English word too: weigh the English reading.
   std::string_view w1, w2;
-  if (slot >= 1 && english_spaced(history[slot - 1])) {
-    w1 = history[slot - 1].text;
-    if (slot >= 2 && english_spaced(history[slot - 2])) w2 = history[slot - 2].text;
+  if (slot >= 1 && english_spaced(history_[slot - 1])) {
+    w1 = history_[slot - 1].text;
+    if (slot >= 2 && english_spaced(history_[slot - 2])) w2 = history_[slot - 2].text;
   }
   const std::uint64_t english =
       w1.empty() ? 0 : lexicon::context_entry(lexicons_.pairs(), w1, ' ', keys);
@@ -498,12 +498,12 @@ bool KeySession::korean_pair(std::size_t slot, std::string_view text) const {
   return k_score > e_score + pair_score::kKoreanLead;
 }
 
-std::optional<std::string_view> KeySession::modifier_before_latin(std::size_t slot,
-                                                                  std::string_view text,
-                                                                  hangul::HBuf& buf) const {
-  if (slot + 1 >= history.size()) return std::nullopt;
-  const Done& r = history[slot];
-  const Done& latin = history[slot + 1];
+std::optional<std::string_view> ContextCues::modifier_before_latin(std::size_t slot,
+                                                                   std::string_view text,
+                                                                   hangul::HBuf& buf) const {
+  if (slot + 1 >= history_.size()) return std::nullopt;
+  const Done& r = history_[slot];
+  const Done& latin = history_[slot + 1];
   const auto plain = [](const Done& d) {
     return !d.korean() && d.separator == " " && !d.manual && !d.no_auto && !d.after_number &&
            d.segments == 1 && d.text == d.keys;
@@ -520,11 +520,11 @@ std::optional<std::string_view> KeySession::modifier_before_latin(std::size_t sl
   // The sentence around is Korean: it starts here or follows Korean, and
   // the open word is a Korean word.
   if (slot > 0) {
-    const Done& before = history[slot - 1];
+    const Done& before = history_[slot - 1];
     const bool starts =
         before.separator.find('\n') != std::string::npos || ends_sentence(before.keys);
     if (!starts && !(before.korean() && before.separator == " ")) return std::nullopt;
-  } else if (!sentence_start) {
+  } else if (!sentence_start_) {
     return std::nullopt;
   }
   const std::string_view t = base::utf8::without_trailing_marks(text);
@@ -538,10 +538,10 @@ std::optional<std::string_view> KeySession::modifier_before_latin(std::size_t sl
   return s;
 }
 
-bool KeySession::previous_bias_korean(std::size_t slot, std::string_view next,
-                                      std::string_view open) const {
-  if (slot >= history.size()) return false;
-  const Done& r = history[slot];
+bool ContextCues::previous_bias_korean(std::size_t slot, std::string_view next,
+                                       std::string_view open) const {
+  if (slot >= history_.size()) return false;
+  const Done& r = history_[slot];
   if (!r.korean() || r.separator != " " || !whole_syllables(r.text)) return false;
   int bias = static_cast<int>(std::min<std::size_t>(nchars(r.text), korean_bias::kMaxLength));
   if (lexicon::context_entry(lexicons_.pairs(), r.text, ' ', next) != 0) bias += korean_bias::kPair;
@@ -559,14 +559,14 @@ bool KeySession::previous_bias_korean(std::size_t slot, std::string_view next,
   return bias >= korean_bias::kThreshold;
 }
 
-bool KeySession::previous_bias_loose(std::size_t slot) const {
-  if (slot >= history.size()) return false;
-  const Done& r = history[slot];
+bool ContextCues::previous_bias_loose(std::size_t slot) const {
+  if (slot >= history_.size()) return false;
+  const Done& r = history_[slot];
   return english_spaced(r) && !finishes_english_phrase(slot) && !listed_ci(kAuxiliaryVerbs, r.keys);
 }
 
-bool KeySession::previous_bias_fits(std::string_view syllable, const Done& r,
-                                    std::string_view next) const {
+bool ContextCues::previous_bias_fits(std::string_view syllable, const Done& r,
+                                     std::string_view next) const {
   if (context::korean_modifier(syllable) && context::accepts_modifier(next)) return true;
   if (context::korean_auxiliary(syllable, next)) return true;
   return r.margin >= korean_bias::kFitMargin && !decide::en_word_cost(lexicons_.lex(), r.keys);

@@ -1,7 +1,10 @@
 #pragma once
-// Word tests of the context cues that need no history: proper and product
-// nouns, Korean modifiers and noun heads, auxiliary verb pairs, stretched
-// English, and the words that complete "so" and "to".
+// The context cues of word commit: word tests that need no history (proper
+// and product nouns, Korean modifiers and noun heads, auxiliary verb pairs,
+// stretched English, the words that complete "so" and "to"), and the cues
+// over the finished words, ContextCues.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -14,7 +17,10 @@ class Lex;
 
 namespace drovanel_core::engine {
 struct Done;
-}
+class History;
+class LexiconSet;
+class LearningStore;
+}  // namespace drovanel_core::engine
 
 namespace drovanel_core::engine::context {
 
@@ -48,3 +54,45 @@ struct TechnicalReading {
 std::optional<TechnicalReading> technical_reading(const Done& record, std::string_view text);
 
 }  // namespace drovanel_core::engine::context
+
+namespace drovanel_core::engine {
+
+// Context cues over the finished words (slot 0 is the oldest record). They
+// only read the history, the lexicons, the learned words and the mark that
+// the session stands at a sentence start, all owned by the key session.
+class ContextCues {
+ public:
+  ContextCues(const History& history, const LexiconSet& lexicons, const LearningStore& learning,
+              const std::uint8_t& sentence_start)
+      : history_(history),
+        lexicons_(lexicons),
+        learning_(learning),
+        sentence_start_(sentence_start) {}
+
+  bool short_context(const Done& r) const;
+  bool previous_korean_slip(const Done& r) const;
+  bool korean_beside_slip(const Done& r, std::string_view keys) const;
+  bool question_to(std::size_t slot) const;
+  bool finishes_english_phrase(std::size_t slot) const;
+  bool korean_pair(std::size_t slot, std::string_view text) const;
+  // The short English-looking record at slot, followed by a Latin word and
+  // then the Korean text, was a Korean modifier (to PDF 파일을: 새): the
+  // modifier, held in buf.
+  std::optional<std::string_view> modifier_before_latin(std::size_t slot, std::string_view text,
+                                                        hangul::HBuf& buf) const;
+  // The previous-word biases of commit. Korean record at slot before the
+  // Korean word next and the open English word open: reads Korean.
+  bool previous_bias_korean(std::size_t slot, std::string_view next, std::string_view open) const;
+  // English record at slot that leaves an English phrase open-ended.
+  bool previous_bias_loose(std::size_t slot) const;
+  // A syllable read from record's keys that fits before the text next.
+  bool previous_bias_fits(std::string_view syllable, const Done& r, std::string_view next) const;
+
+ private:
+  const History& history_;
+  const LexiconSet& lexicons_;
+  const LearningStore& learning_;
+  const std::uint8_t& sentence_start_;
+};
+
+}  // namespace drovanel_core::engine

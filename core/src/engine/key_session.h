@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "decide/analyze.h"
+#include "engine/context.h"
 #include "engine/edit.h"
 #include "engine/lang.h"
 #include "hangul/hangul.h"
@@ -191,26 +192,6 @@ class KeySession {
   // The keys read as English beyond doubt.
   bool clearly_en(std::string_view keys, bool sentence_start) const;
 
-  // Context cues over the history (slot 0 is the oldest record).
-  bool short_context(const Done& r) const;
-  bool previous_korean_slip(const Done& r) const;
-  bool korean_beside_slip(const Done& r, std::string_view keys) const;
-  bool question_to(std::size_t slot) const;
-  bool finishes_english_phrase(std::size_t slot) const;
-  bool korean_pair(std::size_t slot, std::string_view text) const;
-  // The short English-looking record at slot, followed by a Latin word and
-  // then the Korean text, was a Korean modifier (to PDF 파일을: 새): the
-  // modifier, held in buf.
-  std::optional<std::string_view> modifier_before_latin(std::size_t slot, std::string_view text,
-                                                        hangul::HBuf& buf) const;
-  // The previous-word biases of commit. Korean record at slot before the
-  // Korean word next and the open English word open: reads Korean.
-  bool previous_bias_korean(std::size_t slot, std::string_view next, std::string_view open) const;
-  // English record at slot that leaves an English phrase open-ended.
-  bool previous_bias_loose(std::size_t slot) const;
-  // A syllable read from record's keys that fits before the text next.
-  bool previous_bias_fits(std::string_view syllable, const Done& r, std::string_view next) const;
-
  private:
   friend struct EngineProbe;  // tests
 
@@ -238,6 +219,8 @@ class KeySession {
   std::uint8_t after_space = 0;
   std::uint8_t toggle_mark = 0;
   std::uint8_t host_caps = 0;
+  // Reads history, the lexicons, the learned words and sentence_start.
+  ContextCues cues_{history, lexicons_, learning_, sentence_start};
 
   // The language of the open word: start_lang, else lang.
   Lang word_lang() const { return tok.start_lang.value_or(lang); }

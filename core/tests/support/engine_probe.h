@@ -10,6 +10,8 @@ struct EngineProbe {
 
   // The key session, for its operations below the engine's.
   KeySession& session() { return e.session_; }
+  // Its context cues over the history.
+  const ContextCues& cues() { return e.session_.cues_; }
 
   Tok& tok() { return e.session_.tok; }
   History& history() { return e.session_.history; }
