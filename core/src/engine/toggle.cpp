@@ -1,6 +1,6 @@
 // Language toggle and undo: the language key re-renders the open word or the
 // word just finished in the other language, or only switches the language;
-// undo takes back the last automatic conversion. Both teach the learning_.dict()
+// undo takes back the last automatic conversion. Both teach the user
 // dictionary through count_undo.
 #include <algorithm>
 #include <limits>
@@ -110,7 +110,7 @@ std::uint8_t KeySession::count_undo(std::string_view keys, bool to_korean, std::
   });
   if (!keyish) return 0;
   if (cap == 2) k[0] = base::ascii::to_lower(k[0]);
-  // An explicit choice of the learning_.dict() is not counted.
+  // An explicit choice of the user is not counted.
   if (learning_.dict().keep_set.contains(k) || learning_.dict().force_set.contains(k)) return 0;
 
   const bool removed =
@@ -256,7 +256,7 @@ const Edit& KeySession::toggle_open_word() {
     const std::string span(alnum_span(tok.keys));
     bool count = !tok.no_auto && !tok.no_learn;
     // A Korean reading of an English word the decision had shown as English
-    // is the learning_.dict()'s one-off choice, not a correction.
+    // is the user's one-off choice, not a correction.
     if (count && target == Lang::Korean && (tok.forced_lang || r1_shown) &&
         decide::en_word_cost(lexicons_.lex(), span)) {
       count = false;
