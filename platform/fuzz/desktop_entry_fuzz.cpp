@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const std::optional<Entry> e = parse(text)) {
     // The input's last bytes serve as a locale too.
     const std::string_view tail = text.substr(size > 12 ? size - 12 : 0);
-    for (std::string_view locale : {std::string_view("ko_KR.UTF-8@x"), std::string_view("C"),
-                                    std::string_view(""), tail}) {
+    for (std::string_view locale :
+         {std::string_view("ko_KR.UTF-8@x"), std::string_view("C"), std::string_view(""), tail}) {
       check(e->localized("Name", locale), size);
       check(e->localized("Comment", locale), size);
     }

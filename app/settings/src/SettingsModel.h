@@ -79,10 +79,9 @@ class SettingsModel final : public DrovanelUI::Observable {
   void set(const std::function<void(DrovanelKit::DrovSettings&)>& mutation);
   template <typename T>
   DrovanelUI::Binding<T> bind(T DrovanelKit::DrovSettings::*field) {
-    return DrovanelUI::Binding<T>([this, field] { return settings_.*field; },
-                                  [this, field](T v) {
-                                    set([&](DrovanelKit::DrovSettings& s) { s.*field = v; });
-                                  });
+    return DrovanelUI::Binding<T>(
+        [this, field] { return settings_.*field; },
+        [this, field](T v) { set([&](DrovanelKit::DrovSettings& s) { s.*field = v; }); });
   }
   void forget(const std::string& word);
   void add(const std::string& word, bool force);
