@@ -26,6 +26,7 @@
 #include "linux/LinuxFiles.h"
 #include "linux/LinuxProcesses.h"
 #include "linux/SdBusAuthReceiver.h"
+#include "linux/SdBusColorScheme.h"
 #include "linux/SdBusNames.h"
 #include "linux/SdBusNotifications.h"
 #include "linux/SdBusSessionEvents.h"
@@ -109,10 +110,12 @@ int main(int argc, char**) {
   ui.observeOwnActivation = [&](std::function<void()> fn) {
     if (display) display->onBecameActive = std::move(fn);
   };
-  // The windows and the panel take the theme they are made in.
+  // The windows and the panel take the theme they are made in; "system"
+  // is the desktop portal's preference.
   auto appearance = DrovanelUI::Appearance::light;
   ui.setAppearance = [&appearance](std::int64_t theme) {
-    appearance = theme == 2 ? DrovanelUI::Appearance::dark : DrovanelUI::Appearance::light;
+    const bool dark = theme == 2 || (theme != 1 && preferredColorScheme() == ColorScheme::dark);
+    appearance = dark ? DrovanelUI::Appearance::dark : DrovanelUI::Appearance::light;
   };
   ui.makeIndicator = [&]() -> std::unique_ptr<LanguageIndicator> {
     if (!display) return nullptr;

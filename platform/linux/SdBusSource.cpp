@@ -84,17 +84,16 @@ int openAt(const std::string& address, sd_bus** out) {
 
 }  // namespace
 
+int openBus(const BusAddress& where, sd_bus** out) {
+  if (!where.address.empty()) return openAt(where.address, out);
+  if (where.kind == BusAddress::Kind::system) return sd_bus_open_system(out);
+  return sd_bus_open_user(out);
+}
+
 int ServedBus::open(const BusAddress& where, GMainContext* context, const char* name) {
   close();
   sd_bus* bus = nullptr;
-  int r = 0;
-  if (!where.address.empty()) {
-    r = openAt(where.address, &bus);
-  } else if (where.kind == BusAddress::Kind::system) {
-    r = sd_bus_open_system(&bus);
-  } else {
-    r = sd_bus_open_user(&bus);
-  }
+  const int r = openBus(where, &bus);
   if (r < 0) return r;
   bus_ = bus;
   source_ = attachBusSource(bus_, context, name);

@@ -21,6 +21,9 @@ struct BusAddress {
   std::string address;
 };
 
+// A client connection to that bus, not served: 0, or a negative errno.
+int openBus(const BusAddress& where, sd_bus** out);
+
 struct BusSlotUnref {
   void operator()(sd_bus_slot* slot) const { sd_bus_slot_unref(slot); }
 };
