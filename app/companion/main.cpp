@@ -110,21 +110,33 @@ int main(int argc, char**) {
   ui.observeOwnActivation = [&](std::function<void()> fn) {
     if (display) display->onBecameActive = std::move(fn);
   };
-  // The windows and the panel take the theme they are made in; "system"
+  // The windows and the panel made so far; the shell keeps each for its
+  // whole life, and asks for the theme only while it lives.
+  X11SettingsWindow* settingsWindow = nullptr;
+  X11OnboardingWindow* onboardingWindow = nullptr;
+  X11LanguageIndicator* indicator = nullptr;
+  // The theme of windows made from now on and of those made before; "system"
   // is the desktop portal's preference.
   auto appearance = DrovanelUI::Appearance::light;
-  ui.setAppearance = [&appearance](std::int64_t theme) {
+  ui.setAppearance = [&](std::int64_t theme) {
     const bool dark = theme == 2 || (theme != 1 && preferredColorScheme() == ColorScheme::dark);
     appearance = dark ? DrovanelUI::Appearance::dark : DrovanelUI::Appearance::light;
+    if (settingsWindow) settingsWindow->window().host().setAppearance(appearance);
+    if (onboardingWindow) onboardingWindow->window().host().setAppearance(appearance);
+    if (indicator) indicator->indicator().panel().setAppearance(appearance);
   };
   ui.makeIndicator = [&]() -> std::unique_ptr<LanguageIndicator> {
     if (!display) return nullptr;
-    return std::make_unique<X11LanguageIndicator>(*display, text, appearance);
+    auto made = std::make_unique<X11LanguageIndicator>(*display, text, appearance);
+    indicator = made.get();
+    return made;
   };
   ui.makeOnboarding = [&](OnboardingWiring wiring) -> std::unique_ptr<ShellWindow> {
     if (!display) return nullptr;
-    return std::make_unique<X11OnboardingWindow>(*display, text, std::move(wiring), loop,
-                                                 appearance);
+    auto made =
+        std::make_unique<X11OnboardingWindow>(*display, text, std::move(wiring), loop, appearance);
+    onboardingWindow = made.get();
+    return made;
   };
   std::error_code noPath;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", noPath);
@@ -134,9 +146,11 @@ int main(int argc, char**) {
   DesktopApps installed(XdgDataDirs::fromEnvironment());
   ui.makeSettings = [&](SettingsWiring wiring) -> std::unique_ptr<SettingsWindow> {
     if (!display) return nullptr;
-    return std::make_unique<X11SettingsWindow>(*display, text, std::move(wiring),
-                                               SettingsServices{loginItem, installed, bundle},
-                                               appearance);
+    auto made = std::make_unique<X11SettingsWindow>(*display, text, std::move(wiring),
+                                                    SettingsServices{loginItem, installed, bundle},
+                                                    appearance);
+    settingsWindow = made.get();
+    return made;
   };
   ui.menuFaceAvailable = [&] {
     return faceAvailable(text, faceFont(MenuItemModel::itemFace, MenuItemModel::fontSize),

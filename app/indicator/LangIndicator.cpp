@@ -32,6 +32,9 @@ class X11IndicatorPanel final : public IndicatorPanel {
   bool visible() const override { return panel_.visible(); }
   void setAlpha(double alpha) override { panel_.setAlpha(alpha); }
   double alpha() const override { return panel_.alpha(); }
+  void setAppearance(DrovanelUI::Appearance appearance) override {
+    panel_.host().setAppearance(appearance);
+  }
   Point pointer() const override { return display_.pointer(); }
   double rootHeight() const override { return display_.rootSize().height; }
 

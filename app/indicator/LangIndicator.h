@@ -32,6 +32,8 @@ class IndicatorPanel {
   virtual bool visible() const = 0;
   virtual void setAlpha(double alpha) = 0;
   virtual double alpha() const = 0;
+  // Redraws the cap for the theme.
+  virtual void setAppearance(DrovanelUI::Appearance appearance) {}
 
   // The pointer in root coordinates (y down), and the root's height.
   virtual DrovanelUI::Point pointer() const = 0;

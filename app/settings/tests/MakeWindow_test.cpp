@@ -68,6 +68,11 @@ TEST_F(MakeWindowTest, MakesAHiddenFixedWindowOnThePageColourThatCloseOnlyHides)
     window->show();
     pump();
     EXPECT_TRUE(window->visible());
+
+    // A later change of theme repaints the page.
+    const Case& other = c.appearance == Appearance::light ? cases[1] : cases[0];
+    window->host().setAppearance(other.appearance);
+    EXPECT_EQ(window->renderImage().pixel(2, 2), other.page);
   }
 }
 
