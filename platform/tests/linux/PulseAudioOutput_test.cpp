@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -20,57 +18,20 @@
 #include <vector>
 
 #include "../ScopedEnv.h"
+#include "ChildProcess.h"
 #include "drovanel/testing/temp_dir.h"
 #include "mixer/mixer.h"
 #include "sound/wav.h"
 
 using DrovanelPlatform::PulseAudioOutput;
 using DrovanelPlatformTest::ScopedEnv;
+using Child = DrovanelPlatformTest::ChildProcess;
 using namespace std::chrono_literals;
 
 namespace {
 
 constexpr std::uint32_t kRate = 48000;
 constexpr const char* kSink = "drovanel_test";
-
-pid_t spawn(const std::vector<std::string>& args, const std::string& log) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::freopen(log.c_str(), "w", stderr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-void end(pid_t pid, int signal) {
-  if (pid <= 0) return;
-  kill(pid, signal);
-  int status = 0;
-  waitpid(pid, &status, 0);
-}
-
-// A child process, ended by its id when the test leaves, however it leaves.
-class Child {
- public:
-  Child(const std::vector<std::string>& args, const std::string& log, int signal)
-      : pid_(spawn(args, log)), signal_(signal) {}
-  ~Child() { finish(); }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  void finish() {
-    end(pid_, signal_);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_;
-  int signal_;
-};
 
 // A PulseAudio server of the test's own, in a temporary runtime directory
 // and home; stopped by its process id.
@@ -88,7 +49,7 @@ class PrivatePulse {
         std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "-L",
                                  std::string("module-null-sink sink_name=") + kSink, "-L",
                                  "module-native-protocol-unix"},
-        dir_ / "pulseaudio.log", SIGTERM);
+        SIGTERM, dir_ / "pulseaudio.log");
     for (int i = 0; i < 200 && !std::filesystem::exists(runtime_ + "/pulse/native"); ++i) {
       std::this_thread::sleep_for(50ms);
     }
@@ -136,7 +97,7 @@ TEST(PulseAudioOutput, PlaysClicksOnTime) {
   std::string recording = pulse.path("monitor.wav");
   Child parec({"parec", std::string("--device=") + kSink + ".monitor", "--format=s16le",
                "--rate=48000", "--channels=2", "--latency-msec=20", "--file-format=wav", recording},
-              pulse.path("parec.log"), SIGINT);
+              SIGINT, pulse.path("parec.log"));
 
   std::atomic<std::uint64_t> pulled{0};
   PulseAudioOutput out;
@@ -163,7 +124,7 @@ TEST(PulseAudioOutput, PlaysClicksOnTime) {
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(out.underflows(), underflows);
   out.stop();
-  parec.finish();
+  parec.stop();
 
   std::ifstream in(recording, std::ios::binary);
   std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});

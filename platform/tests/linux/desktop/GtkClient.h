@@ -37,7 +37,7 @@ struct GtkClient {
 
   // Starts the client and waits for its window.
   bool start(DrovanelPlatform::GLibLoop& loop) {
-    child = std::make_unique<ChildProcess>(std::vector<const char*>{DROVANEL_GTK_CLIENT}, SIGTERM);
+    child = std::make_unique<ChildProcess>(std::vector<std::string>{DROVANEL_GTK_CLIENT}, SIGTERM);
     if (child->pid <= 0) return false;
     return pumpUntil(loop, [this] {
       window = run("xdotool search --name drovanel-a11y-test 2>/dev/null | head -n1");

@@ -86,9 +86,7 @@ struct GtkClipboardClient {
   }
 
   static std::unique_ptr<ChildProcess> spawn(const std::vector<std::string>& args) {
-    std::vector<const char*> argv;
-    for (auto& a : args) argv.push_back(a.c_str());
-    return std::make_unique<ChildProcess>(argv, SIGTERM);
+    return std::make_unique<ChildProcess>(args, SIGTERM);
   }
 };
 
