@@ -13,9 +13,12 @@ DISPLAY=":$(head -n1 "$tmp/display")"
 export DISPLAY
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$tmp/a11y.log" 2>&1 &
 launcher=$!
+# Asks whether the name is owned: a call to org.a11y.Bus itself would have
+# the bus activate a second launcher that is not ours.
 i=0
-until gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-    --method org.a11y.Bus.GetAddress >/dev/null 2>&1 || [ $i -ge 50 ]; do
+until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true' ||
+    [ $i -ge 50 ]; do
   sleep 0.1; i=$((i + 1))
 done
 "$@"
