@@ -3,7 +3,6 @@
 // (goal: at most 4 times the file), and the cost of one more key in a single
 // long word (goal: flat in the word's length).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "dict/dict_store.h"
+#include "drovanel/testing/temp_dir.h"
 #include "engine/engine.h"
 #include "engine/learning_store.h"
 
@@ -19,18 +19,6 @@ namespace e = drovanel_core::engine;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh private folder, removed when done.
-struct Folder {
-  std::string path;
-  Folder() {
-    char name[] = "/tmp/drovanel-bench-XXXXXX";
-    path = ::mkdtemp(name) ? name : "";
-  }
-  ~Folder() {
-    if (!path.empty()) fs::remove_all(path);
-  }
-};
 
 // A user_dict.json of keep words "w0", "w1", ... of about bytes bytes or of
 // words words, whichever comes first.
@@ -45,9 +33,9 @@ void write_dict(const std::string& dir, std::size_t words, std::size_t bytes) {
 }
 
 void BM_KeepOnA100kWordDictionary(benchmark::State& state) {
-  Folder dir;
-  write_dict(dir.path, 100'000, SIZE_MAX);
-  e::LearningStore store(dir.path);
+  drovanel_testing::TempDir dir;
+  write_dict(dir.path(), 100'000, SIZE_MAX);
+  e::LearningStore store(dir.path());
   int n = 0;
   for (auto _ : state) store.keep_word("zq" + std::to_string(n++ % 64));
   state.counters["words"] = static_cast<double>(store.dict().keep_set.size());
@@ -63,12 +51,12 @@ long max_rss_kib() {
 // Peak resident memory above what the process had before, over the file's
 // size; meaningful on the first run in a fresh process (--benchmark_filter).
 void BM_ReadA10MBDictionary(benchmark::State& state) {
-  Folder dir;
-  write_dict(dir.path, SIZE_MAX, 10u << 20);
-  const auto size = static_cast<double>(fs::file_size(dir.path + "/user_dict.json"));
+  drovanel_testing::TempDir dir;
+  write_dict(dir.path(), SIZE_MAX, 10u << 20);
+  const auto size = static_cast<double>(fs::file_size(dir.path() + "/user_dict.json"));
   const long before = max_rss_kib();
   for (auto _ : state) {
-    drovanel_core::dict::DictStore store(dir.path);
+    drovanel_core::dict::DictStore store(dir.path());
     drovanel_core::dict::UserDict user;
     store.load(user);
     benchmark::DoNotOptimize(user.keep_set.size());

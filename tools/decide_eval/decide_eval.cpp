@@ -21,6 +21,7 @@
 
 #include "decide/analyze.h"
 #include "decide/cost.h"
+#include "drovanel/base/ascii.h"
 #include "drovanel/base/utf8.h"
 #include "drovanel/testing/simulate.h"
 #include "engine/engine.h"
@@ -187,10 +188,7 @@ int top(const char* path, std::size_t n) {
           w.erase(0, b);
           Token t;
           if (w.empty() || !to_token(w, t)) continue;
-          const bool letters = std::all_of(t.keys.begin(), t.keys.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-          });
-          if (!letters) continue;
+          if (!drovanel_core::base::ascii::all_letters(t.keys)) continue;
           if (t.lang == Lang::Ko) ++counts[0][w];
           if (t.lang == Lang::En) ++counts[1][w];
         }
@@ -336,7 +334,7 @@ bool whole_syllables(std::string_view w) {
 bool english_head(const Lex& lex, std::string_view keys) {
   for (std::size_t k = 1; k <= 4 && k < keys.size(); ++k) {
     const std::string_view head = keys.substr(0, k);
-    if (!std::all_of(head.begin(), head.end(), [](char c) { return c >= 'a' && c <= 'z'; })) break;
+    if (!std::all_of(head.begin(), head.end(), drovanel_core::base::ascii::is_lower)) break;
     const auto c = lex.en_dict(head);
     if (c && *c <= 14.5f) return true;
   }

@@ -113,7 +113,7 @@ bool korean_chat_token(const lexicon::Lex& lex, std::string_view keys) {
     if (j == i) break;
     const std::string_view run = keys.substr(i, j - i);
     for (const char c : run) {
-      if (c >= 'A' && c <= 'Z' && !base::ascii::is_shift_capital(c)) return false;
+      if (base::ascii::is_upper(c) && !base::ascii::is_shift_capital(c)) return false;
     }
     if (is_english(lex, run)) {
       if (run.size() > hangul::kBufChars) return false;

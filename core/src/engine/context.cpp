@@ -206,13 +206,13 @@ std::optional<std::string_view> single_syllable(std::string_view keys, bool lowe
   char k[3];
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const char c = keys[i];
-    const bool upper = c >= 'A' && c <= 'Z';
-    if (!upper && !(c >= 'a' && c <= 'z')) return std::nullopt;
+    const bool upper = base::ascii::is_upper(c);
+    if (!upper && !base::ascii::is_lower(c)) return std::nullopt;
     all_caps = all_caps && upper;
     k[i] = c;
   }
   if (all_caps) return std::nullopt;
-  if (lower_first && k[0] >= 'A' && k[0] <= 'Z') k[0] = static_cast<char>(k[0] - 'A' + 'a');
+  if (lower_first) k[0] = base::ascii::to_lower(k[0]);
   hangul::compose_into(std::string_view(k, keys.size()), buf);
   if (buf.count != 1 || buf.syllables != 1) return std::nullopt;
   return buf.str();
@@ -227,17 +227,14 @@ bool stretched_english(const lexicon::Lex& lex, std::string_view keys) {
   bool tripled = false;
   for (std::size_t i = 2; i < keys.size(); ++i) {
     const char c = keys[i];
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (letter && keys[i - 1] == c && keys[i - 2] == c) tripled = true;
+    if (base::ascii::is_letter(c) && keys[i - 1] == c && keys[i - 2] == c) tripled = true;
   }
   if (!tripled) return false;
   char buf[64];
   std::size_t n = 0;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (i > 0 && keys[i] == keys[i - 1]) continue;
-    char c = keys[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    buf[n++] = c;
+    buf[n++] = base::ascii::to_lower(keys[i]);
   }
   return n >= 3 && lex.en_dict(std::string_view(buf, n)).has_value();
 }
@@ -389,9 +386,8 @@ bool ContextCues::korean_beside_slip(const Done& r, std::string_view keys) const
     return keys.size() >= 3 && !decide::en_word_cost(lexicons_.lex(), keys) &&
            decide::near_ko_word_with_limit(lexicons_.lex(), keys, slip::kNearKoreanAfterWord);
   }
-  const bool lower3 = r.keys.size() == 3 && std::all_of(r.keys.begin(), r.keys.end(), [](char c) {
-                        return c >= 'a' && c <= 'z';
-                      });
+  const bool lower3 =
+      r.keys.size() == 3 && std::all_of(r.keys.begin(), r.keys.end(), base::ascii::is_lower);
   if (!lower3) return false;
   const auto s = context::single_syllable(keys, false, buf);
   if (!s) return false;
@@ -443,7 +439,7 @@ bool ContextCues::korean_pair(std::size_t slot, std::string_view text) const {
   if (t.empty() || !whole_syllables(t)) return false;
   const std::string_view keys = r.keys;
   if (keys.size() < 2 || keys.size() > 4 ||
-      std::all_of(keys.begin(), keys.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+      std::all_of(keys.begin(), keys.end(), base::ascii::is_upper)) {
     return false;
   }
   char k[4];
@@ -509,8 +505,7 @@ std::optional<std::string_view> ContextCues::modifier_before_latin(std::size_t s
            d.segments == 1 && d.text == d.keys;
   };
   if (!plain(r) || !plain(latin) || r.margin >= slip::kCloseMargin || r.keys.size() < 2 ||
-      r.keys.size() > 3 ||
-      !std::all_of(r.keys.begin(), r.keys.end(), [](char c) { return c >= 'a' && c <= 'z'; }) ||
+      r.keys.size() > 3 || !std::all_of(r.keys.begin(), r.keys.end(), base::ascii::is_lower) ||
       !std::all_of(latin.keys.begin(), latin.keys.end(), base::ascii::is_alnum) ||
       !std::any_of(latin.keys.begin(), latin.keys.end(), base::ascii::is_letter))
     return std::nullopt;

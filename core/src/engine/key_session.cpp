@@ -109,7 +109,7 @@ std::size_t letter_runs(std::string_view keys) {
   std::size_t runs = 0;
   bool in = false;
   for (const char c : keys) {
-    const bool l = base::ascii::is_letter(static_cast<unsigned char>(c));
+    const bool l = is_letter(c);
     if (l && !in) ++runs;
     in = l;
   }
@@ -362,8 +362,7 @@ void KeySession::apply(std::uint8_t pass, std::uint8_t flags) {
 }
 
 bool KeySession::composing() const {
-  if (tok.keys.empty() || !base::ascii::is_letter(static_cast<unsigned char>(tok.keys.back())))
-    return false;
+  if (tok.keys.empty() || !is_letter(tok.keys.back())) return false;
   if (tok.picks.empty() || tok.picks.back().is_en() || tok.shown.empty()) return false;
   const char32_t c = base::utf8::last(tok.shown);
   return is_jamo_key(c) || hangul::is_syllable(c);
@@ -490,7 +489,7 @@ const Edit& KeySession::key_ref(std::uint32_t c, std::uint32_t flags) {
     hangul::push_hangul_keys(c, tok.keys);
   } else {
     tok.keys.push_back(static_cast<char>(c));
-    if (c >= 'a' && c <= 'z' && tok.forced_lang != Lang::English &&
+    if (base::ascii::is_lower(c) && tok.forced_lang != Lang::English &&
         !(tok.no_auto && tok.start_lang == Lang::English)) {
       fix_shift_rollover(tok.keys, false, lexicons_.lex());
     }
