@@ -155,14 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ctx.seed = size;
     ctx.mode = mode;
     ctx.shape = recipe->shape(mode);
-    ctx.variety = tune.variety;
-    ctx.pitch = m.pitch * tune.pitch;
-    ctx.decay = m.decay * tune.decay;
-    ctx.noise = m.noise * tune.noise;
-    ctx.click = m.click * tune.click;
-    ctx.ring = m.ring * tune.ring;
-    ctx.bottom = tune.bottom;
-    ctx.tune_decay = tune.decay;
+    sound::set_factors(ctx, m, tune);
     for (const auto& l : recipe->layers) {
       if (!std::isfinite(sound::end_time(l, ctx)) || !std::isfinite(sound::need(l, ctx))) {
         std::abort();

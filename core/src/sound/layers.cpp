@@ -169,4 +169,15 @@ double need(const Layer& layer, const RenderContext& ctx) {
   return layer.delay + layer.jitter + end_time(layer, ctx) + 0.006;
 }
 
+void set_factors(RenderContext& ctx, const Material& material, const Tune& tune) {
+  ctx.variety = tune.variety;
+  ctx.pitch = material.pitch * tune.pitch;
+  ctx.decay = material.decay * tune.decay;
+  ctx.noise = material.noise * tune.noise;
+  ctx.click = material.click * tune.click;
+  ctx.ring = material.ring * tune.ring;
+  ctx.bottom = tune.bottom;
+  ctx.tune_decay = tune.decay;
+}
+
 }  // namespace drovanel_core::sound

@@ -25,6 +25,10 @@ struct RenderContext {
   double tune_decay = 1;    // the tuning's alone
 };
 
+// Sets the context's factors from the material and the tuning: variety,
+// bottom and tune_decay the tuning's, the others their product.
+void set_factors(RenderContext& ctx, const Material& material, const Tune& tune);
+
 // Adds every layer that sounds in the context's mode. The sounding layers
 // are numbered in recipe order; the number picks each one's random stream.
 // A tone sounds at most kMaxPartials partials, as many as a recipe reads.

@@ -173,15 +173,8 @@ std::vector<double> render_raw(const Recipe& recipe, Mode mode, std::uint64_t se
   ctx.seed = seed;
   ctx.mode = mode;
   ctx.shape = s;
-  ctx.variety = tune.variety;
   ctx.pitch_jitter = jitter;
-  ctx.pitch = material.pitch * tune.pitch;
-  ctx.decay = material.decay * tune.decay;
-  ctx.noise = material.noise * tune.noise;
-  ctx.click = material.click * tune.click;
-  ctx.ring = material.ring * tune.ring;
-  ctx.bottom = tune.bottom;
-  ctx.tune_decay = tune.decay;
+  set_factors(ctx, material, tune);
 
   std::optional<ClassicVoice> classic;
   if (recipe.classic) classic = classic_voice(*recipe.classic, mode, s, tune, ctx);
