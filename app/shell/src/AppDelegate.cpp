@@ -441,19 +441,20 @@ void AppDelegate::pingStatus() {
 
 // Menu.
 
-MenuItemModel AppDelegate::item(std::string title, MenuAction action, Lucide icon, std::string key,
-                                KeyModifiers mods) {
-  MenuItemModel m;
-  m.title = std::move(title);
-  m.action = action;
-  m.icon = icon;
-  m.keyEquivalent = std::move(key);
-  m.modifiers = mods;
-  m.face = ui_.menuFaceAvailable() ? MenuItemModel::itemFace : "";
-  return m;
-}
-
 void AppDelegate::menuNeedsUpdate() {
+  // One look at the font for the whole menu.
+  const std::string face = ui_.menuFaceAvailable() ? MenuItemModel::itemFace : "";
+  auto item = [&face](std::string title, MenuAction action, Lucide icon, std::string key = {},
+                      KeyModifiers mods = {}) {
+    MenuItemModel m;
+    m.title = std::move(title);
+    m.action = action;
+    m.icon = icon;
+    m.keyEquivalent = std::move(key);
+    m.modifiers = mods;
+    m.face = face;
+    return m;
+  };
   menu_.items.clear();
   const bool ime = pinner_.imeInstalled();
   const auto& s = store_.settings();

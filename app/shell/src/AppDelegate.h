@@ -175,8 +175,6 @@ class AppDelegate final : public DrovanelKit::SyncHost,
   bool isRunning();
   bool ownApp(const std::optional<std::string>& bundleID) const;
   void showRings();
-  MenuItemModel item(std::string title, MenuAction action, Lucide icon, std::string key = {},
-                     KeyModifiers mods = {});
 
   ShellServices services_;
   ShellConfig config_;
