@@ -174,7 +174,6 @@ class AppDelegate final : public DrovanelKit::SyncHost,
   std::optional<FocusedApp> currentApp();
   bool isRunning();
   bool ownApp(const std::optional<std::string>& bundleID) const;
-  void showRings();
 
   ShellServices services_;
   ShellConfig config_;
