@@ -140,8 +140,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   step(10);
   ui_.observeOwnActivation(weakly([](AppDelegate& d) {
     d.sync()->syncIfSignedIn();
-    if (d.store_.settings().fastSwitch) d.f18().refresh();
-    d.f18().configure(d.store_.settings());
+    d.refreshF18();
   }));
   step(11);
   wireKeys();
@@ -249,10 +248,15 @@ void AppDelegate::applySettings(const DrovSettings& s) {
   pipeline().setToggleKey(s.toggleKey);
   pipeline().setFastSwitch(s.fastSwitch);
   services_.bus.post(settingsChangedNote, {});
-  if (store_.settings().fastSwitch) f18().refresh();
-  f18().configure(store_.settings());
+  refreshF18();
   if (s.enabled) pausedForLayout_ = false;
   refreshRunning();
+}
+
+void AppDelegate::refreshF18() {
+  const auto& s = store_.settings();
+  if (s.fastSwitch) f18().refresh();
+  f18().configure(s);
 }
 
 void AppDelegate::refreshRunning() {
@@ -441,19 +445,20 @@ void AppDelegate::pingStatus() {
 
 // Menu.
 
-MenuItemModel AppDelegate::item(std::string title, MenuAction action, Lucide icon, std::string key,
-                                KeyModifiers mods) {
-  MenuItemModel m;
-  m.title = std::move(title);
-  m.action = action;
-  m.icon = icon;
-  m.keyEquivalent = std::move(key);
-  m.modifiers = mods;
-  m.face = ui_.menuFaceAvailable() ? MenuItemModel::itemFace : "";
-  return m;
-}
-
 void AppDelegate::menuNeedsUpdate() {
+  // One look at the font for the whole menu.
+  const std::string face = ui_.menuFaceAvailable() ? MenuItemModel::itemFace : "";
+  auto item = [&face](std::string title, MenuAction action, Lucide icon, std::string key = {},
+                      KeyModifiers mods = {}) {
+    MenuItemModel m;
+    m.title = std::move(title);
+    m.action = action;
+    m.icon = icon;
+    m.keyEquivalent = std::move(key);
+    m.modifiers = mods;
+    m.face = face;
+    return m;
+  };
   menu_.items.clear();
   const bool ime = pinner_.imeInstalled();
   const auto& s = store_.settings();

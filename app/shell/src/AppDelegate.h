@@ -174,9 +174,8 @@ class AppDelegate final : public DrovanelKit::SyncHost,
   std::optional<FocusedApp> currentApp();
   bool isRunning();
   bool ownApp(const std::optional<std::string>& bundleID) const;
-  void showRings();
-  MenuItemModel item(std::string title, MenuAction action, Lucide icon, std::string key = {},
-                     KeyModifiers mods = {});
+  // With fast switching on, re-reads trust and reserved keys; then starts or stops the bridge.
+  void refreshF18();
 
   ShellServices services_;
   ShellConfig config_;

@@ -150,11 +150,10 @@ struct ShellFixture {
   }
   void writeSettings(const std::string& json) {
     std::filesystem::create_directories(config.dataDir);
-    std::ofstream(config.dataDir / "settings.json") << json;
+    drovanel_testing::write_file((config.dataDir / "settings.json").string(), json);
   }
   std::string settingsFile() const {
-    std::ifstream in(config.dataDir / "settings.json");
-    return {std::istreambuf_iterator<char>(in), {}};
+    return drovanel_testing::read_file((config.dataDir / "settings.json").string());
   }
 
   ShellServices services() {

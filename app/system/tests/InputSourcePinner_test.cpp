@@ -62,10 +62,7 @@ struct Fixture {
     writeCopy(paths.installed, "7");
     return *files.changeTime(paths.installedExecutable());
   }
-  static std::string read(const fs::path& p) {
-    std::ifstream in(p);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static std::string read(const fs::path& p) { return drovanel_testing::read_file(p.string()); }
 };
 
 TEST(InputSourcePinner, PinKeepsALatinLayoutAndUndoesKorean) {
