@@ -4,6 +4,8 @@
 #include <cctype>
 #include <utility>
 
+#include "drovanel/base/ascii.h"
+
 #ifndef DROVANEL_ACCOUNT_HOST
 #define DROVANEL_ACCOUNT_HOST "account.drovanel.invalid"
 #endif
@@ -20,7 +22,7 @@ namespace {
 
 std::string lower(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = drovanel_core::base::ascii::to_lower(c);
   return out;
 }
 
