@@ -91,6 +91,14 @@ bool providerForms(std::string_view provider) {
 
 bool success(int status) { return status >= 200 && status <= 299; }
 
+// done told of the outcome alone, whatever the reply holds.
+SyncAPI::Done<std::optional<JSONValue>> withoutBody(SyncAPI::Done<> done) {
+  return [done = std::move(done)](SyncResult<std::optional<JSONValue>> reply) {
+    if (!reply.ok()) return done(reply.error());
+    done({});
+  };
+}
+
 const std::string* stringMember(const std::optional<JSONValue>& reply, std::string_view key) {
   if (!reply) return nullptr;
   const JSONValue* member = (*reply)[key];
@@ -237,19 +245,11 @@ HttpTransfer SyncAPI::me(std::string_view token, Done<Account> done) const {
 }
 
 HttpTransfer SyncAPI::logout(std::string_view token, Done<> done) const {
-  return call("POST", "v1/auth/logout", token, std::nullopt,
-              [done = std::move(done)](SyncResult<std::optional<JSONValue>> reply) {
-                if (!reply.ok()) return done(reply.error());
-                done({});
-              });
+  return call("POST", "v1/auth/logout", token, std::nullopt, withoutBody(std::move(done)));
 }
 
 HttpTransfer SyncAPI::deleteAccount(std::string_view token, Done<> done) const {
-  return call("DELETE", "v1/account", token, std::nullopt,
-              [done = std::move(done)](SyncResult<std::optional<JSONValue>> reply) {
-                if (!reply.ok()) return done(reply.error());
-                done({});
-              });
+  return call("DELETE", "v1/account", token, std::nullopt, withoutBody(std::move(done)));
 }
 
 HttpTransfer SyncAPI::fetch(std::string_view token, Done<JSONValue> done) const {
