@@ -12,6 +12,7 @@
 #include "JSONValue.h"
 #include "LexiconPacks.h"
 #include "SyncAPI.h"
+#include "drovanel/base/ascii.h"
 #include "drovanel/base/atomic_file.h"
 
 namespace DrovanelKit {
@@ -60,15 +61,12 @@ std::string lowerHex(const DrovanelPlatform::Sha256Digest& digest) {
 }
 
 std::string lowered(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
-  });
+  std::transform(s.begin(), s.end(), s.begin(), drovanel_core::base::ascii::to_lower);
   return s;
 }
 
-bool nameCharacter(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-         c == '-' || c == '_';
+bool nameCharacter(char c) {
+  return drovanel_core::base::ascii::is_alnum(c) || c == '.' || c == '-' || c == '_';
 }
 
 // A plain file name resolved beneath base: base's query and fragment and

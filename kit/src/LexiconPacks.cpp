@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "drovanel/base/atomic_file.h"
+#include "drovanel/base/bytes.h"
 #include "drovanel/base/data_dir.h"
 
 namespace DrovanelKit::LexiconPacks {
@@ -63,9 +64,8 @@ std::optional<std::int32_t> headerVersion(const fs::path& file) {
       head.size() < 16 || !head.starts_with("DVPK")) {
     return std::nullopt;
   }
-  std::uint32_t v = 0;
-  for (int i = 15; i >= 12; --i) v = (v << 8) | static_cast<unsigned char>(head[i]);
-  return static_cast<std::int32_t>(v);
+  return static_cast<std::int32_t>(
+      drovanel_core::base::bytes::le32(reinterpret_cast<const std::uint8_t*>(head.data()) + 12));
 }
 
 // The entry names of a folder in name order; none when it cannot be listed.

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <utility>
 
+#include "drovanel/base/ascii.h"
+
 #ifndef DROVANEL_ACCOUNT_HOST
 #define DROVANEL_ACCOUNT_HOST "account.drovanel.invalid"
 #endif
@@ -20,7 +22,7 @@ namespace {
 
 std::string lower(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = drovanel_core::base::ascii::to_lower(c);
   return out;
 }
 
@@ -88,6 +90,14 @@ bool providerForms(std::string_view provider) {
 }
 
 bool success(int status) { return status >= 200 && status <= 299; }
+
+// done told of the outcome alone, whatever the reply holds.
+SyncAPI::Done<std::optional<JSONValue>> withoutBody(SyncAPI::Done<> done) {
+  return [done = std::move(done)](SyncResult<std::optional<JSONValue>> reply) {
+    if (!reply.ok()) return done(reply.error());
+    done({});
+  };
+}
 
 const std::string* stringMember(const std::optional<JSONValue>& reply, std::string_view key) {
   if (!reply) return nullptr;
@@ -235,19 +245,11 @@ HttpTransfer SyncAPI::me(std::string_view token, Done<Account> done) const {
 }
 
 HttpTransfer SyncAPI::logout(std::string_view token, Done<> done) const {
-  return call("POST", "v1/auth/logout", token, std::nullopt,
-              [done = std::move(done)](SyncResult<std::optional<JSONValue>> reply) {
-                if (!reply.ok()) return done(reply.error());
-                done({});
-              });
+  return call("POST", "v1/auth/logout", token, std::nullopt, withoutBody(std::move(done)));
 }
 
 HttpTransfer SyncAPI::deleteAccount(std::string_view token, Done<> done) const {
-  return call("DELETE", "v1/account", token, std::nullopt,
-              [done = std::move(done)](SyncResult<std::optional<JSONValue>> reply) {
-                if (!reply.ok()) return done(reply.error());
-                done({});
-              });
+  return call("DELETE", "v1/account", token, std::nullopt, withoutBody(std::move(done)));
 }
 
 HttpTransfer SyncAPI::fetch(std::string_view token, Done<JSONValue> done) const {

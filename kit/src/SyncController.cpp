@@ -175,11 +175,7 @@ void SyncController::fail(const std::shared_ptr<Run>& run, const SyncError& erro
   // A failure for a token that is no longer the account's (signed out, or
   // signed in again meanwhile) must not end the new sign-in.
   if (!current(run->token)) return endQuietly(run);
-  const SyncError::Kind kind = error.kind();
-  if (kind == SyncError::Kind::unauthorized || kind == SyncError::Kind::replaced) {
-    clearLocal();
-    setMessage(std::string(*error.message()));
-  } else if (run->manual) {
+  if (!signedOutBy(error) && run->manual) {
     setMessage(std::string(error.message().value_or(cancelledFallback)));
   }
   finish(run);
@@ -266,16 +262,20 @@ void SyncController::deleteAccount(std::function<void(bool)> done) {
       self->clearLocal();
       self->setMessage(std::string(deleted));
       gone = true;
-    } else if (result.error().kind() == SyncError::Kind::unauthorized ||
-               result.error().kind() == SyncError::Kind::replaced) {
-      self->clearLocal();
-      self->setMessage(std::string(*result.error().message()));
-    } else {
+    } else if (!self->signedOutBy(result.error())) {
       self->setMessage(std::string(deleteFailed));
     }
     self->setBusy(false);
     report(gone);
   });
+}
+
+bool SyncController::signedOutBy(const SyncError& error) {
+  const SyncError::Kind kind = error.kind();
+  if (kind != SyncError::Kind::unauthorized && kind != SyncError::Kind::replaced) return false;
+  clearLocal();
+  setMessage(std::string(*error.message()));
+  return true;
 }
 
 void SyncController::clearLocal() {

@@ -130,12 +130,14 @@ class SyncController : public std::enable_shared_from_this<SyncController> {
 
   std::int64_t nowMs() const;
   bool current(const std::string& runToken) const;
-  void post(const std::shared_ptr<Run>& run);
   void afterLocal(const std::shared_ptr<Run>& run, std::optional<JSONValue> server);
   void applyMerged(const std::shared_ptr<Run>& run, JSONValue merged);
   void fail(const std::shared_ptr<Run>& run, const SyncError& error);
   void endQuietly(const std::shared_ptr<Run>& run);
   void finish(const std::shared_ptr<Run>& run);
+  // An error that ended the session (401, or signed in elsewhere): signs
+  // out locally and shows why; false for any other error.
+  bool signedOutBy(const SyncError& error);
   void clearLocal();
 
   using BrowserDone = std::function<void(SyncResult<std::string>)>;
