@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 
 #include "BundleInfo.h"
 #include "render/Text.h"
@@ -202,19 +201,7 @@ std::optional<std::string> DSFonts::defaultFolder(const DrovanelPlatform::Bundle
 }
 
 void DSFonts::registerFrom(const std::optional<std::string>& folder, DrovanelUI::TextEngine& text) {
-  if (!folder) return;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(*folder, ec);
-  if (ec) return;
-  std::vector<std::string> files;
-  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    std::string ext = it->path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char ch) { return char(std::tolower(ch)); });
-    if (ext == ".otf" || ext == ".ttf") files.push_back(it->path().string());
-  }
-  text.registerFonts(files);
+  if (folder) text.registerFonts(DrovanelUI::fontFilesIn(*folder));
 }
 
 }  // namespace Drovanel

@@ -185,6 +185,10 @@ void ViewHost::rebuild() {
   std::unordered_map<std::uint64_t, int> oldIndex;
   for (std::size_t i = 0; i < old->size(); ++i) oldIndex.emplace((*old)[i].identity, int(i));
   std::unordered_map<std::uint64_t, Track> tracks;
+  const auto same = [](const Props& a, const Props& b) {
+    return near(a.frame, b.frame) && a.opacity == b.opacity && a.fill == b.fill &&
+           a.shadow == b.shadow && a.transition == b.transition;
+  };
   for (std::size_t i = 0; i < tree_.size(); ++i) {
     const std::uint64_t id = tree_[i].identity;
     const Props to = propsOf(tree_, int(i));
@@ -199,17 +203,10 @@ void ViewHost::rebuild() {
       continue;
     }
     const Props from = currentProps(*old, o->second, now);
-    const bool same = near(from.frame, to.frame) && from.opacity == to.opacity &&
-                      from.fill == to.fill && from.shadow == to.shadow &&
-                      from.transition == to.transition;
-    if (animation && !same) {
+    if (animation && !same(from, to)) {
       tracks.emplace(id, Track{from, to, *animation, now});
-    } else if (running != tracks_.end()) {
-      const Props& target = running->second.to;
-      if (near(target.frame, to.frame) && target.opacity == to.opacity && target.fill == to.fill &&
-          target.shadow == to.shadow && target.transition == to.transition) {
-        tracks.insert(*running);
-      }
+    } else if (running != tracks_.end() && same(running->second.to, to)) {
+      tracks.insert(*running);
     }
   }
   tracks_ = std::move(tracks);

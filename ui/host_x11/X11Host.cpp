@@ -87,6 +87,21 @@ std::optional<Key> keyOf(KeySym k) {
   }
 }
 
+// Runs redraw on a later turn of the loop, once however often it is asked
+// for before then; not at all once the window is gone.
+void postRedraw(DrovanelPlatform::GLibLoop& loop, bool& posted, const std::shared_ptr<bool>& alive,
+                std::function<void()> redraw) {
+  if (posted) return;
+  posted = true;
+  std::weak_ptr<bool> weak = alive;
+  loop.post([&posted, weak, redraw = std::move(redraw)] {
+    auto a = weak.lock();
+    if (!a || !*a) return;
+    posted = false;
+    redraw();
+  });
+}
+
 }  // namespace
 
 Rect yUpToX11(const Rect& r, double rootHeight) {
@@ -289,15 +304,8 @@ void X11Window::close() {
 }
 
 void X11Window::scheduleRedraw() {
-  if (redrawPosted_ || !mapped_) return;
-  redrawPosted_ = true;
-  std::weak_ptr<bool> alive = alive_;
-  display_.loop().post([this, alive] {
-    auto a = alive.lock();
-    if (!a || !*a) return;
-    redrawPosted_ = false;
-    redraw();
-  });
+  if (!mapped_) return;
+  postRedraw(display_.loop(), redrawPosted_, alive_, [this] { redraw(); });
 }
 
 Bitmap X11Window::renderImage() {
@@ -435,12 +443,8 @@ X11Panel::X11Panel(X11Display& display, TextEngine& text, Size size, Body body,
   gc_ = XCreateGC(d, window_, 0, nullptr);
   display_.windows_[window_] = [this](XEvent& e) { handle(e); };
   host_ = std::make_unique<ViewHost>(display_.loop(), text, size, std::move(body), appearance);
-  std::weak_ptr<bool> alive = alive_;
-  host_->onNeedsDisplay = [this, alive] {
-    display_.loop().post([this, alive] {
-      auto a = alive.lock();
-      if (a && *a) redraw();
-    });
+  host_->onNeedsDisplay = [this] {
+    postRedraw(display_.loop(), redrawPosted_, alive_, [this] { redraw(); });
   };
 }
 

@@ -148,6 +148,7 @@ class X11Panel {
   int depth_ = 24;
   void* visual_ = nullptr;
   bool mapped_ = false;
+  bool redrawPosted_ = false;
   double alpha_ = 1;
   std::shared_ptr<bool> alive_;
 };

@@ -28,15 +28,7 @@ Rect unite(const Rect& a, const Rect& b) {
 }  // namespace
 
 void Renderer::draw(cairo_t* cr, const LayoutTree& tree, Appearance appearance) {
-  if (tree.empty()) return;
-  tree_ = &tree;
-  appearance_ = appearance;
-  cairo_save(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  drawNode(cr, 0);
-  cairo_restore(cr);
-  tree_ = nullptr;
+  drawSubtree(cr, tree, 0, appearance);
 }
 
 void Renderer::drawSubtree(cairo_t* cr, const LayoutTree& tree, int i, Appearance appearance) {

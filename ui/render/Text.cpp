@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "render/Painting.h"
 
@@ -79,6 +80,22 @@ double naturalWidth(PangoLayout* l) {
 }
 
 }  // namespace
+
+std::vector<std::string> fontFilesIn(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return files;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::string ext = it->path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext == ".otf" || ext == ".ttf") files.push_back(it->path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 TextEngine::TextEngine(FontSource source) {
   config_ = source == FontSource::isolated ? FcConfigCreate() : FcConfigReference(nullptr);

@@ -26,6 +26,9 @@ enum class FontSource {
   isolated,  // a fresh configuration holding only the fonts registered here
 };
 
+// The .otf and .ttf files in folder, sorted; none where it cannot be read.
+std::vector<std::string> fontFilesIn(const std::string& folder);
+
 class TextEngine : public TextMeasurer {
  public:
   explicit TextEngine(FontSource source = FontSource::process);

@@ -48,18 +48,7 @@ void dumpNode(const LayoutTree& t, int i, std::string& out) {
 
 }  // namespace
 
-std::vector<std::string> vendoredFontFiles() {
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(DROVANEL_UI_FONT_DIR, ec)) {
-    std::string ext = e.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    if (ext == ".otf" || ext == ".ttf") files.push_back(e.path().string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+std::vector<std::string> vendoredFontFiles() { return fontFilesIn(DROVANEL_UI_FONT_DIR); }
 
 TextEngine& testTextEngine() {
   static TextEngine* engine = [] {
