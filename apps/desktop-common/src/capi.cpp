@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "drovanel/base/utf8.h"
 #include "drovanel/dv.h"
 #include "engine/engine.h"
 #include "ffi/ffi.h"
@@ -30,12 +29,7 @@ DrvOut to_c(const session::Result& r) {
 
 char* out_string(std::string_view text) { return drovanel_core::ffi::out_string(text); }
 
-std::optional<std::string_view> text_of(const char* s) {
-  if (!s) return std::nullopt;
-  const std::string_view v(s);
-  if (!drovanel_core::base::utf8::valid(v)) return std::nullopt;
-  return v;
-}
+std::optional<std::string_view> text_of(const char* s) { return drovanel_core::ffi::text_of(s); }
 
 std::optional<std::string> nonempty(const char* s) {
   const auto v = text_of(s);

@@ -204,16 +204,9 @@ Key printable_keysym(char32_t c, std::uint32_t mods, const Options& o) {
     c = c - 'A' + 'a';
     if ((mods & (kShift | kCapsLock)) == 0) mods |= kShift;
   }
-  if (!is_letter(c) && !(c >= '0' && c <= '9')) {
-    static constexpr std::string_view kBases = "1234567890-=[]\\;'`,./";
-    for (const char base : kBases) {
-      const auto p = us_pair(static_cast<unsigned char>(base));
-      if (p && (p->unshifted == static_cast<char>(c) || p->shifted == static_cast<char>(c))) {
-        if (p->shifted == static_cast<char>(c)) mods |= kShift;
-        c = static_cast<unsigned char>(base);
-        break;
-      }
-    }
+  if (const auto p = us_pair(c)) {
+    if (c == static_cast<unsigned char>(p->shifted)) mods |= kShift;
+    c = static_cast<unsigned char>(p->unshifted);
   }
   return decide(c, mods, o, false);
 }

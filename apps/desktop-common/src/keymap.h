@@ -5,30 +5,31 @@
 #include <cstdint>
 #include <optional>
 
+#include "drovanel/drv.h"
 #include "settings.h"
 
 namespace drovanel_desktop::keymap {
 
 // Key kinds of a session's key step, and the kind of a key not for the engine.
-inline constexpr std::uint8_t kCharacter = 0;
-inline constexpr std::uint8_t kSpace = 1;
-inline constexpr std::uint8_t kEnter = 2;
-inline constexpr std::uint8_t kTab = 3;
-inline constexpr std::uint8_t kBackspace = 4;
-inline constexpr std::uint8_t kToggle = 5;
-inline constexpr std::uint8_t kNavigation = 6;
-inline constexpr std::uint8_t kShortcut = 7;
-inline constexpr std::uint8_t kConvert = 8;
-inline constexpr std::uint8_t kIgnored = 255;
+inline constexpr std::uint8_t kCharacter = DRV_KEY_CHARACTER;
+inline constexpr std::uint8_t kSpace = DRV_KEY_SPACE;
+inline constexpr std::uint8_t kEnter = DRV_KEY_ENTER;
+inline constexpr std::uint8_t kTab = DRV_KEY_TAB;
+inline constexpr std::uint8_t kBackspace = DRV_KEY_BACKSPACE;
+inline constexpr std::uint8_t kToggle = DRV_KEY_TOGGLE;
+inline constexpr std::uint8_t kNavigation = DRV_KEY_NAVIGATION;
+inline constexpr std::uint8_t kShortcut = DRV_KEY_SHORTCUT;
+inline constexpr std::uint8_t kConvert = DRV_KEY_CONVERT;
+inline constexpr std::uint8_t kIgnored = DRV_KEY_IGNORED;
 
 // Modifier bits of a session's key step.
-inline constexpr std::uint32_t kShift = 1;
-inline constexpr std::uint32_t kCapsLock = 2;
-inline constexpr std::uint32_t kControl = 4;
-inline constexpr std::uint32_t kAlt = 8;
-inline constexpr std::uint32_t kCommand = 16;
+inline constexpr std::uint32_t kShift = DRV_MOD_SHIFT;
+inline constexpr std::uint32_t kCapsLock = DRV_MOD_CAPS_LOCK;
+inline constexpr std::uint32_t kControl = DRV_MOD_CONTROL;
+inline constexpr std::uint32_t kAlt = DRV_MOD_OPTION;
+inline constexpr std::uint32_t kCommand = DRV_MOD_COMMAND;
 // The extended-key bit of a virtual key's flags.
-inline constexpr std::uint32_t kVkExtended = 32;
+inline constexpr std::uint32_t kVkExtended = DRV_VK_EXTENDED;
 
 struct Key {
   std::uint8_t kind = kIgnored;

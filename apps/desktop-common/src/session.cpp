@@ -165,7 +165,7 @@ bool Session::stats_due() const {
 // --- The key road -----------------------------------------------------------
 
 Result Session::key(std::uint32_t kind, std::uint32_t code, std::uint32_t mods, std::int32_t mode) {
-  if (clock_() - last_poll_ >= kPollInterval) poll_now();
+  poll();
   if (mode == static_cast<std::int32_t>(Mode::reset)) {
     reset();
     return plain();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drovanel/drv.h"
 #include "engine/engine.h"
 #include "settings.h"
 #include "store.h"
@@ -20,21 +21,25 @@ namespace drovanel_desktop::session {
 using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
 
 enum class KeyKind : std::uint32_t {
-  character = 0,
-  space = 1,
-  enter = 2,
-  tab = 3,
-  backspace = 4,
-  toggle = 5,
-  navigation = 6,
-  shortcut = 7,
-  convert_hotkey = 8,
+  character = DRV_KEY_CHARACTER,
+  space = DRV_KEY_SPACE,
+  enter = DRV_KEY_ENTER,
+  tab = DRV_KEY_TAB,
+  backspace = DRV_KEY_BACKSPACE,
+  toggle = DRV_KEY_TOGGLE,
+  navigation = DRV_KEY_NAVIGATION,
+  shortcut = DRV_KEY_SHORTCUT,
+  convert_hotkey = DRV_KEY_CONVERT,
 };
 
-enum class Mode : std::int32_t { automatic = 0, manual = 1, reset = 2 };
+enum class Mode : std::int32_t {
+  automatic = DRV_MODE_AUTO,
+  manual = DRV_MODE_MANUAL,
+  reset = DRV_MODE_RESET
+};
 
-inline constexpr std::uint32_t kModShift = 1;
-inline constexpr std::uint32_t kModCapsLock = 2;
+inline constexpr std::uint32_t kModShift = DRV_MOD_SHIFT;
+inline constexpr std::uint32_t kModCapsLock = DRV_MOD_CAPS_LOCK;
 
 inline constexpr std::chrono::milliseconds kPollInterval{1500};
 inline constexpr std::chrono::milliseconds kDoubleWindow{400};

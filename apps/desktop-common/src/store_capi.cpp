@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "capi.h"
+#include "dict/keys.h"
 #include "drovanel/base/atomic_file.h"
 #include "drovanel/base/json.h"
 #include "drovanel/base/utf8.h"
@@ -31,15 +32,6 @@ using drovanel_core::engine::Engine;
 
 constexpr std::size_t kMaxWordChars = 64;
 constexpr std::string_view kDesktopVersion = "0.1.1";
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty()) {
-    std::size_t len;
-    if (!utf8::is_white_space(utf8::decode(s, 0, len))) break;
-    s.remove_prefix(len);
-  }
-  return utf8::without_trailing(s, utf8::is_white_space);
-}
 
 // A JSON object parsed from a C argument.
 // A text above the size cap of every data file is not read at all.
@@ -105,7 +97,7 @@ uint8_t drv_store_dict(const char* dir, const char* op, const char* word) DRV_NO
   const auto o = capi::text_of(op);
   const auto w = capi::text_of(word);
   if (!o || !w || (*o != "keep" && *o != "force" && *o != "forget")) return 0;
-  const std::string_view t = trimmed(*w);
+  const std::string_view t = drovanel_core::dict::trim_white(*w);
   if (t.empty() || utf8::nchars(t) > kMaxWordChars) return 0;
   const store::Store st = capi::store_at(dir);
   const auto lock = st.session_lock(store::LockWait::blocking);
