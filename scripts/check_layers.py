@@ -47,6 +47,9 @@ OUTSIDE = {
     "ui": ["base", "testing"],
     "ime/tests": ["*"],
     "ime": ["base"],
+    # The IBus program of the input method.
+    "apps/ime/tests": ["*"],
+    "apps/ime": ["base"],
     "app": ["base", "testing"],
     "testing/src": ["testing", "base", "engine"],  # engine runs of key scripts
     "testing/tests": ["base", "testing"],
